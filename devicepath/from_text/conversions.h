@@ -1,0 +1,17 @@
+// Parameter splitting and the text-to-number, address, GUID and byte-string conversions that
+// every node parser uses.
+#pragma once
+
+#include "uefi.h"
+
+UINTN HexDigitValue(CHAR16 Character);
+EFI_STATUS DecimalTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Value);
+EFI_STATUS HexTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Value);
+UINT64 HexTextToUint64(const CHAR16 *Text);
+UINTN TextToUintn(const CHAR16 *Text);
+VOID TextToUint64(const CHAR16 *Text, UINT64 *Value);
+EFI_STATUS TextToIpv4Address(const CHAR16 *Text, UINT8 *Address);
+EFI_STATUS TextToIpv6Address(const CHAR16 *Text, UINT8 *Address);
+EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid);
+EFI_STATUS HexTextToBytes(const CHAR16 *Text, UINTN Length, UINT8 *Buffer, UINTN BufferSize);
+CHAR16 *NextParameter(CHAR16 **Cursor);

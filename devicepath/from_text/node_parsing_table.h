@@ -1,0 +1,17 @@
+// The keyword table: device path node text keyword to parser.
+#pragma once
+
+#include "uefi.h"
+
+// ParameterText: the writable text between the keyword's parentheses, never null.
+typedef EFI_DEVICE_PATH_PROTOCOL *(EFIAPI *NODE_PARSER)(CHAR16 *ParameterText);
+
+struct NODE_PARSING_ENTRY {
+  const CHAR16 *Keyword;
+  NODE_PARSER Parser;
+};
+
+#define NODE_PARSING_ROW_COUNT 86
+
+// 86 rows and a null row.
+extern "C" const NODE_PARSING_ENTRY NodeParsingTable[NODE_PARSING_ROW_COUNT + 1];

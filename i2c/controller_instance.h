@@ -1,0 +1,42 @@
+// The per-controller record that embeds the protocol interface; operations find it from This.
+#pragma once
+
+#include "i2c_host_protocol.h"
+
+#define I2C_CONTROLLER_SIGNATURE 0x63326970u  // "pi2c" read as a little-endian UINT32
+#define I2C_CONTROLLER_COUNT 4
+
+#pragma pack(push, 1)
+struct I2C_CONTROLLER_INSTANCE {
+  UINT8 Signature[4];
+  UINT32 RecordVersion;
+  EFI_HANDLE Handle;
+  UINT64 RegisterBase;
+  UINT64 BaseAddress;
+  UINT8 ControllerIndex;
+  I2C_HOST_PROTOCOL Protocol;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(I2C_CONTROLLER_INSTANCE) == 85);
+static_assert(offsetof(I2C_CONTROLLER_INSTANCE, RecordVersion) == 4);
+static_assert(offsetof(I2C_CONTROLLER_INSTANCE, Handle) == 8);
+static_assert(offsetof(I2C_CONTROLLER_INSTANCE, RegisterBase) == 16);
+static_assert(offsetof(I2C_CONTROLLER_INSTANCE, BaseAddress) == 24);
+static_assert(offsetof(I2C_CONTROLLER_INSTANCE, ControllerIndex) == 32);
+static_assert(offsetof(I2C_CONTROLLER_INSTANCE, Protocol) == 33);
+
+// The four records, back to back in one pool block.
+extern I2C_CONTROLLER_INSTANCE *ControllerInstances;
+
+// The record that embeds This.
+inline I2C_CONTROLLER_INSTANCE *InstanceFromProtocol(I2C_HOST_PROTOCOL *This) {
+  return (I2C_CONTROLLER_INSTANCE *)((UINT8 *)This - offsetof(I2C_CONTROLLER_INSTANCE, Protocol));
+}
+
+// Packed fields are read and written through these so no misaligned access is formed.
+inline UINT64 InstanceRegisterBase(const I2C_CONTROLLER_INSTANCE *Record) {
+  UINT64 Value;
+  __builtin_memcpy(&Value, (const UINT8 *)Record + offsetof(I2C_CONTROLLER_INSTANCE, RegisterBase), 8);
+  return Value;
+}

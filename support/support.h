@@ -1,0 +1,35 @@
+// Image start-up, its globals, configuration-table lookup and the primitives every other
+// folder rests on for memory, allocation, text length and time.
+#pragma once
+
+#include "uefi.h"
+
+// The longest format the print engine and the longest parameter text the strict
+// conversions accept, in characters.
+#define TEXT_LENGTH_LIMIT 1000000ull
+
+// Written once at start-up, read for the life of the driver.
+extern EFI_SYSTEM_TABLE *SystemTablePointer;
+extern EFI_BOOT_SERVICES *BootServicesTable;
+extern VOID *HobList;
+extern VOID *DxeServicesTable;
+
+extern "C" EFI_STATUS EFIAPI ImageEntryPoint(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
+
+EFI_STATUS FindConfigurationTable(const EFI_GUID *Guid, VOID **Table);
+VOID *FindHobList();
+
+VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Length);
+VOID *ZeroBytes(VOID *Buffer, UINTN Length);
+
+EFI_PHYSICAL_ADDRESS AllocateBootPages();
+VOID *AllocateBootPool(UINTN Size);
+VOID *AllocateBootPoolCopy(UINTN Size, const VOID *Source);
+VOID *ReallocateBootPool(UINTN OldSize, UINTN NewSize, VOID *OldBuffer);
+// Releases pool memory through the boot services; the status is ignored.
+VOID FreeBootPool(VOID *Buffer);
+
+UINTN StrLenBounded(const CHAR16 *Text, UINTN Bound);
+UINTN AsciiStrLenBounded(const CHAR8 *Text);
+
+UINT64 ReadTimeStampCounter();

@@ -1,0 +1,4 @@
+#include "platform/platform.h"
+#include "support.h"
+
+UINT64 ReadTimeStampCounter() { return PlatformReadTimeStampCounter(); }
