@@ -3,8 +3,21 @@
 
 #include "uefi.h"
 
+// The largest node the 16-bit Length field can describe.
+#define DEVICE_NODE_LENGTH_LIMIT 0xFFFFull
+
 // A zero-filled node of Length bytes with its header set, or null.
 EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Length);
+// As NewDeviceNode for a length computed from text: null when it exceeds
+// DEVICE_NODE_LENGTH_LIMIT, so no node is ever cut short or written past.
+EFI_DEVICE_PATH_PROTOCOL *NewSizedDeviceNode(UINT8 Type, UINT8 SubType, UINTN Length);
+// Characters of a parameter, counted to at most TEXT_LENGTH_LIMIT + 1.
+UINTN ParameterTextLength(const CHAR16 *Parameter);
+// The node's byte at Offset, for filling fields.
+inline UINT8 *NodeField(EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Offset) {
+  return (UINT8 *)Node + Offset;
+}
+
 EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(UINT8 Type, CHAR16 *ParameterText);
 EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *ParameterText, UINT8 Type, UINT8 SubType);
 UINT32 TextToEisaId(const CHAR16 *Text);

@@ -1,0 +1,134 @@
+#include "devicepath/from_text/acpi_parsers.h"
+
+#include "devicepath/from_text/conversions.h"
+#include "devicepath/from_text/node_builder.h"
+#include "support/support.h"
+
+namespace {
+
+// ACPI node subtypes (UEFI Specification, ACPI Device Path).
+constexpr UINT8 ACPI_DP = 1;
+constexpr UINT8 ACPI_EXTENDED_DP = 2;
+constexpr UINT8 ACPI_ADR_DP = 3;
+
+// Extended ACPI node: header, HID, UID, CID, then the three strings from offset 16.
+constexpr UINTN ACPI_EXTENDED_FIXED_LENGTH = 16;
+constexpr UINTN ACPI_ADR_FIRST_LENGTH = 8;
+
+// Copies a parameter as its low bytes followed by a NUL; returns the byte after the NUL.
+UINT8 *StoreNarrowString(UINT8 *Destination, const CHAR16 *Text, UINTN Count) {
+  for (UINTN Index = 0; Index < Count; Index++) Destination[Index] = (UINT8)Text[Index];
+  Destination[Count] = 0;
+  return Destination + Count + 1;
+}
+
+}  // namespace
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiPath(CHAR16 *ParameterText) {
+  return ParseGenericNode(ACPI_DEVICE_PATH, ParameterText);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpi(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *Hid = NextParameter(&Cursor);
+  const CHAR16 *Uid = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(ACPI_DEVICE_PATH, ACPI_DP, 12);
+  if (Node == nullptr) return nullptr;
+  WriteUnaligned32(NodeField(Node, 4), TextToEisaId(Hid));
+  WriteUnaligned32(NodeField(Node, 8), (UINT32)TextToUintn(Uid));
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePciRoot(CHAR16 *ParameterText) {
+  return ParsePnpAcpiNode(ParameterText, PNP_PRODUCT_PCI_ROOT);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePcieRoot(CHAR16 *ParameterText) {
+  return ParsePnpAcpiNode(ParameterText, PNP_PRODUCT_PCIE_ROOT);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseFloppy(CHAR16 *ParameterText) {
+  return ParsePnpAcpiNode(ParameterText, PNP_PRODUCT_FLOPPY);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseKeyboard(CHAR16 *ParameterText) {
+  return ParsePnpAcpiNode(ParameterText, PNP_PRODUCT_KEYBOARD);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSerial(CHAR16 *ParameterText) {
+  return ParsePnpAcpiNode(ParameterText, PNP_PRODUCT_SERIAL);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseParallelPort(CHAR16 *ParameterText) {
+  return ParsePnpAcpiNode(ParameterText, PNP_PRODUCT_PARALLEL_PORT);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiEx(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *Hid = NextParameter(&Cursor);
+  const CHAR16 *Cid = NextParameter(&Cursor);
+  const CHAR16 *Uid = NextParameter(&Cursor);
+  const CHAR16 *HidString = NextParameter(&Cursor);
+  const CHAR16 *CidString = NextParameter(&Cursor);
+  const CHAR16 *UidString = NextParameter(&Cursor);
+  const UINTN HidLength = ParameterTextLength(HidString);
+  const UINTN CidLength = ParameterTextLength(CidString);
+  const UINTN UidLength = ParameterTextLength(UidString);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewSizedDeviceNode(ACPI_DEVICE_PATH, ACPI_EXTENDED_DP,
+                         ACPI_EXTENDED_FIXED_LENGTH + 3 + HidLength + CidLength + UidLength);
+  if (Node == nullptr) return nullptr;
+  WriteUnaligned32(NodeField(Node, 4), TextToEisaId(Hid));
+  WriteUnaligned32(NodeField(Node, 8), (UINT32)TextToUintn(Uid));
+  WriteUnaligned32(NodeField(Node, 12), TextToEisaId(Cid));
+  // The node keeps the strings in the order HID, UID, CID.
+  UINT8 *Strings = NodeField(Node, ACPI_EXTENDED_FIXED_LENGTH);
+  Strings = StoreNarrowString(Strings, HidString, HidLength);
+  Strings = StoreNarrowString(Strings, UidString, UidLength);
+  StoreNarrowString(Strings, CidString, CidLength);
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiExp(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *Hid = NextParameter(&Cursor);
+  const CHAR16 *Cid = NextParameter(&Cursor);
+  const CHAR16 *UidString = NextParameter(&Cursor);
+  const UINTN UidLength = ParameterTextLength(UidString);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(
+      ACPI_DEVICE_PATH, ACPI_EXTENDED_DP, ACPI_EXTENDED_FIXED_LENGTH + 3 + UidLength);
+  if (Node == nullptr) return nullptr;
+  WriteUnaligned32(NodeField(Node, 4), TextToEisaId(Hid));
+  const UINT32 CidValue = (Cid[0] == 0 || Cid[0] == u'0') ? 0 : TextToEisaId(Cid);
+  WriteUnaligned32(NodeField(Node, 12), CidValue);
+  // Empty HID string, the UID string, empty CID string; the zero fill supplies the NULs.
+  UINT8 *Strings = NodeField(Node, ACPI_EXTENDED_FIXED_LENGTH + 1);
+  StoreNarrowString(Strings, UidString, UidLength);
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiAdr(CHAR16 *ParameterText) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(ACPI_DEVICE_PATH, ACPI_ADR_DP, ACPI_ADR_FIRST_LENGTH);
+  if (Node == nullptr) return nullptr;
+  CHAR16 *Cursor = ParameterText;
+  for (UINTN Index = 0;; Index++) {
+    const CHAR16 *Address = NextParameter(&Cursor);
+    if (Address[0] == 0) break;
+    if (Index > 0) {
+      const UINTN Length = DevicePathNodeLength(Node);
+      const UINTN NewLength = Length + 4;
+      // One address more than the 16-bit Length can hold is refused, not dropped.
+      auto *Grown = NewLength > DEVICE_NODE_LENGTH_LIMIT
+                        ? nullptr
+                        : (EFI_DEVICE_PATH_PROTOCOL *)ReallocateBootPool(Length, NewLength, Node);
+      if (Grown == nullptr) {
+        FreeBootPool(Node);
+        return nullptr;
+      }
+      Node = Grown;
+      WriteUnaligned16(Node->Length, (UINT16)NewLength);
+    }
+    WriteUnaligned32(NodeField(Node, 4 + 4 * Index), (UINT32)TextToUintn(Address));
+  }
+  return Node;
+}

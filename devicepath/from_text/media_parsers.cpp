@@ -1,0 +1,208 @@
+#include "devicepath/from_text/media_parsers.h"
+
+#include "devicepath/from_text/conversions.h"
+#include "devicepath/from_text/node_builder.h"
+
+namespace {
+
+// Media node subtypes (UEFI Specification, Media Device Path).
+constexpr UINT8 MEDIA_HARDDRIVE_DP = 1;
+constexpr UINT8 MEDIA_CDROM_DP = 2;
+constexpr UINT8 MEDIA_VENDOR_DP = 3;
+constexpr UINT8 MEDIA_PROTOCOL_DP = 5;
+constexpr UINT8 MEDIA_PIWG_FW_FILE_DP = 6;
+constexpr UINT8 MEDIA_PIWG_FW_VOL_DP = 7;
+constexpr UINT8 MEDIA_RELATIVE_OFFSET_RANGE_DP = 8;
+constexpr UINT8 MEDIA_RAM_DISK_DP = 9;
+constexpr UINT8 BBS_BBS_DP = 1;
+
+constexpr UINT8 MBR_TYPE_PCAT = 1;
+constexpr UINT8 MBR_TYPE_EFI_PARTITION_TABLE_HEADER = 2;
+constexpr UINT8 SIGNATURE_TYPE_MBR = 1;
+constexpr UINT8 SIGNATURE_TYPE_GUID = 2;
+
+// Disk types of the RAM-disk keywords (UEFI Specification, RAM Disk).
+constexpr EFI_GUID VirtualDiskGuid = {
+    0x77AB535A, 0x45FC, 0x624B, {0x55, 0x60, 0xF7, 0xB2, 0x81, 0xD1, 0xF9, 0x6E}};
+constexpr EFI_GUID VirtualCdGuid = {
+    0x3D5ABD30, 0x4175, 0x87CE, {0x6D, 0x64, 0xD2, 0xAD, 0xE5, 0x23, 0xC4, 0xBB}};
+constexpr EFI_GUID PersistentVirtualDiskGuid = {
+    0x5CEA02C9, 0x4D07, 0x69D3, {0x26, 0x9F, 0x44, 0x96, 0xFB, 0xE0, 0x96, 0xF9}};
+constexpr EFI_GUID PersistentVirtualCdGuid = {
+    0x08018188, 0x42CD, 0xBB48, {0x10, 0x0F, 0x53, 0x87, 0xD5, 0x3D, 0xED, 0x3D}};
+
+struct BBS_DEVICE_WORD {
+  const CHAR16 *Word;
+  UINT16 DeviceType;
+};
+
+constexpr BBS_DEVICE_WORD BbsDeviceWords[] = {
+    {u"Floppy", 1}, {u"HD", 2}, {u"CDROM", 3}, {u"PCMCIA", 4}, {u"USB", 5}, {u"Network", 6},
+};
+
+// Whole-string, case-sensitive comparison.
+bool TextEquals(const CHAR16 *Text, const CHAR16 *Word) {
+  UINTN Index = 0;
+  while (Word[Index] != 0 && Text[Index] == Word[Index]) Index++;
+  return Text[Index] == Word[Index];
+}
+
+UINT64 TextToUint64Value(const CHAR16 *Text) {
+  UINT64 Value;
+  TextToUint64(Text, &Value);
+  return Value;
+}
+
+VOID WriteGuid(UINT8 *Field, const EFI_GUID &Guid) {
+  WriteUnaligned32(Field, Guid.Data1);
+  WriteUnaligned16(Field + 4, Guid.Data2);
+  WriteUnaligned16(Field + 6, Guid.Data3);
+  for (UINTN Index = 0; Index < 8; Index++) Field[8 + Index] = Guid.Data4[Index];
+}
+
+EFI_DEVICE_PATH_PROTOCOL *ParseGuidNode(CHAR16 *ParameterText, UINT8 SubType) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *GuidText = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MEDIA_DEVICE_PATH, SubType, 20);
+  if (Node == nullptr) return nullptr;
+  TextToGuid(GuidText, (EFI_GUID *)NodeField(Node, 4));
+  return Node;
+}
+
+// The RAM-disk node; a null DiskType takes the disk type GUID from the fourth parameter.
+EFI_DEVICE_PATH_PROTOCOL *ParseRamDiskNode(CHAR16 *ParameterText, const EFI_GUID *DiskType) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *Start = NextParameter(&Cursor);
+  const CHAR16 *End = NextParameter(&Cursor);
+  const CHAR16 *Instance = NextParameter(&Cursor);
+  const CHAR16 *DiskTypeText = DiskType == nullptr ? NextParameter(&Cursor) : nullptr;
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_RAM_DISK_DP, 38);
+  if (Node == nullptr) return nullptr;
+  WriteUnaligned64(NodeField(Node, 4), TextToUint64Value(Start));
+  WriteUnaligned64(NodeField(Node, 12), TextToUint64Value(End));
+  if (DiskType != nullptr) {
+    WriteGuid(NodeField(Node, 20), *DiskType);
+  } else {
+    TextToGuid(DiskTypeText, (EFI_GUID *)NodeField(Node, 20));
+  }
+  WriteUnaligned16(NodeField(Node, 36), (UINT16)TextToUintn(Instance));
+  return Node;
+}
+
+}  // namespace
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMediaPath(CHAR16 *ParameterText) {
+  return ParseGenericNode(MEDIA_DEVICE_PATH, ParameterText);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseHD(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *Partition = NextParameter(&Cursor);
+  const CHAR16 *Format = NextParameter(&Cursor);
+  const CHAR16 *Signature = NextParameter(&Cursor);
+  const CHAR16 *Start = NextParameter(&Cursor);
+  const CHAR16 *Size = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP, 42);
+  if (Node == nullptr) return nullptr;
+  WriteUnaligned32(NodeField(Node, 4), (UINT32)TextToUintn(Partition));
+  WriteUnaligned64(NodeField(Node, 8), TextToUint64Value(Start));
+  WriteUnaligned64(NodeField(Node, 16), TextToUint64Value(Size));
+  if (TextEquals(Format, u"MBR")) {
+    *NodeField(Node, 40) = MBR_TYPE_PCAT;
+    *NodeField(Node, 41) = SIGNATURE_TYPE_MBR;
+    WriteUnaligned32(NodeField(Node, 24), (UINT32)TextToUintn(Signature));
+  } else if (TextEquals(Format, u"GPT")) {
+    *NodeField(Node, 40) = MBR_TYPE_EFI_PARTITION_TABLE_HEADER;
+    *NodeField(Node, 41) = SIGNATURE_TYPE_GUID;
+    TextToGuid(Signature, (EFI_GUID *)NodeField(Node, 24));
+  } else {
+    *NodeField(Node, 41) = (UINT8)TextToUintn(Format);
+  }
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseCDROM(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *BootEntry = NextParameter(&Cursor);
+  const CHAR16 *Start = NextParameter(&Cursor);
+  const CHAR16 *Size = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_CDROM_DP, 24);
+  if (Node == nullptr) return nullptr;
+  WriteUnaligned32(NodeField(Node, 4), (UINT32)TextToUintn(BootEntry));
+  WriteUnaligned64(NodeField(Node, 8), TextToUint64Value(Start));
+  WriteUnaligned64(NodeField(Node, 16), TextToUint64Value(Size));
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVenMedia(CHAR16 *ParameterText) {
+  return ParseVendorNode(ParameterText, MEDIA_DEVICE_PATH, MEDIA_VENDOR_DP);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMedia(CHAR16 *ParameterText) {
+  return ParseGuidNode(ParameterText, MEDIA_PROTOCOL_DP);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseFv(CHAR16 *ParameterText) {
+  return ParseGuidNode(ParameterText, MEDIA_PIWG_FW_VOL_DP);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseFvFile(CHAR16 *ParameterText) {
+  return ParseGuidNode(ParameterText, MEDIA_PIWG_FW_FILE_DP);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseOffset(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *Start = NextParameter(&Cursor);
+  const CHAR16 *End = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_RELATIVE_OFFSET_RANGE_DP, 24);
+  if (Node == nullptr) return nullptr;
+  WriteUnaligned64(NodeField(Node, 8), TextToUint64Value(Start));
+  WriteUnaligned64(NodeField(Node, 16), TextToUint64Value(End));
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseRamDisk(CHAR16 *ParameterText) {
+  return ParseRamDiskNode(ParameterText, nullptr);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVirtualDisk(CHAR16 *ParameterText) {
+  return ParseRamDiskNode(ParameterText, &VirtualDiskGuid);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVirtualCD(CHAR16 *ParameterText) {
+  return ParseRamDiskNode(ParameterText, &VirtualCdGuid);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePersistentVirtualDisk(CHAR16 *ParameterText) {
+  return ParseRamDiskNode(ParameterText, &PersistentVirtualDiskGuid);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePersistentVirtualCD(CHAR16 *ParameterText) {
+  return ParseRamDiskNode(ParameterText, &PersistentVirtualCdGuid);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBbsPath(CHAR16 *ParameterText) {
+  return ParseGenericNode(BBS_DEVICE_PATH, ParameterText);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBBS(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *DeviceType = NextParameter(&Cursor);
+  const CHAR16 *Description = NextParameter(&Cursor);
+  const CHAR16 *StatusFlag = NextParameter(&Cursor);
+  const UINTN DescriptionLength = ParameterTextLength(Description);
+  // A description too long for the 16-bit Length is refused rather than cut.
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewSizedDeviceNode(BBS_DEVICE_PATH, BBS_BBS_DP, 9 + DescriptionLength);
+  if (Node == nullptr) return nullptr;
+  UINT16 Type = (UINT16)TextToUintn(DeviceType);
+  for (const BBS_DEVICE_WORD &Row : BbsDeviceWords) {
+    if (TextEquals(DeviceType, Row.Word)) Type = Row.DeviceType;
+  }
+  WriteUnaligned16(NodeField(Node, 4), Type);
+  WriteUnaligned16(NodeField(Node, 6), (UINT16)TextToUintn(StatusFlag));
+  UINT8 *Text = NodeField(Node, 8);
+  for (UINTN Index = 0; Index < DescriptionLength; Index++) Text[Index] = (UINT8)Description[Index];
+  return Node;
+}

@@ -1,0 +1,73 @@
+#include "devicepath/from_text/node_builder.h"
+
+#include "devicepath/from_text/conversions.h"
+#include "support/support.h"
+
+EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Length) {
+  if (Length < sizeof(EFI_DEVICE_PATH_PROTOCOL)) return nullptr;
+  auto *Node = (EFI_DEVICE_PATH_PROTOCOL *)AllocateBootPool(Length);
+  if (Node == nullptr) return nullptr;
+  ZeroBytes(Node, Length);
+  Node->Type = Type;
+  Node->SubType = SubType;
+  WriteUnaligned16(Node->Length, Length);
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *NewSizedDeviceNode(UINT8 Type, UINT8 SubType, UINTN Length) {
+  if (Length > DEVICE_NODE_LENGTH_LIMIT) return nullptr;
+  return NewDeviceNode(Type, SubType, (UINT16)Length);
+}
+
+UINTN ParameterTextLength(const CHAR16 *Parameter) {
+  return StrLenBounded(Parameter, TEXT_LENGTH_LIMIT + 1);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(UINT8 Type, CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *SubTypeText = NextParameter(&Cursor);
+  const CHAR16 *DataText = NextParameter(&Cursor);
+  // An odd final character is dropped.
+  const UINTN DataBytes = ParameterTextLength(DataText) / 2;
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewSizedDeviceNode(Type, (UINT8)TextToUintn(SubTypeText), 4 + DataBytes);
+  if (Node == nullptr) return nullptr;
+  HexTextToBytes(DataText, 2 * DataBytes, NodeField(Node, 4), DataBytes);
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *ParameterText, UINT8 Type, UINT8 SubType) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *GuidText = NextParameter(&Cursor);
+  const CHAR16 *DataText = NextParameter(&Cursor);
+  // An odd count is taken upwards; the conversion then meets the NUL and leaves the data zero.
+  const UINTN DataBytes = (ParameterTextLength(DataText) + 1) / 2;
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(Type, SubType, 20 + DataBytes);
+  if (Node == nullptr) return nullptr;
+  TextToGuid(GuidText, (EFI_GUID *)NodeField(Node, 4));
+  HexTextToBytes(DataText, 2 * DataBytes, NodeField(Node, 20), DataBytes);
+  return Node;
+}
+
+UINT32 TextToEisaId(const CHAR16 *Text) {
+  // Letters missing from a short text pack as 0 and leave the number 0; nothing past the NUL
+  // is read.
+  UINT32 Letters = 0;
+  UINTN Index = 0;
+  for (; Index < 3 && Text[Index] != 0; Index++) {
+    Letters |= (UINT32)(Text[Index] & 0x1F) << (10 - 5 * Index);
+  }
+  UINTN Number = 0;
+  if (Index == 3) HexTextToUintn(Text + 3, nullptr, &Number);
+  return ((UINT32)(Number & 0xFFFF) << 16) | Letters;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *ParsePnpAcpiNode(CHAR16 *ParameterText, UINT32 ProductNumber) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *UidText = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(ACPI_DEVICE_PATH, 1, 12);
+  if (Node == nullptr) return nullptr;
+  WriteUnaligned32(NodeField(Node, 4), (ProductNumber << 16) | 0x41D0);
+  WriteUnaligned32(NodeField(Node, 8), (UINT32)TextToUintn(UidText));
+  return Node;
+}
