@@ -1,0 +1,75 @@
+// Parsers of the serial-line messaging nodes: UART settings and UART flow control.
+#include "devicepath/from_text/conversions.h"
+#include "devicepath/from_text/messaging_fields.h"
+#include "devicepath/from_text/messaging_parsers.h"
+#include "devicepath/from_text/node_builder.h"
+#include "support.h"
+
+namespace {
+
+// UART flow control vendor GUID (UEFI Specification, UART flow control messaging path).
+constexpr EFI_GUID UartFlowControlGuid = {
+    0x37499A9D, 0x542F, 0x4C89, {0xA0, 0x26, 0x35, 0xDA, 0x14, 0x20, 0x94, 0xE4}};
+
+constexpr PARAMETER_WORD FlowControlWords[] = {{u"XonXoff", 2}, {u"Hardware", 1}};
+constexpr PARAMETER_WORD DefaultBaudRateWords[] = {{u"DEFAULT", 115200}};
+constexpr PARAMETER_WORD DefaultDataBitsWords[] = {{u"DEFAULT", 8}};
+constexpr PARAMETER_WORD StopBitsWords[] = {{u"D", 0}, {u"1", 1}, {u"1.5", 2}, {u"2", 3}};
+
+// Parity is chosen by the first character alone: default, none, even, odd, mark, space.
+struct PARITY_LETTER {
+  CHAR16 Letter;
+  UINT8 Value;
+};
+constexpr PARITY_LETTER ParityLetters[] = {{u'D', 0}, {u'N', 1}, {u'E', 2},
+                                           {u'O', 3}, {u'M', 4}, {u'S', 5}};
+
+UINT8 ParityOf(const CHAR16 *Parameter) {
+  for (const PARITY_LETTER &Row : ParityLetters) {
+    if (Parameter[0] == Row.Letter) return Row.Value;
+  }
+  return (UINT8)TextToUintn(Parameter);
+}
+
+}  // namespace
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUart(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *BaudRate = NextParameter(&Cursor);
+  const CHAR16 *DataBits = NextParameter(&Cursor);
+  const CHAR16 *Parity = NextParameter(&Cursor);
+  const CHAR16 *StopBits = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 14, 19);
+  if (Node == nullptr) return nullptr;
+  UINT8 *Bytes = (UINT8 *)Node;
+
+  UINTN Word;
+  UINT64 Baud = 0;
+  if (FindParameterWord(DefaultBaudRateWords, BaudRate, &Word)) {
+    Baud = Word;
+  } else {
+    TextToUint64(BaudRate, &Baud);
+  }
+  WriteUnaligned64(Bytes + 8, Baud);
+  Bytes[16] = (UINT8)(FindParameterWord(DefaultDataBitsWords, DataBits, &Word)
+                          ? Word
+                          : TextToUintn(DataBits));
+  Bytes[17] = ParityOf(Parity);
+  Bytes[18] = (UINT8)(FindParameterWord(StopBitsWords, StopBits, &Word) ? Word
+                                                                        : TextToUintn(StopBits));
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUartFlowCtrl(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *FlowControl = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 10, 24);
+  if (Node == nullptr) return nullptr;
+  UINT8 *Bytes = (UINT8 *)Node;
+  CopyBytes(Bytes + 4, &UartFlowControlGuid, sizeof(EFI_GUID));
+  // There is no numeric form: an unknown word means no flow control.
+  UINTN Map = 0;
+  FindParameterWord(FlowControlWords, FlowControl, &Map);
+  WriteUnaligned32(Bytes + 20, (UINT32)Map);
+  return Node;
+}

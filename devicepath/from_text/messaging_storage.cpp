@@ -1,0 +1,163 @@
+// Parsers of the storage messaging nodes: SAS, SAS Ex, NVMe namespace, UFS, SD and eMMC.
+#include "devicepath/from_text/conversions.h"
+#include "devicepath/from_text/messaging_fields.h"
+#include "devicepath/from_text/messaging_parsers.h"
+#include "devicepath/from_text/node_builder.h"
+#include "support.h"
+
+namespace {
+
+// Vendor GUID of the SAS device node (UEFI Specification, SAS device path).
+constexpr EFI_GUID SasDeviceGuid = {
+    0xD487DDB4, 0x008B, 0x11D9, {0xAF, 0xDC, 0x00, 0x10, 0x83, 0xFF, 0xCA, 0x4D}};
+
+constexpr PARAMETER_WORD SasLocationWords[] = {{u"External", 1}, {u"Internal", 0}};
+constexpr PARAMETER_WORD SasConnectionWords[] = {{u"Expanded", 1}, {u"Direct", 0}};
+
+#define SAS_TOPOLOGY_ONE_BYTE 0x0001
+#define SAS_TOPOLOGY_TWO_BYTES 0x0002
+#define SAS_TOPOLOGY_SATA 0x0010
+
+// The parameters that describe a SAS device's topology, in text order.
+struct SAS_TOPOLOGY_TEXT {
+  const CHAR16 *Kind;
+  const CHAR16 *Location;
+  const CHAR16 *Connection;
+  const CHAR16 *DriveBay;
+};
+
+UINT16 SasTopologyWord(const SAS_TOPOLOGY_TEXT &Text) {
+  if (ParameterIs(Text.Kind, u"NoTopology")) return 0;
+  const BOOLEAN Sata = ParameterIs(Text.Kind, u"SATA");
+  if (!Sata && !ParameterIs(Text.Kind, u"SAS")) return (UINT16)TextToUintn(Text.Kind);
+
+  // The text counts drive bays from 1, the topology word from 0.
+  const UINT16 Bay = (UINT16)TextToUintn(Text.DriveBay);
+  UINT16 Word = Bay == 0 ? (UINT16)SAS_TOPOLOGY_ONE_BYTE
+                         : (UINT16)((((UINT16)(Bay - 1)) << 8) | SAS_TOPOLOGY_TWO_BYTES);
+  if (Sata) Word |= SAS_TOPOLOGY_SATA;
+  UINTN Location;
+  if (!FindParameterWord(SasLocationWords, Text.Location, &Location)) {
+    Location = TextToUintn(Text.Location) & 1;
+  }
+  UINTN Connection;
+  if (!FindParameterWord(SasConnectionWords, Text.Connection, &Connection)) {
+    Connection = TextToUintn(Text.Connection) & 3;
+  }
+  return (UINT16)(Word | (Location << 5) | (Connection << 6));
+}
+
+UINT64 Uint64Of(const CHAR16 *Parameter) {
+  UINT64 Value = 0;
+  TextToUint64(Parameter, &Value);
+  return Value;
+}
+
+// Splits off the next hyphen-separated group, as NextParameter does at commas.
+CHAR16 *NextGroup(CHAR16 **Cursor) {
+  CHAR16 *Group = *Cursor;
+  if (*Group == 0) return Group;
+  CHAR16 *Position = Group;
+  while (*Position != 0 && *Position != u'-') Position++;
+  if (*Position == u'-') {
+    *Position = 0;
+    *Cursor = Position + 1;
+  } else {
+    *Cursor = Position;
+  }
+  return Group;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *ParseOneByteNode(CHAR16 *ParameterText, UINT8 SubType) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *Value = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, SubType, 5);
+  if (Node == nullptr) return nullptr;
+  ((UINT8 *)Node)[4] = (UINT8)TextToUintn(Value);
+  return Node;
+}
+
+}  // namespace
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSAS(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *Address = NextParameter(&Cursor);
+  const CHAR16 *Lun = NextParameter(&Cursor);
+  const CHAR16 *TargetPort = NextParameter(&Cursor);
+  SAS_TOPOLOGY_TEXT Topology;
+  Topology.Kind = NextParameter(&Cursor);
+  Topology.Location = NextParameter(&Cursor);
+  Topology.Connection = NextParameter(&Cursor);
+  Topology.DriveBay = NextParameter(&Cursor);
+  const CHAR16 *Reserved = NextParameter(&Cursor);
+
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 10, 44);
+  if (Node == nullptr) return nullptr;
+  UINT8 *Bytes = (UINT8 *)Node;
+  CopyBytes(Bytes + 4, &SasDeviceGuid, sizeof(EFI_GUID));
+  WriteUnaligned32(Bytes + 20, (UINT32)TextToUintn(Reserved));
+  WriteUnaligned64(Bytes + 24, Uint64Of(Address));
+  WriteUnaligned64(Bytes + 32, Uint64Of(Lun));
+  WriteUnaligned16(Bytes + 40, SasTopologyWord(Topology));
+  WriteUnaligned16(Bytes + 42, (UINT16)TextToUintn(TargetPort));
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSasEx(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *Address = NextParameter(&Cursor);
+  const CHAR16 *Lun = NextParameter(&Cursor);
+  const CHAR16 *TargetPort = NextParameter(&Cursor);
+  SAS_TOPOLOGY_TEXT Topology;
+  Topology.Kind = NextParameter(&Cursor);
+  Topology.Location = NextParameter(&Cursor);
+  Topology.Connection = NextParameter(&Cursor);
+  Topology.DriveBay = NextParameter(&Cursor);
+
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 22, 24);
+  if (Node == nullptr) return nullptr;
+  UINT8 *Bytes = (UINT8 *)Node;
+  WriteReversed64(Bytes + 4, Uint64Of(Address));
+  WriteReversed64(Bytes + 12, Uint64Of(Lun));
+  WriteUnaligned16(Bytes + 20, SasTopologyWord(Topology));
+  WriteUnaligned16(Bytes + 22, (UINT16)TextToUintn(TargetPort));
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseNVMe(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *NamespaceId = NextParameter(&Cursor);
+  CHAR16 *Eui64 = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 23, 16);
+  if (Node == nullptr) return nullptr;
+  UINT8 *Bytes = (UINT8 *)Node;
+  WriteUnaligned32(Bytes + 4, (UINT32)TextToUintn(NamespaceId));
+  // The EUI-64 is written most significant group first and stored least significant byte first.
+  CHAR16 *GroupCursor = Eui64;
+  for (UINTN Index = 0; Index < 8; Index++) {
+    UINTN Value = 0;
+    HexTextToUintn(NextGroup(&GroupCursor), nullptr, &Value);
+    Bytes[15 - Index] = (UINT8)Value;
+  }
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUFS(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *Target = NextParameter(&Cursor);
+  const CHAR16 *Lun = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 25, 6);
+  if (Node == nullptr) return nullptr;
+  UINT8 *Bytes = (UINT8 *)Node;
+  Bytes[4] = (UINT8)TextToUintn(Target);
+  Bytes[5] = (UINT8)TextToUintn(Lun);
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSD(CHAR16 *ParameterText) {
+  return ParseOneByteNode(ParameterText, 26);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseeMMC(CHAR16 *ParameterText) {
+  return ParseOneByteNode(ParameterText, 29);
+}
