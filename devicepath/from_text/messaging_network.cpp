@@ -15,11 +15,9 @@ namespace {
 #define MSG_URI_DP 24
 #define MSG_DNS_DP 31
 
-// Node lengths beyond the 16-bit Length field are refused; a URI is cut to what fits.
-#define NODE_LENGTH_LIMIT 0xFFFFull
-#define ISCSI_TARGET_NAME_LIMIT (NODE_LENGTH_LIMIT - 19)
-#define DNS_SERVER_LIMIT ((NODE_LENGTH_LIMIT - 5) / 16)
-#define URI_LENGTH_LIMIT (NODE_LENGTH_LIMIT - 4)
+// The most servers a Dns node and the most characters a Uri node can hold.
+#define DNS_SERVER_LIMIT ((DEVICE_NODE_LENGTH_LIMIT - 5) / 16)
+#define URI_LENGTH_LIMIT (DEVICE_NODE_LENGTH_LIMIT - 4)
 
 // iSCSI login options (UEFI Specification, iSCSI device path).
 #define ISCSI_HEADER_DIGEST_CRC32C 0x0002
@@ -132,11 +130,10 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseiSCSI(CHAR16 *ParameterText) {
   const CHAR16 *Authentication = NextParameter(&Cursor);
   const CHAR16 *Protocol = NextParameter(&Cursor);
 
-  // Refused rather than cut: the node's Length could not count the whole target name.
-  const UINTN NameLength = StrLenBounded(TargetName, ISCSI_TARGET_NAME_LIMIT + 1);
-  if (NameLength > ISCSI_TARGET_NAME_LIMIT) return nullptr;
+  // A target name longer than the node's Length can count is refused, not cut.
+  const UINTN NameLength = ParameterTextLength(TargetName);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_ISCSI_DP, (UINT16)(19 + NameLength));
+      NewSizedDeviceNode(MESSAGING_DEVICE_PATH, MSG_ISCSI_DP, 19 + NameLength);
   if (Node == nullptr) return nullptr;
   UINT8 *Bytes = (UINT8 *)Node;
   CopyLowBytes(Bytes + 18, TargetName, NameLength);

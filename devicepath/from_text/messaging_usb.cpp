@@ -10,9 +10,6 @@ namespace {
 #define MSG_USB_CLASS_DP 15
 #define MSG_USB_WWID_DP 16
 
-// The longest serial number a UsbWwid node can hold: 10 + 2 * n must fit the 16-bit Length.
-#define USB_WWID_SERIAL_LIMIT ((0xFFFF - 10) / 2)
-
 // An empty parameter is the field's wildcard, all bits set.
 UINTN ValueOrWildcard(const CHAR16 *Parameter, UINTN Wildcard) {
   return ParameterIsEmpty(Parameter) ? Wildcard : TextToUintn(Parameter);
@@ -119,19 +116,15 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbWwid(CHAR16 *ParameterText) {
   const CHAR16 *Interface = NextParameter(&Cursor);
   CHAR16 *Serial = NextParameter(&Cursor);
 
-  // Measured no further than a quoted serial number that could still fit.
-  UINTN Count = StrLenBounded(Serial, USB_WWID_SERIAL_LIMIT + 3);
-  if (Count > USB_WWID_SERIAL_LIMIT + 2) return nullptr;
+  UINTN Count = ParameterTextLength(Serial);
   if (Count >= 2 && Serial[0] == u'"' && Serial[Count - 1] == u'"') {
     Serial[Count - 1] = 0;
     Serial++;
     Count -= 2;
   }
-  // Refused rather than cut: the node's Length could not count the whole serial number.
-  if (Count > USB_WWID_SERIAL_LIMIT) return nullptr;
-
+  // A serial number longer than the node's Length can count is refused, not cut.
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_USB_WWID_DP, (UINT16)(10 + 2 * Count));
+      NewSizedDeviceNode(MESSAGING_DEVICE_PATH, MSG_USB_WWID_DP, 10 + 2 * Count);
   if (Node == nullptr) return nullptr;
   UINT8 *Bytes = (UINT8 *)Node;
   WriteUnaligned16(Bytes + 4, (UINT16)TextToUintn(Interface));
