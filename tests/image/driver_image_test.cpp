@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "sim/image/driver_image.h"
+
+namespace {
+
+// The image is built by the host preset only; the sanitizer build has none.
+bool ImageBuilt() { return std::string(I2CDXE_IMAGE_FILE).size() != 0; }
+
+std::unique_ptr<DriverImage> LoadBuiltImage() {
+  std::string Error;
+  auto Image = DriverImage::Load(I2CDXE_IMAGE_FILE, Error);
+  EXPECT_NE(Image, nullptr) << Error;
+  return Image;
+}
+
+class BuiltImage : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ImageBuilt()) GTEST_SKIP() << "no driver image in this build";
+  }
+};
+
+TEST_F(BuiltImage, ParsingTableIsExportedWithRelocatedKeywords) {
+  auto Image = LoadBuiltImage();
+  ASSERT_NE(Image, nullptr);
+  const NODE_PARSING_ENTRY *Table = Image->ParsingTable();
+  ASSERT_NE(Table, nullptr);
+  const auto *Start = Image->Image().Base(), *End = Start + Image->Image().Size();
+  size_t Rows = 0;
+  for (; Table[Rows].Keyword != nullptr; Rows++) {
+    const auto *Keyword = reinterpret_cast<const uint8_t *>(Table[Rows].Keyword);
+    const auto *Parser = reinterpret_cast<const uint8_t *>(Table[Rows].Parser);
+    ASSERT_TRUE(Keyword >= Start && Keyword < End) << Rows;
+    ASSERT_TRUE(Parser == nullptr || Image->Image().IsExecutable(reinterpret_cast<uintptr_t>(Parser))) << Rows;
+  }
+  EXPECT_EQ(Rows, size_t(NODE_PARSING_ROW_COUNT));
+  EXPECT_EQ(std::u16string(Table[0].Keyword), u"Path");
+  EXPECT_EQ(std::u16string(Table[Rows - 1].Keyword), u"Sata");
+}
+
+TEST_F(BuiltImage, CorruptedCopyIsRefusedNamingTheFault) {
+  std::ifstream In(I2CDXE_IMAGE_FILE, std::ios::binary);
+  std::string File((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  ASSERT_GT(File.size(), 0x200u);
+  File.resize(File.size() / 2);  // cut through the sections
+  const std::string Copy = testing::TempDir() + "truncated-I2cDxe.efi";
+  std::ofstream(Copy, std::ios::binary).write(File.data(), File.size());
+  std::string Error;
+  EXPECT_EQ(DriverImage::Load(Copy, Error), nullptr);
+  EXPECT_NE(Error.find("raw data"), std::string::npos) << Error;
+  EXPECT_NE(Error.find("lies outside the"), std::string::npos) << Error;
+}
+
+}  // namespace
