@@ -5,6 +5,7 @@
 
 #define I2C_CONTROLLER_SIGNATURE 0x63326970u  // "pi2c" read as a little-endian UINT32
 #define I2C_CONTROLLER_COUNT 4
+#define I2C_CONTROLLER_RECORD_VERSION 1
 
 #pragma pack(push, 1)
 struct I2C_CONTROLLER_INSTANCE {
@@ -28,6 +29,10 @@ static_assert(offsetof(I2C_CONTROLLER_INSTANCE, Protocol) == 33);
 
 // The four records, back to back in one pool block.
 extern I2C_CONTROLLER_INSTANCE *ControllerInstances;
+
+// Fills a zeroed record for controller Index: signature, version, index, no handle, and the
+// interface with its revision and the six operations.
+VOID InitializeControllerRecord(I2C_CONTROLLER_INSTANCE *Record, UINT8 Index);
 
 // The record that embeds This.
 inline I2C_CONTROLLER_INSTANCE *InstanceFromProtocol(I2C_HOST_PROTOCOL *This) {

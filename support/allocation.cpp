@@ -7,6 +7,13 @@ EFI_PHYSICAL_ADDRESS AllocateBootPages() {
   return EFI_ERROR(Status) ? 0 : Address;
 }
 
+EFI_PHYSICAL_ADDRESS AllocateBootPagesBelow(EFI_PHYSICAL_ADDRESS MaxAddress) {
+  EFI_PHYSICAL_ADDRESS Address = MaxAddress;
+  const EFI_STATUS Status =
+      BootServicesTable->AllocatePages(AllocateMaxAddress, EfiBootServicesData, 1, &Address);
+  return EFI_ERROR(Status) ? 0 : Address;
+}
+
 VOID *AllocateBootPool(UINTN Size) {
   VOID *Buffer = nullptr;
   const EFI_STATUS Status = BootServicesTable->AllocatePool(EfiBootServicesData, Size, &Buffer);

@@ -23,6 +23,8 @@ VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Length);
 VOID *ZeroBytes(VOID *Buffer, UINTN Length);
 
 EFI_PHYSICAL_ADDRESS AllocateBootPages();
+// One page of boot-services data whose last byte lies at or below MaxAddress, or 0.
+EFI_PHYSICAL_ADDRESS AllocateBootPagesBelow(EFI_PHYSICAL_ADDRESS MaxAddress);
 VOID *AllocateBootPool(UINTN Size);
 VOID *AllocateBootPoolCopy(UINTN Size, const VOID *Source);
 VOID *ReallocateBootPool(UINTN OldSize, UINTN NewSize, VOID *OldBuffer);

@@ -1,0 +1,113 @@
+// Checks the produced driver file is a PE32+ x86-64 UEFI boot-service driver that a firmware
+// can load: no imports, no C runtime initialisers, relocations present (PE/COFF Specification).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t MACHINE_AMD64 = 0x8664;
+constexpr uint16_t PE32_PLUS_MAGIC = 0x20B;
+constexpr uint16_t SUBSYSTEM_EFI_BOOT_SERVICE_DRIVER = 11;
+constexpr uint32_t SCN_MEM_EXECUTE = 0x20000000;
+constexpr unsigned IMPORT_DIRECTORY = 1, BASE_RELOCATION_DIRECTORY = 5;
+constexpr unsigned RELOCATION_DIR64 = 10;
+
+struct SECTION {
+  std::string Name;
+  uint32_t VirtualAddress, VirtualSize, RawOffset, RawSize, Characteristics;
+};
+
+class ImageFormat : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string Path = I2CDXE_IMAGE_FILE;
+    if (Path.empty()) GTEST_SKIP() << "this build makes no driver image";
+    std::ifstream File(Path, std::ios::binary);
+    ASSERT_TRUE(File) << "cannot read " << Path;
+    Bytes.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+    ASSERT_GE(Bytes.size(), 0x200u);
+    ASSERT_EQ(U16(0), 0x5A4D) << "MZ header";
+    Pe = U32(0x3C);
+    ASSERT_EQ(U32(Pe), 0x00004550u) << "PE signature";
+    Optional = Pe + 24;
+    const uint16_t SectionCount = U16(Pe + 6), OptionalSize = U16(Pe + 20);
+    for (unsigned I = 0; I < SectionCount; I++) {
+      const size_t At = Optional + OptionalSize + 40 * I;
+      std::string Name(reinterpret_cast<const char *>(&Bytes.at(At)), 8);
+      Name.resize(std::strlen(Name.c_str()));
+      Sections.push_back({Name, U32(At + 12), U32(At + 8), U32(At + 20), U32(At + 16), U32(At + 36)});
+    }
+  }
+  uint16_t U16(size_t At) const { return uint16_t(Bytes.at(At) | Bytes.at(At + 1) << 8); }
+  uint32_t U32(size_t At) const { return U16(At) | uint32_t(U16(At + 2)) << 16; }
+  // Data directory entries start at offset 112 of the PE32+ optional header.
+  uint32_t DirectoryRva(unsigned Index) const { return U32(Optional + 112 + 8 * Index); }
+  uint32_t DirectorySize(unsigned Index) const { return U32(Optional + 112 + 8 * Index + 4); }
+  const SECTION *SectionAt(uint32_t Rva) const {
+    for (const SECTION &Section : Sections) {
+      if (Rva >= Section.VirtualAddress && Rva < Section.VirtualAddress + Section.VirtualSize) {
+        return &Section;
+      }
+    }
+    return nullptr;
+  }
+  size_t FileOffset(uint32_t Rva) const {
+    const SECTION *Section = SectionAt(Rva);
+    return Section == nullptr ? 0 : Section->RawOffset + (Rva - Section->VirtualAddress);
+  }
+
+  std::vector<uint8_t> Bytes;
+  size_t Pe = 0, Optional = 0;
+  std::vector<SECTION> Sections;
+};
+
+TEST_F(ImageFormat, IsAPe32PlusAmd64BootServiceDriver) {
+  EXPECT_EQ(U16(Pe + 4), MACHINE_AMD64);
+  EXPECT_EQ(U16(Optional), PE32_PLUS_MAGIC);
+  EXPECT_EQ(U16(Optional + 68), SUBSYSTEM_EFI_BOOT_SERVICE_DRIVER);
+}
+
+TEST_F(ImageFormat, EntryPointLiesInAnExecutableSection) {
+  const uint32_t Entry = U32(Optional + 16);
+  ASSERT_NE(Entry, 0u);
+  const SECTION *Section = SectionAt(Entry);
+  ASSERT_NE(Section, nullptr);
+  EXPECT_NE(Section->Characteristics & SCN_MEM_EXECUTE, 0u) << Section->Name;
+}
+
+TEST_F(ImageFormat, HasNoImportsAndNoRuntimeInitialisers) {
+  EXPECT_EQ(DirectoryRva(IMPORT_DIRECTORY), 0u);
+  EXPECT_EQ(DirectorySize(IMPORT_DIRECTORY), 0u);
+  for (const SECTION &Section : Sections) {
+    EXPECT_NE(Section.Name, ".CRT") << "global constructors or destructors in the image";
+    EXPECT_NE(Section.Name, ".idata");
+  }
+}
+
+TEST_F(ImageFormat, CarriesDir64BaseRelocations) {
+  const uint32_t Rva = DirectoryRva(BASE_RELOCATION_DIRECTORY);
+  const uint32_t Size = DirectorySize(BASE_RELOCATION_DIRECTORY);
+  ASSERT_NE(Rva, 0u);
+  ASSERT_GE(Size, 10u);
+  size_t At = FileOffset(Rva);
+  ASSERT_NE(At, 0u);
+  const size_t End = At + Size;
+  unsigned Dir64 = 0;
+  while (At + 8 <= End) {
+    const uint32_t BlockSize = U32(At + 4);
+    ASSERT_GE(BlockSize, 8u);
+    for (size_t Entry = At + 8; Entry + 2 <= At + BlockSize; Entry += 2) {
+      if (U16(Entry) >> 12 == RELOCATION_DIR64) Dir64++;
+    }
+    At += BlockSize;
+  }
+  // The operation table of every record alone needs six.
+  EXPECT_GE(Dir64, 6u);
+}
+
+}  // namespace
