@@ -31,7 +31,8 @@
 // Buffer: 8-bit or UTF-16 characters by PRINT_WIDE_OUTPUT. BufferSize: characters, NUL
 // included. Format: 8-bit or UTF-16 by PRINT_WIDE_FORMAT. Every argument is one 64-bit slot.
 // Returns the characters written (or, count-only, needed), terminator not counted; 0 when
-// refused. Count-only mode never writes, even when given a buffer.
+// refused. Count-only mode never writes, even when given a buffer. The engine reads a copy of
+// Arguments, so the caller's list still starts at its first argument afterwards.
 UINTN PrintCore(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format,
                 va_list Arguments);
 // BufferSize in bytes; UTF-16 format and output.
