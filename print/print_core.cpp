@@ -10,6 +10,39 @@ constexpr CHAR8 DigitTable[] = "0123456789ABCDEF";
 constexpr CHAR8 NullStringText[] = "<null string>";
 constexpr CHAR8 EmptyText[] = "";
 
+// Directive characters that only set a flag.
+struct DIRECTIVE_FLAG {
+  CHAR16 Character;
+  UINTN Flag;
+};
+constexpr DIRECTIVE_FLAG DirectiveFlags[] = {
+    {u'-', PRINT_LEFT_ALIGN},   {u'+', PRINT_PLUS_SIGN}, {u' ', PRINT_SPACE_SIGN},
+    {u',', PRINT_THOUSANDS},    {u'l', PRINT_64BIT},     {u'L', PRINT_64BIT},
+    {u'.', PRINT_HAS_PRECISION},
+};
+
+// Numeric conversions: the flags each sets and clears before the value is laid out.
+struct NUMBER_CONVERSION {
+  CHAR16 Character;
+  UINTN Set;
+  UINTN Clear;
+};
+constexpr NUMBER_CONVERSION NumberConversions[] = {
+    {u'd', 0, 0},
+    {u'u', PRINT_UNSIGNED, PRINT_PLUS_SIGN},
+    {u'x', PRINT_HEX, 0},
+    {u'X', PRINT_HEX | PRINT_ZERO_FILL, 0},
+    {u'p', PRINT_HEX | PRINT_64BIT | PRINT_ZERO_FILL, PRINT_PLUS_SIGN | PRINT_SPACE_SIGN},
+};
+
+template <typename ROW, UINTN N>
+const ROW *FindRow(const ROW (&Table)[N], CHAR16 Character) {
+  for (const ROW &Row : Table) {
+    if (Row.Character == Character) return &Row;
+  }
+  return nullptr;
+}
+
 // Where the characters of one call go: into [Position, End), or, with no Position, only
 // counted. Emitted counts the characters stored (or that would be stored).
 struct PRINT_SINK {
@@ -199,23 +232,18 @@ VOID PrepareDirective(PRINT_ITEM &Item, FORMAT_READER &Reader, va_list *Slots, C
     Reader.Index++;
     const CHAR16 Character = Reader.Current();
     const BOOLEAN InPrecision = (Item.Flags & PRINT_HAS_PRECISION) != 0;
-    switch (Character) {
-      case u'-': Item.Flags |= PRINT_LEFT_ALIGN; continue;
-      case u'+': Item.Flags |= PRINT_PLUS_SIGN; continue;
-      case u' ': Item.Flags |= PRINT_SPACE_SIGN; continue;
-      case u',': Item.Flags |= PRINT_THOUSANDS; continue;
-      case u'l':
-      case u'L': Item.Flags |= PRINT_64BIT; continue;
-      case u'.': Item.Flags |= PRINT_HAS_PRECISION; continue;
-      case u'*':
-        if (InPrecision) {
-          Item.Precision = va_arg(*Slots, UINTN);
-        } else {
-          Item.Width = va_arg(*Slots, UINTN);
-          Item.Flags |= PRINT_HAS_WIDTH;
-        }
-        continue;
-      default: break;
+    if (const DIRECTIVE_FLAG *Row = FindRow(DirectiveFlags, Character)) {
+      Item.Flags |= Row->Flag;
+      continue;
+    }
+    if (Character == u'*') {
+      if (InPrecision) {
+        Item.Precision = va_arg(*Slots, UINTN);
+      } else {
+        Item.Width = va_arg(*Slots, UINTN);
+        Item.Flags |= PRINT_HAS_WIDTH;
+      }
+      continue;
     }
     if (Character >= u'0' && Character <= u'9') {
       if (Character == u'0' && !InPrecision) Item.Flags |= PRINT_ZERO_FILL;
@@ -237,6 +265,11 @@ VOID PrepareDirective(PRINT_ITEM &Item, FORMAT_READER &Reader, va_list *Slots, C
   }
 
   const CHAR16 Conversion = Reader.Current();
+  if (const NUMBER_CONVERSION *Row = FindRow(NumberConversions, Conversion)) {
+    Item.Flags = (Item.Flags & ~Row->Clear) | Row->Set;
+    PrepareNumber(Item, va_arg(*Slots, UINT64), ValueText);
+    return;
+  }
   switch (Conversion) {
     case u'a':
     case u's':
@@ -253,26 +286,6 @@ VOID PrepareDirective(PRINT_ITEM &Item, FORMAT_READER &Reader, va_list *Slots, C
     }
     case u'c':
       PrepareCharacter(Item, (CHAR16)(va_arg(*Slots, UINT64) & 0xFFFF), CharacterText);
-      return;
-    case u'd':
-      PrepareNumber(Item, va_arg(*Slots, UINT64), ValueText);
-      return;
-    case u'u':
-      Item.Flags = (Item.Flags & ~PRINT_PLUS_SIGN) | PRINT_UNSIGNED;
-      PrepareNumber(Item, va_arg(*Slots, UINT64), ValueText);
-      return;
-    case u'x':
-      Item.Flags |= PRINT_HEX;
-      PrepareNumber(Item, va_arg(*Slots, UINT64), ValueText);
-      return;
-    case u'X':
-      Item.Flags |= PRINT_HEX | PRINT_ZERO_FILL;
-      PrepareNumber(Item, va_arg(*Slots, UINT64), ValueText);
-      return;
-    case u'p':
-      Item.Flags = (Item.Flags & ~(PRINT_PLUS_SIGN | PRINT_SPACE_SIGN)) | PRINT_HEX | PRINT_64BIT |
-                   PRINT_ZERO_FILL;
-      PrepareNumber(Item, va_arg(*Slots, UINT64), ValueText);
       return;
     case u'g':
       Item.Text = RenderGuidText(ValueText, (const EFI_GUID *)(UINTN)va_arg(*Slots, UINT64));

@@ -207,6 +207,9 @@ std::vector<PrintCase> Table() {
       {u"a\nb", {}, 0, 3, u"a\r", 2},
       {u"%,d", {1234567}, 0, 6, u"1,234", 5},
       {u"%-6a|", {Ptr(Ab)}, W_OUT, 5, u"ab  ", 4},
+      {u"%08X", {0xAB}, 0, 4, u"000", 3},
+      {u"%g", {Ptr(GuidBytes)}, W_OUT, 10, u"61984EAE-", 9},
+      {u"%*d", {1000, 1}, 0, 200, Repeat(u' ', 199), 199},
       // Format and output widths.
       {u"\u0141%d", {5}, W_FMT, AMPLE, u"A5", 2},
       {u"\u0141%d", {5}, W_FMT | W_OUT, AMPLE, u"\u01415", 2},
