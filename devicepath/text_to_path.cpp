@@ -1,0 +1,247 @@
+#include "devicepath/text_to_path.h"
+
+#include "devicepath/from_text/node_builder.h"
+#include "devicepath/from_text/node_parsing_table.h"
+#include "support/support.h"
+
+namespace {
+
+constexpr UINT8 MEDIA_FILEPATH_DP = 4;
+
+struct ERROR_ROW {
+  EFI_STATUS Status;
+  const CHAR8 *Message;
+};
+
+// Indexed by TEXT_TO_PATH_ERROR.
+constexpr ERROR_ROW ErrorRows[TEXT_TO_PATH_ERROR_COUNT] = {
+    {EFI_SUCCESS, "no error"},
+    {EFI_INVALID_PARAMETER, "no text, or text longer than 1000000 characters"},
+    {EFI_INVALID_PARAMETER, "empty node"},
+    {EFI_NOT_FOUND, "unknown keyword"},
+    {EFI_INVALID_PARAMETER, "unbalanced parenthesis"},
+    {EFI_INVALID_PARAMETER, "parenthesis inside a node's parameters"},
+    {EFI_INVALID_PARAMETER, "text after the node's closing parenthesis"},
+    {EFI_OUT_OF_RESOURCES, "node could not be built (out of memory, or longer than 65535 bytes)"},
+    {EFI_OUT_OF_RESOURCES, "out of memory"},
+    {EFI_INVALID_PARAMETER, "more than one node"},
+};
+
+// One node's text: the keyword (or file path text) and, when present, the parameter text.
+struct NODE_SPAN {
+  UINTN NameStart;
+  UINTN NameEnd;
+  bool HasParameters;
+  UINTN ParametersStart;
+  UINTN ParametersEnd;
+  UINTN End;  // the separator after the node, or the terminator
+};
+
+struct FAULT {
+  TEXT_TO_PATH_ERROR Error;
+  UINTN Position;
+};
+
+bool IsBlank(CHAR16 Character) { return Character == u' ' || Character == u'\t'; }
+
+bool IsSeparator(CHAR16 Character) { return Character == u'/' || Character == u','; }
+
+bool EndsName(CHAR16 Character) {
+  return Character == 0 || IsSeparator(Character) || Character == u'(' || Character == u')';
+}
+
+VOID Report(TEXT_TO_PATH_RESULT *Result, TEXT_TO_PATH_ERROR Error, UINTN NodeIndex,
+            UINTN Position) {
+  if (Result == nullptr) return;
+  Result->Status = ErrorRows[Error].Status;
+  Result->Error = Error;
+  Result->NodeIndex = NodeIndex;
+  Result->Position = Position;
+  Result->Message = ErrorRows[Error].Message;
+}
+
+// Splits the node that starts at Start; the text is known to be terminated.
+bool ScanNode(const CHAR16 *Text, UINTN Start, NODE_SPAN *Span, FAULT *Fault) {
+  UINTN Position = Start;
+  while (IsBlank(Text[Position])) Position++;
+  Span->NameStart = Position;
+  while (!EndsName(Text[Position])) Position++;
+  UINTN NameEnd = Position;
+  while (NameEnd > Span->NameStart && IsBlank(Text[NameEnd - 1])) NameEnd--;
+  Span->NameEnd = NameEnd;
+  Span->HasParameters = Text[Position] == u'(';
+  if (Text[Position] == u')') {
+    *Fault = {TEXT_TO_PATH_UNBALANCED_PARENTHESIS, Position};
+    return false;
+  }
+  if (Span->HasParameters) {
+    const UINTN Open = Position++;
+    Span->ParametersStart = Position;
+    for (; Text[Position] != u')'; Position++) {
+      if (Text[Position] == 0) {
+        *Fault = {TEXT_TO_PATH_UNBALANCED_PARENTHESIS, Open};
+        return false;
+      }
+      if (Text[Position] == u'(') {
+        *Fault = {TEXT_TO_PATH_NESTED_PARENTHESIS, Position};
+        return false;
+      }
+    }
+    Span->ParametersEnd = Position++;
+    while (IsBlank(Text[Position])) Position++;
+    if (Text[Position] != 0 && !IsSeparator(Text[Position])) {
+      *Fault = {Text[Position] == u')' ? TEXT_TO_PATH_UNBALANCED_PARENTHESIS
+                                       : TEXT_TO_PATH_TEXT_AFTER_NODE,
+                Position};
+      return false;
+    }
+    if (Span->NameStart == Span->NameEnd) {
+      *Fault = {TEXT_TO_PATH_UNKNOWN_KEYWORD, Span->NameStart};
+      return false;
+    }
+  } else if (Span->NameStart == Span->NameEnd) {
+    *Fault = {TEXT_TO_PATH_EMPTY_NODE, Start};
+    return false;
+  }
+  Span->End = Position;
+  return true;
+}
+
+// The parser whose keyword equals the name in full, letter case included.
+NODE_PARSER FindParser(const CHAR16 *Name, UINTN Length) {
+  for (const NODE_PARSING_ENTRY *Row = NodeParsingTable; Row->Keyword != nullptr; Row++) {
+    UINTN Index = 0;
+    while (Index < Length && Row->Keyword[Index] == Name[Index]) Index++;
+    if (Index == Length && Row->Keyword[Index] == 0) return Row->Parser;
+  }
+  return nullptr;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *BuildFilePathNode(const CHAR16 *Name, UINTN Length) {
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewSizedDeviceNode(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, 4 + 2 * (Length + 1));
+  if (Node == nullptr) return nullptr;
+  for (UINTN Index = 0; Index < Length; Index++) {
+    WriteUnaligned16(NodeField(Node, 4 + 2 * Index), (UINT16)Name[Index]);
+  }
+  return Node;
+}
+
+// Builds the node of a scanned span; the parser gets its own writable, terminated copy.
+EFI_DEVICE_PATH_PROTOCOL *BuildNode(const CHAR16 *Text, const NODE_SPAN &Span, FAULT *Fault) {
+  const UINTN NameLength = Span.NameEnd - Span.NameStart;
+  if (!Span.HasParameters) {
+    EFI_DEVICE_PATH_PROTOCOL *Node = BuildFilePathNode(Text + Span.NameStart, NameLength);
+    if (Node == nullptr) *Fault = {TEXT_TO_PATH_NODE_NOT_BUILT, Span.NameStart};
+    return Node;
+  }
+  const NODE_PARSER Parser = FindParser(Text + Span.NameStart, NameLength);
+  if (Parser == nullptr) {
+    *Fault = {TEXT_TO_PATH_UNKNOWN_KEYWORD, Span.NameStart};
+    return nullptr;
+  }
+  const UINTN Count = Span.ParametersEnd - Span.ParametersStart;
+  auto *Parameters = (CHAR16 *)AllocateBootPool((Count + 1) * sizeof(CHAR16));
+  if (Parameters == nullptr) {
+    *Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
+    return nullptr;
+  }
+  CopyBytes(Parameters, Text + Span.ParametersStart, Count * sizeof(CHAR16));
+  Parameters[Count] = 0;
+  EFI_DEVICE_PATH_PROTOCOL *Node = Parser(Parameters);
+  FreeBootPool(Parameters);
+  if (Node == nullptr) *Fault = {TEXT_TO_PATH_NODE_NOT_BUILT, Span.NameStart};
+  return Node;
+}
+
+// The path being joined, in pool memory that grows by doubling.
+struct PATH_BUFFER {
+  UINT8 *Bytes;
+  UINTN Size;
+  UINTN Capacity;
+};
+
+bool Append(PATH_BUFFER *Path, const VOID *Bytes, UINTN Length) {
+  if (Path->Size + Length > Path->Capacity) {
+    UINTN Capacity = Path->Capacity == 0 ? 64 : 2 * Path->Capacity;
+    if (Capacity < Path->Size + Length) Capacity = Path->Size + Length;
+    auto *Grown = (UINT8 *)ReallocateBootPool(Path->Size, Capacity, Path->Bytes);
+    if (Grown == nullptr) return false;
+    Path->Bytes = Grown;
+    Path->Capacity = Capacity;
+  }
+  CopyBytes(Path->Bytes + Path->Size, Bytes, Length);
+  Path->Size += Length;
+  return true;
+}
+
+bool AppendEnd(PATH_BUFFER *Path, UINT8 SubType) {
+  const UINT8 End[4] = {END_DEVICE_PATH_TYPE, SubType, 4, 0};
+  return Append(Path, End, sizeof(End));
+}
+
+bool TextIsUsable(const CHAR16 *Text) {
+  return Text != nullptr && StrLenBounded(Text, TEXT_LENGTH_LIMIT + 1) <= TEXT_LENGTH_LIMIT;
+}
+
+}  // namespace
+
+EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) {
+  if (!TextIsUsable(Text)) {
+    Report(Result, TEXT_TO_PATH_INVALID_TEXT, 0, 0);
+    return nullptr;
+  }
+  PATH_BUFFER Path = {nullptr, 0, 0};
+  UINTN FirstNonBlank = 0;
+  while (IsBlank(Text[FirstNonBlank])) FirstNonBlank++;
+  // A text of blanks only is the empty path: the End node alone.
+  bool Done = Text[FirstNonBlank] == 0;
+  UINTN Start = 0;
+  UINTN NodeIndex = 0;
+  FAULT Fault = {TEXT_TO_PATH_NO_ERROR, 0};
+  while (!Done) {
+    NODE_SPAN Span;
+    if (!ScanNode(Text, Start, &Span, &Fault)) break;
+    EFI_DEVICE_PATH_PROTOCOL *Node = BuildNode(Text, Span, &Fault);
+    if (Node == nullptr) break;
+    const bool Appended = Append(&Path, Node, DevicePathNodeLength(Node));
+    FreeBootPool(Node);
+    if (!Appended || (Text[Span.End] == u',' && !AppendEnd(&Path, END_INSTANCE_DEVICE_PATH_SUBTYPE))) {
+      Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
+      break;
+    }
+    Done = Text[Span.End] == 0;
+    Start = Span.End + 1;
+    NodeIndex++;
+  }
+  if (Fault.Error == TEXT_TO_PATH_NO_ERROR && !AppendEnd(&Path, END_ENTIRE_DEVICE_PATH_SUBTYPE)) {
+    NodeIndex = 0;
+    Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, 0};
+  }
+  if (Fault.Error != TEXT_TO_PATH_NO_ERROR) {
+    if (Path.Bytes != nullptr) FreeBootPool(Path.Bytes);
+    Report(Result, Fault.Error, NodeIndex, Fault.Position);
+    return nullptr;
+  }
+  Report(Result, TEXT_TO_PATH_NO_ERROR, 0, 0);
+  return (EFI_DEVICE_PATH_PROTOCOL *)Path.Bytes;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) {
+  if (!TextIsUsable(Text)) {
+    Report(Result, TEXT_TO_PATH_INVALID_TEXT, 0, 0);
+    return nullptr;
+  }
+  NODE_SPAN Span;
+  FAULT Fault = {TEXT_TO_PATH_NO_ERROR, 0};
+  EFI_DEVICE_PATH_PROTOCOL *Node = nullptr;
+  if (ScanNode(Text, 0, &Span, &Fault)) {
+    if (Text[Span.End] != 0) {
+      Fault = {TEXT_TO_PATH_NOT_ONE_NODE, Span.End};
+    } else {
+      Node = BuildNode(Text, Span, &Fault);
+    }
+  }
+  Report(Result, Fault.Error, 0, Fault.Position);
+  return Node;
+}

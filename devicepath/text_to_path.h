@@ -1,0 +1,42 @@
+// Whole text device paths, and single node texts, to binary device paths.
+//
+// Text form: instances separated by ",", nodes separated by "/", each node a keyword of
+// NodeParsingTable followed by its parameters in parentheses, or a text without parentheses,
+// which becomes a file path node. Blanks (space, tab) around a node and between a keyword and
+// its "(" are ignored; blanks inside the parentheses are part of the parameters. A parameter
+// text holds no parenthesis of its own.
+#pragma once
+
+#include "uefi.h"
+
+// Why a text did not convert.
+enum TEXT_TO_PATH_ERROR : UINT32 {
+  TEXT_TO_PATH_NO_ERROR,
+  TEXT_TO_PATH_INVALID_TEXT,           // null, or longer than TEXT_LENGTH_LIMIT
+  TEXT_TO_PATH_EMPTY_NODE,             // nothing but blanks between separators
+  TEXT_TO_PATH_UNKNOWN_KEYWORD,        // no row of NodeParsingTable, or no keyword before "("
+  TEXT_TO_PATH_UNBALANCED_PARENTHESIS, // a "(" never closed, or a ")" never opened
+  TEXT_TO_PATH_NESTED_PARENTHESIS,     // a "(" inside a node's parameters
+  TEXT_TO_PATH_TEXT_AFTER_NODE,        // characters between a node's ")" and the next separator
+  TEXT_TO_PATH_NODE_NOT_BUILT,         // the parser gave null: no memory, or too long for a node
+  TEXT_TO_PATH_OUT_OF_RESOURCES,       // the converter's own copy or path could not be allocated
+  TEXT_TO_PATH_NOT_ONE_NODE,           // a separator in the text given to the one-node entry
+  TEXT_TO_PATH_ERROR_COUNT
+};
+
+// What a conversion did; printable as "node <NodeIndex>, character <Position>: <Message>".
+struct TEXT_TO_PATH_RESULT {
+  EFI_STATUS Status;
+  TEXT_TO_PATH_ERROR Error;
+  UINTN NodeIndex;      // the failing node, counting from 0 over the whole text
+  UINTN Position;       // the character where the fault was found, counting from 0
+  const CHAR8 *Message; // a constant text, never released
+};
+
+// The binary path of Text: its nodes, an end-of-instance node between instances and an
+// End-of-entire-path node at the end. A text of blanks only gives the End node alone. Null on
+// error; Result (optional) says why. The caller releases the path with FreePool.
+EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result);
+
+// One node's text to that one node, without an End node. Null on error, as above.
+EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result);

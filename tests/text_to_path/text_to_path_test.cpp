@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "device_path_bytes.h"
+#include "devicepath/text_to_path.h"
+#include "driver_environment.h"
+#include "support/support.h"
+
+namespace {
+
+class TextToPath : public DriverEnvironment {
+ protected:
+  TextToPath() { CaptureFirmwareTables(); }
+  void TearDown() override { EXPECT_TRUE(PoolClean(Firmware)); }
+
+  // The converted path's bytes; empty when the conversion failed.
+  std::vector<UINT8> Convert(const CHAR16 *Text) {
+    EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePath(Text, &Result);
+    if (Path == nullptr) return {};
+    std::vector<UINT8> Bytes = PathBytes(Path);
+    FreeBootPool(Path);
+    return Bytes;
+  }
+
+  TEXT_TO_PATH_RESULT Result = {};
+};
+
+const char *const PciRootPci = "02 01 0C 00 D0 41 03 0A 00 00 00 00 01 01 06 00 00 15";
+
+TEST_F(TextToPath, NodesJoinedAndEnded) {
+  EXPECT_EQ(Convert(u"PciRoot(0x0)/Pci(0x15,0x0)"),
+            HexBytes("02 01 0C 00 D0 41 03 0A 00 00 00 00 01 01 06 00 00 15 7F FF 04 00"));
+  EXPECT_EQ(Result.Status, EFI_SUCCESS);
+  EXPECT_EQ(Result.Error, TEXT_TO_PATH_NO_ERROR);
+}
+
+TEST_F(TextToPath, InstancesAreSeparatedByEndOfInstance) {
+  EXPECT_EQ(Convert(u"PciRoot(0x0)/Pci(0x15,0x0),PciRoot(0x1)"),
+            HexBytes(std::string(PciRootPci) +
+                     " 7F 01 04 00 02 01 0C 00 D0 41 03 0A 01 00 00 00 7F FF 04 00"));
+}
+
+TEST_F(TextToPath, TextWithoutParenthesesIsAFilePath) {
+  EXPECT_EQ(Convert(u"HD(1,MBR,0x1F,63,100)/\\EFI\\My Boot\\a.efi"),
+            HexBytes("04 01 2A 00 01000000 3F00000000000000 6400000000000000"
+                     " 1F000000 000000000000000000000000 01 01"
+                     " 04 04 22 00 5C00 4500 4600 4900 5C00 4D00 7900 2000 4200 6F00 6F00 7400"
+                     " 5C00 6100 2E00 6500 6600 6900 0000 7F FF 04 00"));
+  EXPECT_EQ(Convert(u"Bogus"), HexBytes("04 04 0E 00 4200 6F00 6700 7500 7300 0000 7F FF 04 00"));
+}
+
+TEST_F(TextToPath, BlanksAroundNodesAndBeforeParenthesesAreIgnored) {
+  EXPECT_EQ(Convert(u" \tPciRoot(0x0) / Pci (0x15,0x0)\t"), Convert(u"PciRoot(0x0)/Pci(0x15,0x0)"));
+  EXPECT_EQ(Convert(u"Pci(0x15,0x0) , \\a"),
+            HexBytes("01 01 06 00 00 15 7F 01 04 00 04 04 08 00 5C00 6100 0000 7F FF 04 00"));
+}
+
+TEST_F(TextToPath, BlankTextIsTheEmptyPath) {
+  EXPECT_EQ(Convert(u""), HexBytes("7F FF 04 00"));
+  EXPECT_EQ(Convert(u"  "), HexBytes("7F FF 04 00"));
+}
+
+TEST_F(TextToPath, KeywordsCompareWholeAndCaseSensitive) {
+  EXPECT_EQ(Convert(u"AcpiExp(PNP0A08,0,PCI0)"),
+            HexBytes("02 02 17 00 D0 41 08 0A 00000000 00000000 00 50 43 49 30 00 00 7F FF 04 00"));
+  EXPECT_TRUE(Convert(u"pci(0,0)").empty());
+  EXPECT_EQ(Result.Error, TEXT_TO_PATH_UNKNOWN_KEYWORD);
+  EXPECT_TRUE(Convert(u"Pc(0,0)").empty());
+  EXPECT_EQ(Result.Error, TEXT_TO_PATH_UNKNOWN_KEYWORD);
+}
+
+struct ERROR_CASE {
+  const CHAR16 *Text;
+  TEXT_TO_PATH_ERROR Error;
+  EFI_STATUS Status;
+  UINTN NodeIndex;
+  UINTN Position;
+};
+
+class TextToPathErrors : public TextToPath, public testing::WithParamInterface<ERROR_CASE> {};
+
+TEST_P(TextToPathErrors, NameTheNodeAndThePosition) {
+  const ERROR_CASE &Case = GetParam();
+  EXPECT_TRUE(Convert(Case.Text).empty());
+  EXPECT_EQ(Result.Error, Case.Error);
+  EXPECT_EQ(Result.Status, Case.Status);
+  EXPECT_EQ(Result.NodeIndex, Case.NodeIndex);
+  EXPECT_EQ(Result.Position, Case.Position);
+  ASSERT_NE(Result.Message, nullptr);
+  EXPECT_STRNE(Result.Message, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, TextToPathErrors,
+    testing::Values(
+        ERROR_CASE{u"Pci(0x1F", TEXT_TO_PATH_UNBALANCED_PARENTHESIS, EFI_INVALID_PARAMETER, 0, 3},
+        ERROR_CASE{u"Bogus(1)", TEXT_TO_PATH_UNKNOWN_KEYWORD, EFI_NOT_FOUND, 0, 0},
+        ERROR_CASE{u"PciRoot(0)/ Bogus(1)", TEXT_TO_PATH_UNKNOWN_KEYWORD, EFI_NOT_FOUND, 1, 12},
+        ERROR_CASE{u"PciRoot(0)/Pci(0x1F", TEXT_TO_PATH_UNBALANCED_PARENTHESIS,
+                   EFI_INVALID_PARAMETER, 1, 14},
+        ERROR_CASE{u"Pci(1,2))", TEXT_TO_PATH_UNBALANCED_PARENTHESIS, EFI_INVALID_PARAMETER, 0, 8},
+        ERROR_CASE{u"Pci)1,2(", TEXT_TO_PATH_UNBALANCED_PARENTHESIS, EFI_INVALID_PARAMETER, 0, 3},
+        ERROR_CASE{u"Pci(1,(2))", TEXT_TO_PATH_NESTED_PARENTHESIS, EFI_INVALID_PARAMETER, 0, 6},
+        ERROR_CASE{u"Pci(1,2) x/Pci(0,0)", TEXT_TO_PATH_TEXT_AFTER_NODE, EFI_INVALID_PARAMETER, 0,
+                   9},
+        ERROR_CASE{u"(1,2)", TEXT_TO_PATH_UNKNOWN_KEYWORD, EFI_NOT_FOUND, 0, 0},
+        ERROR_CASE{u"PciRoot(0)//Pci(1,0)", TEXT_TO_PATH_EMPTY_NODE, EFI_INVALID_PARAMETER, 1, 11},
+        ERROR_CASE{u"PciRoot(0)/ \t/Pci(1,0)", TEXT_TO_PATH_EMPTY_NODE, EFI_INVALID_PARAMETER, 1,
+                   11},
+        ERROR_CASE{u"PciRoot(0)/", TEXT_TO_PATH_EMPTY_NODE, EFI_INVALID_PARAMETER, 1, 11},
+        ERROR_CASE{u"/Pci(1,0)", TEXT_TO_PATH_EMPTY_NODE, EFI_INVALID_PARAMETER, 0, 0},
+        ERROR_CASE{u"PciRoot(0),,Pci(1,0)", TEXT_TO_PATH_EMPTY_NODE, EFI_INVALID_PARAMETER, 1, 11},
+        ERROR_CASE{u"Pci(0,0),Pci(1,0)/", TEXT_TO_PATH_EMPTY_NODE, EFI_INVALID_PARAMETER, 2, 18},
+        ERROR_CASE{nullptr, TEXT_TO_PATH_INVALID_TEXT, EFI_INVALID_PARAMETER, 0, 0}));
+
+TEST_F(TextToPath, ParserGivingNullIsAnError) {
+  const std::u16string Text = u"Pci(0,0)/HardwarePath(1," + std::u16string(2 * 65532, u'A') + u")";
+  EXPECT_TRUE(Convert(Text.c_str()).empty());
+  EXPECT_EQ(Result.Error, TEXT_TO_PATH_NODE_NOT_BUILT);
+  EXPECT_EQ(Result.NodeIndex, 1u);
+  EXPECT_EQ(Result.Position, 9u);
+}
+
+TEST_F(TextToPath, OverLongTextIsRefused) {
+  const std::u16string Text(TEXT_LENGTH_LIMIT + 1, u'a');
+  EXPECT_TRUE(Convert(Text.c_str()).empty());
+  EXPECT_EQ(Result.Error, TEXT_TO_PATH_INVALID_TEXT);
+}
+
+TEST_F(TextToPath, ResultRecordIsOptional) {
+  EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePath(u"Pci(0,0)", nullptr);
+  ASSERT_NE(Path, nullptr);
+  FreeBootPool(Path);
+  EXPECT_EQ(TextToDevicePath(u"Pci(0,0", nullptr), nullptr);
+}
+
+// Every allocation of a conversion fails in turn: each gives null and leaks nothing, until the
+// conversion needs no more than the firmware gives.
+TEST_F(TextToPath, AllocationFailuresLeakNothing) {
+  const CHAR16 *Text = u"PciRoot(0x0)/Pci(0x15,0x0)/AcpiAdr(1,2,3),\\EFI\\BOOT\\BOOTX64.EFI";
+  const std::vector<UINT8> Expected = Convert(Text);
+  ASSERT_FALSE(Expected.empty());
+  bool Converted = false;
+  for (uint64_t Failing = 1; !Converted && Failing < 100; Failing++) {
+    Firmware.ClearAllocationFailures();
+    Firmware.FailNthAllocation(Failing);
+    const std::vector<UINT8> Bytes = Convert(Text);
+    Converted = !Bytes.empty();
+    if (Converted) {
+      EXPECT_EQ(Bytes, Expected);
+    } else {
+      EXPECT_TRUE(Result.Error == TEXT_TO_PATH_OUT_OF_RESOURCES ||
+                  Result.Error == TEXT_TO_PATH_NODE_NOT_BUILT)
+          << "allocation " << Failing;
+      EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES);
+    }
+    EXPECT_TRUE(PoolClean(Firmware)) << "allocation " << Failing;
+  }
+  EXPECT_TRUE(Converted);
+}
+
+TEST_F(TextToPath, ParserGetsAWritableCopyAndTheTextStaysAsItWas) {
+  std::u16string Text = u"AcpiAdr(1,2)/Pci(3,4)";
+  const std::u16string Original = Text;
+  EXPECT_EQ(Convert(Text.c_str()),
+            HexBytes("02 03 0C 00 01000000 02000000 01 01 06 00 04 03 7F FF 04 00"));
+  EXPECT_EQ(Text, Original);
+}
+
+class TextToNode : public TextToPath {
+ protected:
+  std::vector<UINT8> ConvertNode(const CHAR16 *Text) {
+    EFI_DEVICE_PATH_PROTOCOL *Node = TextToDeviceNode(Text, &Result);
+    if (Node == nullptr) return {};
+    std::vector<UINT8> Bytes = NodeBytes(Node);
+    FreeBootPool(Node);
+    return Bytes;
+  }
+};
+
+TEST_F(TextToNode, OneNodeWithoutEnd) {
+  EXPECT_EQ(ConvertNode(u" Pci(0x15,0x0) "), HexBytes("01 01 06 00 00 15"));
+  EXPECT_EQ(ConvertNode(u"\\a"), HexBytes("04 04 08 00 5C00 6100 0000"));
+}
+
+TEST_F(TextToNode, Errors) {
+  EXPECT_TRUE(ConvertNode(u"Pci(1,0)/Pci(2,0)").empty());
+  EXPECT_EQ(Result.Error, TEXT_TO_PATH_NOT_ONE_NODE);
+  EXPECT_EQ(Result.Position, 8u);
+  EXPECT_TRUE(ConvertNode(u"").empty());
+  EXPECT_EQ(Result.Error, TEXT_TO_PATH_EMPTY_NODE);
+  EXPECT_TRUE(ConvertNode(u"Pci(0x1F").empty());
+  EXPECT_EQ(Result.Error, TEXT_TO_PATH_UNBALANCED_PARENTHESIS);
+  EXPECT_EQ(Result.Position, 3u);
+  EXPECT_TRUE(ConvertNode(u"Bogus(1)").empty());
+  EXPECT_EQ(Result.Error, TEXT_TO_PATH_UNKNOWN_KEYWORD);
+  EXPECT_TRUE(ConvertNode(nullptr).empty());
+  EXPECT_EQ(Result.Error, TEXT_TO_PATH_INVALID_TEXT);
+  Firmware.FailAllocationsAfter(0);
+  EXPECT_TRUE(ConvertNode(u"Pci(0,0)").empty());
+  EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES);
+}
+
+}  // namespace
