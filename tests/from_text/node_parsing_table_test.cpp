@@ -32,6 +32,12 @@ TEST(NodeParsingTable, KeywordsInStoredOrderThenTheNullRow) {
   EXPECT_EQ(NodeParsingTable[NODE_PARSING_ROW_COUNT].Parser, nullptr);
 }
 
+TEST(NodeParsingTable, EveryKeywordHasAParser) {
+  for (size_t Index = 0; Index < NODE_PARSING_ROW_COUNT; Index++) {
+    EXPECT_NE(NodeParsingTable[Index].Parser, nullptr) << "row " << Index;
+  }
+}
+
 TEST(NodeParsingTable, NoTwoKeywordsEqualIgnoringCase) {
   std::set<std::string> Folded;
   for (size_t Index = 0; Index < NODE_PARSING_ROW_COUNT; Index++) {

@@ -46,15 +46,15 @@ TEST_F(TextToPath, TextWithoutParenthesesIsAFilePath) {
   EXPECT_EQ(Convert(u"HD(1,MBR,0x1F,63,100)/\\EFI\\My Boot\\a.efi"),
             HexBytes("04 01 2A 00 01000000 3F00000000000000 6400000000000000"
                      " 1F000000 000000000000000000000000 01 01"
-                     " 04 04 22 00 5C00 4500 4600 4900 5C00 4D00 7900 2000 4200 6F00 6F00 7400"
+                     " 04 04 2A 00 5C00 4500 4600 4900 5C00 4D00 7900 2000 4200 6F00 6F00 7400"
                      " 5C00 6100 2E00 6500 6600 6900 0000 7F FF 04 00"));
-  EXPECT_EQ(Convert(u"Bogus"), HexBytes("04 04 0E 00 4200 6F00 6700 7500 7300 0000 7F FF 04 00"));
+  EXPECT_EQ(Convert(u"Bogus"), HexBytes("04 04 10 00 4200 6F00 6700 7500 7300 0000 7F FF 04 00"));
 }
 
 TEST_F(TextToPath, BlanksAroundNodesAndBeforeParenthesesAreIgnored) {
   EXPECT_EQ(Convert(u" \tPciRoot(0x0) / Pci (0x15,0x0)\t"), Convert(u"PciRoot(0x0)/Pci(0x15,0x0)"));
   EXPECT_EQ(Convert(u"Pci(0x15,0x0) , \\a"),
-            HexBytes("01 01 06 00 00 15 7F 01 04 00 04 04 08 00 5C00 6100 0000 7F FF 04 00"));
+            HexBytes("01 01 06 00 00 15 7F 01 04 00 04 04 0A 00 5C00 6100 0000 7F FF 04 00"));
 }
 
 TEST_F(TextToPath, BlankTextIsTheEmptyPath) {
@@ -78,6 +78,12 @@ struct ERROR_CASE {
   UINTN NodeIndex;
   UINTN Position;
 };
+
+std::ostream &operator<<(std::ostream &Stream, const ERROR_CASE &Case) {
+  if (Case.Text == nullptr) return Stream << "null text";
+  const std::u16string Text(Case.Text);
+  return Stream << std::string(Text.begin(), Text.end());
+}
 
 class TextToPathErrors : public TextToPath, public testing::WithParamInterface<ERROR_CASE> {};
 
@@ -182,7 +188,7 @@ class TextToNode : public TextToPath {
 
 TEST_F(TextToNode, OneNodeWithoutEnd) {
   EXPECT_EQ(ConvertNode(u" Pci(0x15,0x0) "), HexBytes("01 01 06 00 00 15"));
-  EXPECT_EQ(ConvertNode(u"\\a"), HexBytes("04 04 08 00 5C00 6100 0000"));
+  EXPECT_EQ(ConvertNode(u"\\a"), HexBytes("04 04 0A 00 5C00 6100 0000"));
 }
 
 TEST_F(TextToNode, Errors) {
