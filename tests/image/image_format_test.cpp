@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,32 @@ TEST_F(ImageFormat, EntryPointLiesInAnExecutableSection) {
   const SECTION *Section = SectionAt(Entry);
   ASSERT_NE(Section, nullptr);
   EXPECT_NE(Section->Characteristics & SCN_MEM_EXECUTE, 0u) << Section->Name;
+}
+
+// The link map beside the image names ImageEntryPoint's address as load address + RVA.
+TEST_F(ImageFormat, EntryPointIsImageEntryPoint) {
+  std::string MapPath = I2CDXE_IMAGE_FILE;
+  MapPath.replace(MapPath.size() - 4, 4, ".map");
+  std::ifstream Map(MapPath);
+  if (!Map) GTEST_SKIP() << "no link map at " << MapPath;
+  uint64_t LoadAddress = 0, SymbolAddress = 0;
+  std::string Line;
+  while (std::getline(Map, Line)) {
+    const std::string Preferred = "Preferred load address is ";
+    if (const size_t At = Line.find(Preferred); At != std::string::npos) {
+      LoadAddress = std::stoull(Line.substr(At + Preferred.size()), nullptr, 16);
+    }
+    std::istringstream Fields(Line);
+    std::string Section, Name, Address;
+    if (Fields >> Section >> Name >> Address && Name == "ImageEntryPoint") {
+      SymbolAddress = std::stoull(Address, nullptr, 16);
+    }
+  }
+  ASSERT_NE(LoadAddress, 0u);
+  ASSERT_NE(SymbolAddress, 0u) << "ImageEntryPoint not in the map";
+  const uint64_t ImageBase = uint64_t(U32(Optional + 24)) | uint64_t(U32(Optional + 28)) << 32;
+  EXPECT_EQ(ImageBase, LoadAddress);
+  EXPECT_EQ(U32(Optional + 16), SymbolAddress - LoadAddress);
 }
 
 TEST_F(ImageFormat, HasNoImportsAndNoRuntimeInitialisers) {
