@@ -50,6 +50,8 @@ EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *ParameterText, UINT8 Type, UIN
 }
 
 UINT32 TextToEisaId(const CHAR16 *Text) {
+  // As the lenient number conversions, an over-long text gives 0.
+  if (ParameterTextLength(Text) > TEXT_LENGTH_LIMIT) return 0;
   // Letters missing from a short text pack as 0 and leave the number 0; nothing past the NUL
   // is read.
   UINT32 Letters = 0;

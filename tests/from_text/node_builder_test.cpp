@@ -57,6 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
                     EISA_CASE{u"PNP", 0x41D0}, EISA_CASE{u"PN", 0x41C0}, EISA_CASE{u"P", 0x4000},
                     EISA_CASE{u"", 0}));
 
+TEST(TextToEisaId, OverLongTextGivesZero) {
+  std::u16string Text = u"PNP" + std::u16string(TEXT_LENGTH_LIMIT - 3, u'0');
+  EXPECT_EQ(TextToEisaId(Text.c_str()), 0x41D0u);
+  Text += u'0';
+  EXPECT_EQ(TextToEisaId(Text.c_str()), 0u);
+}
+
 // Nodes whose length follows from the text: the longest that fits is built, one more is refused.
 struct LIMIT_CASE {
   const char16_t *Keyword;

@@ -71,6 +71,18 @@ TEST_F(TextToPath, KeywordsCompareWholeAndCaseSensitive) {
   EXPECT_EQ(Result.Error, TEXT_TO_PATH_UNKNOWN_KEYWORD);
 }
 
+TEST_F(TextToPath, EveryFamilyJoins) {
+  std::vector<UINT8> Expected = HexBytes(std::string(PciRootPci) +
+                                         " 03 12 0A 00 0000 FFFF 0000"
+                                         " 04 01 2A 00 01000000 3F00000000000000 6400000000000000"
+                                         " 1F000000 000000000000000000000000 01 01"
+                                         " 7F 01 04 00 03 1C 24 00 616263");
+  Expected.resize(Expected.size() + 29, 0);
+  for (UINT8 Byte : HexBytes("7F FF 04 00")) Expected.push_back(Byte);
+  EXPECT_EQ(Convert(u"PciRoot(0x0)/Pci(0x15,0x0)/Sata(0,,0)/HD(1,MBR,0x1F,63,100),Wi-Fi(abc)"),
+            Expected);
+}
+
 struct ERROR_CASE {
   const CHAR16 *Text;
   TEXT_TO_PATH_ERROR Error;
