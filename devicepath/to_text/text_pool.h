@@ -9,5 +9,14 @@ struct TEXT_POOL {
   UINTN Capacity;  // bytes
 };
 
+// Capacity of a pool whose enlargement failed: its text has been released (Text null, Count 0)
+// and every later append leaves it as it is, so the caller can tell the text is incomplete.
+#define TEXT_POOL_FAILED (~0ull)
+
+inline BOOLEAN TextPoolFailed(const TEXT_POOL *Pool) {
+  return Pool->Capacity == TEXT_POOL_FAILED ? TRUE : FALSE;
+}
+
 // Format is a UTF-16 format of the print engine; the arguments follow, one per directive.
+// Returns the pool's Text after the append (null once the pool has failed).
 CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...);

@@ -1,0 +1,147 @@
+#include "path_to_text.h"
+
+#include "support/support.h"
+#include "to_text/node_fit_checks.h"
+#include "to_text/node_rendering_table.h"
+#include "to_text/text_pool.h"
+
+namespace {
+
+constexpr UINTN NODE_HEADER_SIZE = sizeof(EFI_DEVICE_PATH_PROTOCOL);
+
+BOOLEAN IsEndOfPath(const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  return Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE
+             ? TRUE
+             : FALSE;
+}
+
+// The form the generic parsers read back: the type keyword (or "Path" and the type), the
+// subtype, and the node's data bytes as hexadecimal digits. Size bytes of the node, header
+// included, are inside the buffer.
+VOID AppendGenericNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Size) {
+  const CHAR16 *Name = FindNodeTypeName(Node->Type);
+  if (Name != nullptr) {
+    TextPoolAppend(Pool, u"%s(0x%x", Name, (UINTN)Node->SubType);
+  } else {
+    TextPoolAppend(Pool, u"Path(0x%x,0x%x", (UINTN)Node->Type, (UINTN)Node->SubType);
+  }
+  const UINT8 *Bytes = (const UINT8 *)Node;
+  if (Size > NODE_HEADER_SIZE) {
+    TextPoolAppend(Pool, u",");
+    for (UINTN Offset = NODE_HEADER_SIZE; Offset < Size; Offset++) {
+      TextPoolAppend(Pool, u"%02x", (UINTN)Bytes[Offset]);
+    }
+  }
+  TextPoolAppend(Pool, u")");
+}
+
+// Appends the node's text as its verdict says; Available bytes are inside the buffer.
+VOID AppendNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
+                NODE_VERDICT Verdict, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
+  if (Verdict == NODE_HEADER_TRUNCATED) return;
+  if (Verdict == NODE_RENDERED) {
+    FindNodeRenderingEntry(Node->Type, Node->SubType)
+        ->Renderer(Pool, Node, DisplayOnly, AllowShortcuts);
+    return;
+  }
+  // Never past the node, nor past the buffer when the Length is out of bounds.
+  const UINTN Length = DevicePathNodeLength(Node);
+  UINTN Size = Length < NODE_HEADER_SIZE ? NODE_HEADER_SIZE : Length;
+  if (Size > Available) Size = Available;
+  AppendGenericNode(Pool, Node, Size);
+}
+
+// Hands the finished pool over: an empty text when nothing was appended, none on failure.
+EFI_STATUS TakeText(TEXT_POOL *Pool, CHAR16 **Text) {
+  if (!TextPoolFailed(Pool) && Pool->Text == nullptr) TextPoolAppend(Pool, u"");
+  if (TextPoolFailed(Pool)) {
+    *Text = nullptr;
+    return EFI_OUT_OF_RESOURCES;
+  }
+  *Text = Pool->Text;
+  return EFI_SUCCESS;
+}
+
+}  // namespace
+
+NODE_VERDICT CheckDevicePathNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
+                                 BOOLEAN AllowShortcuts) {
+  if (Node == nullptr || Available < NODE_HEADER_SIZE) return NODE_HEADER_TRUNCATED;
+  if (IsEndOfPath(Node)) return NODE_END_OF_PATH;
+  const UINTN Length = DevicePathNodeLength(Node);
+  if (Length < NODE_HEADER_SIZE || Length > Available) return NODE_BAD_LENGTH;
+  if (FindNodeRenderingEntry(Node->Type, Node->SubType) == nullptr) return NODE_WITHOUT_ROW;
+  return NodeFitsRenderer(Node, Length, AllowShortcuts) ? NODE_RENDERED : NODE_FAILS_CHECKS;
+}
+
+EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly,
+                            BOOLEAN AllowShortcuts, CHAR16 **Text, UINT32 *Findings,
+                            PATH_NODE_VISITOR Visitor, VOID *Context) {
+  if (Text == nullptr || (Path == nullptr && PathSize != 0)) return EFI_INVALID_PARAMETER;
+
+  TEXT_POOL Pool = {};
+  UINT32 Found = 0;
+  BOOLEAN InstanceHasText = FALSE;
+  UINTN Offset = 0;
+  for (;;) {
+    const EFI_DEVICE_PATH_PROTOCOL *Node =
+        (const EFI_DEVICE_PATH_PROTOCOL *)((const UINT8 *)Path + Offset);
+    const UINTN Available = PathSize - Offset;
+    if (Available == 0) {
+      Found |= PATH_TEXT_NO_END_NODE;
+      break;
+    }
+    const NODE_VERDICT Verdict = CheckDevicePathNode(Node, Available, AllowShortcuts);
+    PATH_NODE_REPORT Report = {Offset, 0, 0, 0, Verdict, Pool.Count, 0};
+    if (Verdict != NODE_HEADER_TRUNCATED) {
+      Report.Type = Node->Type;
+      Report.SubType = Node->SubType;
+      Report.Length = DevicePathNodeLength(Node);
+    }
+    if (Verdict == NODE_HEADER_TRUNCATED || Verdict == NODE_END_OF_PATH) {
+      if (Verdict == NODE_HEADER_TRUNCATED) Found |= PATH_TEXT_NO_END_NODE | PATH_TEXT_BAD_LENGTH;
+      if (Visitor != nullptr) Visitor(Context, &Report);
+      break;
+    }
+
+    const BOOLEAN EndsInstance = Verdict == NODE_RENDERED && Node->Type == END_DEVICE_PATH_TYPE
+                                     ? TRUE
+                                     : FALSE;
+    const BOOLEAN Separated = InstanceHasText != FALSE && EndsInstance == FALSE ? TRUE : FALSE;
+    if (Separated) TextPoolAppend(&Pool, u"/");
+    Report.TextStart = Pool.Count;
+    AppendNode(&Pool, Node, Available, Verdict, DisplayOnly, AllowShortcuts);
+    if (TextPoolFailed(&Pool)) break;
+    Report.TextCount = Pool.Count - Report.TextStart;
+    if (Report.TextCount == 0 && Separated) {
+      // A node that shows no text leaves no separator either.
+      Pool.Count--;
+      Pool.Text[Pool.Count] = 0;
+      Report.TextStart = Pool.Count;
+    }
+    if (Report.TextCount != 0) InstanceHasText = TRUE;
+    if (EndsInstance) InstanceHasText = FALSE;
+    if (Verdict != NODE_RENDERED) Found |= PATH_TEXT_GENERIC_NODES;
+    if (Visitor != nullptr) Visitor(Context, &Report);
+
+    if (Verdict == NODE_BAD_LENGTH) {
+      Found |= PATH_TEXT_NO_END_NODE | PATH_TEXT_BAD_LENGTH;
+      break;
+    }
+    Offset += Report.Length;
+  }
+
+  if (Findings != nullptr) *Findings = Found;
+  return TakeText(&Pool, Text);
+}
+
+EFI_STATUS DevicePathNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
+                                BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts, CHAR16 **Text,
+                                NODE_VERDICT *Verdict) {
+  if (Text == nullptr || (Node == nullptr && Available != 0)) return EFI_INVALID_PARAMETER;
+  const NODE_VERDICT Found = CheckDevicePathNode(Node, Available, AllowShortcuts);
+  if (Verdict != nullptr) *Verdict = Found;
+  TEXT_POOL Pool = {};
+  AppendNode(&Pool, Node, Available, Found, DisplayOnly, AllowShortcuts);
+  return TakeText(&Pool, Text);
+}

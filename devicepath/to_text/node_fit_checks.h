@@ -1,0 +1,11 @@
+// Whether a node is long enough for the renderer of its row: its Length covers every fixed
+// field the renderer reads and every text the renderer prints up to a NUL ends inside it.
+#pragma once
+
+#include "uefi.h"
+
+// Node has a row in NodeRenderingTable; Length is its stored Length, at least 4, and the
+// node lies inside the caller's buffer. AllowShortcuts matters for the messaging vendor
+// shortcuts that read fields after the GUID.
+BOOLEAN NodeFitsRenderer(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                         BOOLEAN AllowShortcuts);

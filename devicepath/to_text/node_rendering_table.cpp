@@ -1,0 +1,54 @@
+#include "node_rendering_table.h"
+
+#include "acpi_renderers.h"
+#include "bbs_renderer.h"
+#include "end_instance_renderer.h"
+#include "hardware_renderers.h"
+#include "media_renderers.h"
+#include "vendor_renderer.h"
+
+extern "C" constinit const NODE_RENDERING_ENTRY NodeRenderingTable[NODE_RENDERING_ROW_COUNT + 1] = {
+    {HARDWARE_DEVICE_PATH, 1, RenderPciNode},
+    {HARDWARE_DEVICE_PATH, 2, RenderPcCardNode},
+    {HARDWARE_DEVICE_PATH, 3, RenderMemoryMappedNode},
+    {HARDWARE_DEVICE_PATH, 4, RenderVendorNode},
+    {HARDWARE_DEVICE_PATH, 5, RenderCtrlNode},
+    {HARDWARE_DEVICE_PATH, 6, RenderBMCNode},
+    {ACPI_DEVICE_PATH, 1, RenderAcpiNode},
+    {ACPI_DEVICE_PATH, 2, RenderAcpiExNode},
+    {ACPI_DEVICE_PATH, 3, RenderAcpiAdrNode},
+    {MESSAGING_DEVICE_PATH, 10, RenderVendorNode},
+    {MEDIA_DEVICE_PATH, 1, RenderHDNode},
+    {MEDIA_DEVICE_PATH, 2, RenderCDROMNode},
+    {MEDIA_DEVICE_PATH, 3, RenderVendorNode},
+    {MEDIA_DEVICE_PATH, 5, RenderMediaNode},
+    {MEDIA_DEVICE_PATH, 4, RenderFilePathNode},
+    {MEDIA_DEVICE_PATH, 7, RenderFvNode},
+    {MEDIA_DEVICE_PATH, 6, RenderFvFileNode},
+    {MEDIA_DEVICE_PATH, 8, RenderOffsetNode},
+    {MEDIA_DEVICE_PATH, 9, RenderRamDiskNode},
+    {BBS_DEVICE_PATH, 1, RenderBBSNode},
+    {END_DEVICE_PATH_TYPE, END_INSTANCE_DEVICE_PATH_SUBTYPE, RenderEndInstanceNode},
+    {0, 0, nullptr},
+};
+
+extern "C" constinit const NODE_TYPE_NAME_ENTRY NodeTypeNameTable[6] = {
+    {HARDWARE_DEVICE_PATH, u"HardwarePath"}, {ACPI_DEVICE_PATH, u"AcpiPath"},
+    {MESSAGING_DEVICE_PATH, u"Msg"},         {MEDIA_DEVICE_PATH, u"MediaPath"},
+    {BBS_DEVICE_PATH, u"BbsPath"},           {0, nullptr},
+};
+
+const NODE_RENDERING_ENTRY *FindNodeRenderingEntry(UINT8 Type, UINT8 SubType) {
+  for (const NODE_RENDERING_ENTRY *Entry = NodeRenderingTable; Entry->Renderer != nullptr;
+       Entry++) {
+    if (Entry->Type == Type && Entry->SubType == SubType) return Entry;
+  }
+  return nullptr;
+}
+
+const CHAR16 *FindNodeTypeName(UINT8 Type) {
+  for (const NODE_TYPE_NAME_ENTRY *Entry = NodeTypeNameTable; Entry->Name != nullptr; Entry++) {
+    if (Entry->Type == Type) return Entry->Name;
+  }
+  return nullptr;
+}

@@ -1,0 +1,116 @@
+#include "vendor_renderer.h"
+
+#include "node_fields.h"
+
+namespace {
+
+enum VENDOR_SHORTCUT_FORM : UINT8 { VENDOR_FIXED_TEXT, VENDOR_UART_FLOW_CONTROL, VENDOR_SAS };
+
+struct VENDOR_SHORTCUT {
+  EFI_GUID Guid;
+  VENDOR_SHORTCUT_FORM Form;
+  const CHAR16 *Text;    // VENDOR_FIXED_TEXT only
+  UINT16 NeededLength;   // the fields the form reads
+};
+
+// Compared in this order.
+constexpr VENDOR_SHORTCUT VendorShortcuts[] = {
+    {{0xE0C14753, 0xF9BE, 0x11D2, {0x9A, 0x0C, 0x00, 0x90, 0x27, 0x3F, 0xC1, 0x4D}},
+     VENDOR_FIXED_TEXT, u"VenPcAnsi()", 20},
+    {{0xDFA66065, 0xB419, 0x11D3, {0x9A, 0x2D, 0x00, 0x90, 0x27, 0x3F, 0xC1, 0x4D}},
+     VENDOR_FIXED_TEXT, u"VenVt100()", 20},
+    {{0x7BAEC70B, 0x57E0, 0x4C76, {0x8E, 0x87, 0x2F, 0x9E, 0x28, 0x08, 0x83, 0x43}},
+     VENDOR_FIXED_TEXT, u"VenVt100Plus()", 20},
+    {{0xAD15A0D6, 0x8BEC, 0x4ACF, {0xA0, 0x73, 0xD0, 0x1D, 0xE7, 0x7E, 0x2D, 0x88}},
+     VENDOR_FIXED_TEXT, u"VenUtf8()", 20},
+    {{0x37499A9D, 0x542F, 0x4C89, {0xA0, 0x26, 0x35, 0xDA, 0x14, 0x20, 0x94, 0xE4}},
+     VENDOR_UART_FLOW_CONTROL, nullptr, 24},
+    {{0xD487DDB4, 0x008B, 0x11D9, {0xAF, 0xDC, 0x00, 0x10, 0x83, 0xFF, 0xCA, 0x4D}},
+     VENDOR_SAS, nullptr, 44},
+    {{0xEBA4E8D2, 0x3858, 0x41EC, {0xA2, 0x81, 0x26, 0x47, 0xBA, 0x96, 0x60, 0xD0}},
+     VENDOR_FIXED_TEXT, u"DebugPort()", 20},
+};
+
+struct VENDOR_TYPE_WORD {
+  UINT8 Type;
+  const CHAR16 *Word;
+};
+
+constexpr VENDOR_TYPE_WORD VendorTypeWords[] = {
+    {HARDWARE_DEVICE_PATH, u"Hw"}, {MESSAGING_DEVICE_PATH, u"Msg"}, {MEDIA_DEVICE_PATH, u"Media"}};
+
+// Indexed by the low two bits of the flow-control map; 3 has no text.
+constexpr const CHAR16 *FlowControlWords[] = {u"None", u"Hardware", u"XonXoff", nullptr};
+
+const VENDOR_SHORTCUT *FindShortcut(const EFI_DEVICE_PATH_PROTOCOL *Node,
+                                    BOOLEAN AllowShortcuts) {
+  if (Node->Type != MESSAGING_DEVICE_PATH || AllowShortcuts == FALSE) return nullptr;
+  const EFI_GUID Guid = NodeGuid(Node, 4);
+  for (const VENDOR_SHORTCUT &Shortcut : VendorShortcuts) {
+    if (GuidsEqual(Guid, Shortcut.Guid)) return &Shortcut;
+  }
+  return nullptr;
+}
+
+VOID AppendSasForm(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  TextPoolAppend(Pool, u"SAS(0x%lx,0x%lx,0x%x,", NodeField64(Node, 24), NodeField64(Node, 32),
+                 (UINTN)NodeField16(Node, 42));
+  const UINT16 Topology = NodeField16(Node, 40);
+  if ((Topology & 0x8F) == 0) {
+    TextPoolAppend(Pool, u"NoTopology,0,0,0,");
+  } else if ((Topology & 0x0F) <= 2 && (Topology & 0x80) == 0) {
+    TextPoolAppend(Pool, u"%s,%s,%s,", (Topology & 0x10) != 0 ? u"SATA" : u"SAS",
+                   (Topology & 0x20) != 0 ? u"External" : u"Internal",
+                   (Topology & 0x40) != 0 ? u"Expanded" : u"Direct");
+    if ((Topology & 0x0F) == 1) {
+      TextPoolAppend(Pool, u"0,");
+    } else {
+      TextPoolAppend(Pool, u"0x%x,", (UINTN)((Topology >> 8) + 1));
+    }
+  } else {
+    TextPoolAppend(Pool, u"0x%x,0,0,0,", (UINTN)Topology);
+  }
+  TextPoolAppend(Pool, u"0x%x)", (UINTN)NodeField32(Node, 20));
+}
+
+}  // namespace
+
+VOID EFIAPI RenderVendorNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
+  const VENDOR_SHORTCUT *Shortcut = FindShortcut(Node, AllowShortcuts);
+  if (Shortcut != nullptr) {
+    switch (Shortcut->Form) {
+      case VENDOR_FIXED_TEXT:
+        TextPoolAppend(Pool, Shortcut->Text);
+        return;
+      case VENDOR_UART_FLOW_CONTROL: {
+        const CHAR16 *Word = FlowControlWords[NodeField32(Node, 20) & 3];
+        if (Word != nullptr) TextPoolAppend(Pool, u"UartFlowCtrl(%s)", Word);
+        return;
+      }
+      case VENDOR_SAS:
+        AppendSasForm(Pool, Node);
+        return;
+    }
+  }
+
+  const CHAR16 *TypeWord = u"?";
+  for (const VENDOR_TYPE_WORD &Entry : VendorTypeWords) {
+    if (Entry.Type == Node->Type) TypeWord = Entry.Word;
+  }
+  const EFI_GUID Guid = NodeGuid(Node, 4);
+  TextPoolAppend(Pool, u"Ven%s(%g", TypeWord, &Guid);
+  const UINTN Length = DevicePathNodeLength(Node);
+  if (Length > VENDOR_NODE_MINIMUM_LENGTH) {
+    TextPoolAppend(Pool, u",");
+    for (UINTN Offset = VENDOR_NODE_MINIMUM_LENGTH; Offset < Length; Offset++) {
+      TextPoolAppend(Pool, u"%02x", (UINTN)NodeField8(Node, Offset));
+    }
+  }
+  TextPoolAppend(Pool, u")");
+}
+
+UINTN VendorNodeNeededLength(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN AllowShortcuts) {
+  const VENDOR_SHORTCUT *Shortcut = FindShortcut(Node, AllowShortcuts);
+  return Shortcut != nullptr ? Shortcut->NeededLength : VENDOR_NODE_MINIMUM_LENGTH;
+}

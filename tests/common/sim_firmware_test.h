@@ -1,0 +1,27 @@
+// A test fixture running on a fresh simulated firmware with no board: the driver's boot
+// services point at it, and at the end of every test no pool block may be left and no
+// firmware contract broken.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "driver_environment.h"
+#include "sim/firmware/sim_firmware.h"
+#include "support/support.h"
+
+class SimFirmwareTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SavedBootServices = BootServicesTable;
+    BootServicesTable = Firmware.BootServices();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(PoolClean(Firmware));
+    BootServicesTable = SavedBootServices;
+  }
+
+  SimFirmware Firmware;
+
+ private:
+  EFI_BOOT_SERVICES *SavedBootServices = nullptr;
+};

@@ -1,0 +1,97 @@
+#include <string>
+
+#include "devicepath/to_text/text_pool.h"
+#include "node_byte_builder.h"
+#include "sim_firmware_test.h"
+
+namespace {
+
+class TextPoolTest : public SimFirmwareTest {
+ protected:
+  void TearDown() override {
+    if (Pool.Text != nullptr) FreeBootPool(Pool.Text);
+    SimFirmwareTest::TearDown();
+  }
+  std::string Text() const { return NarrowText(Pool.Text, Pool.Count); }
+  TEXT_POOL Pool = {};
+};
+
+TEST_F(TextPoolTest, FirstAppendAllocatesRoomForTwiceTheText) {
+  EXPECT_EQ(TextPoolAppend(&Pool, u"abc"), Pool.Text);
+  EXPECT_EQ(Pool.Count, 3u);
+  EXPECT_EQ(Pool.Capacity, (2u * 3 + 2) * 2);
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_EQ(Pool.Text[3], 0);
+  ASSERT_EQ(Firmware.LivePoolBlocks().size(), 1u);
+  EXPECT_EQ(Firmware.LivePoolBlocks()[0].Size, Pool.Capacity);
+}
+
+TEST_F(TextPoolTest, EmptyTextOnEmptyPoolHoldsOneNul) {
+  TextPoolAppend(&Pool, u"");
+  ASSERT_NE(Pool.Text, nullptr);
+  EXPECT_EQ(Pool.Count, 0u);
+  EXPECT_EQ(Pool.Capacity, 4u);
+  EXPECT_EQ(Pool.Text[0], 0);
+}
+
+TEST_F(TextPoolTest, ExactFitKeepsTheBufferAndTheNextAppendGrows) {
+  TextPoolAppend(&Pool, u"abc");  // 16 bytes: room for 4 more characters and the NUL
+  CHAR16 *First = Pool.Text;
+  const uint64_t Allocations = Firmware.AllocationCount();
+  TextPoolAppend(&Pool, u"%s", u"defg");
+  EXPECT_EQ(Pool.Text, First);
+  EXPECT_EQ(Firmware.AllocationCount(), Allocations);
+  EXPECT_EQ(Pool.Capacity, 16u);
+  TextPoolAppend(&Pool, u"h");
+  EXPECT_EQ(Pool.Capacity, (7u + 2 * 1 + 2) * 2);
+  EXPECT_EQ(Text(), "abcdefgh");
+  EXPECT_EQ(Firmware.LivePoolBlocks().size(), 1u);
+}
+
+TEST_F(TextPoolTest, AppendsConcatenateWithTheirArguments) {
+  TextPoolAppend(&Pool, u"Pci(0x%x,", (UINTN)0x1F);
+  TextPoolAppend(&Pool, u"0x%x)", (UINTN)2);
+  TextPoolAppend(&Pool, u"/%a/%s", "eight", u"wide");
+  for (int I = 0; I < 40; I++) TextPoolAppend(&Pool, u"%02x", (UINTN)I);
+  std::string Expected = "Pci(0x1F,0x2)/eight/wide";
+  for (int I = 0; I < 40; I++) {
+    char Digits[3];
+    std::snprintf(Digits, sizeof(Digits), "%02X", I);
+    Expected += Digits;
+  }
+  EXPECT_EQ(Text(), Expected);
+  EXPECT_EQ(Pool.Text[Pool.Count], 0);
+  EXPECT_LE(2 * Pool.Count + 2, Pool.Capacity);
+}
+
+TEST_F(TextPoolTest, FailedFirstAllocationLeavesAFailedEmptyPool) {
+  Firmware.FailNthAllocation(1);
+  EXPECT_EQ(TextPoolAppend(&Pool, u"abc"), nullptr);
+  EXPECT_TRUE(TextPoolFailed(&Pool));
+  EXPECT_EQ(Pool.Text, nullptr);
+  EXPECT_EQ(Pool.Count, 0u);
+}
+
+TEST_F(TextPoolTest, FailedGrowthReleasesTheTextAndLaterAppendsDoNothing) {
+  TextPoolAppend(&Pool, u"abc");
+  Firmware.FailNthAllocation(1);
+  EXPECT_EQ(TextPoolAppend(&Pool, u"%a", "a text too long for the buffer"), nullptr);
+  EXPECT_TRUE(TextPoolFailed(&Pool));
+  EXPECT_EQ(Pool.Text, nullptr);
+  EXPECT_TRUE(Firmware.LivePoolBlocks().empty());
+  const uint64_t Allocations = Firmware.AllocationCount();
+  EXPECT_EQ(TextPoolAppend(&Pool, u"x"), nullptr);
+  EXPECT_EQ(Firmware.AllocationCount(), Allocations);
+  EXPECT_TRUE(TextPoolFailed(&Pool));
+}
+
+TEST_F(TextPoolTest, AppendThatFitsNeedsNoAllocationEvenWhenOneWouldFail) {
+  TextPoolAppend(&Pool, u"abcdef");  // 28 bytes
+  Firmware.FailNthAllocation(1);
+  TextPoolAppend(&Pool, u"gh");
+  EXPECT_FALSE(TextPoolFailed(&Pool));
+  EXPECT_EQ(Text(), "abcdefgh");
+  Firmware.ClearAllocationFailures();
+}
+
+}  // namespace
