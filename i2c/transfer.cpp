@@ -1,0 +1,178 @@
+// The Transfer operation and the polled bus transfer engine behind it.
+#include "controller_instance.h"
+#include "dw_i2c_registers.h"
+#include "efi_i2c.h"
+#include "i2c_operations.h"
+#include "platform/platform.h"
+#include "support.h"
+
+// Every transfer runs at fast speed with this fixed timing, whatever SetBusFrequency chose.
+#define TRANSFER_SDA_HOLD 0x001E001Eu
+#define TRANSFER_FS_SCL_HCNT 193u
+#define TRANSFER_FS_SCL_LCNT 313u
+#define TRANSFER_CONTROL \
+  (IC_CON_MASTER_MODE | (IC_CON_SPEED_FAST << IC_CON_SPEED_SHIFT) | IC_CON_RESTART_EN | \
+   IC_CON_SLAVE_DISABLE)
+static_assert(TRANSFER_CONTROL == 0x65);
+
+#define I2C_HIGHEST_7BIT_ADDRESS 0x7Fu
+
+namespace {
+
+UINT32 ReadRegister(UINT64 Registers, UINT32 Offset) {
+  return PlatformMmioRead32(Registers + Offset);
+}
+
+VOID WriteRegister(UINT64 Registers, UINT32 Offset, UINT32 Value) {
+  PlatformMmioWrite32(Registers + Offset, Value);
+}
+
+// Disables the controller and waits until it reports itself disabled. The wait is bounded so a
+// controller that never reports it cannot hang the firmware; EFI_DEVICE_ERROR when it expires.
+EFI_STATUS ShutDown(UINT64 Registers) {
+  WriteRegister(Registers, IC_ENABLE, ReadRegister(Registers, IC_ENABLE) & ~IC_ENABLE_ENABLE);
+  UINT64 Deadline = ReadTimeStampCounter() + TRANSFER_TIMEOUT_TICKS;
+  while ((ReadRegister(Registers, IC_ENABLE_STATUS) & IC_ENABLE_STATUS_IC_EN) != 0) {
+    if (ReadTimeStampCounter() > Deadline) {
+      return EFI_DEVICE_ERROR;
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+// Shuts down and returns Status, or the shut-down's failure when Status is a success.
+EFI_STATUS ShutDownReturning(UINT64 Registers, EFI_STATUS Status) {
+  EFI_STATUS ShutDownStatus = ShutDown(Registers);
+  return EFI_ERROR(Status) ? Status : ShutDownStatus;
+}
+
+}  // namespace
+
+EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength,
+                          UINT8 *WriteBuffer, UINT32 ReadLength, UINT8 *ReadBuffer) {
+  if ((WriteLength != 0 && WriteBuffer == nullptr) || (WriteLength == 0 && ReadLength == 0) ||
+      (ReadLength != 0 && ReadBuffer == nullptr)) {
+    return EFI_INVALID_PARAMETER;
+  }
+
+  // A vanished controller reads all ones, or zero.
+  if (ReadRegister(Registers, IC_CON) == 0xFFFFFFFFu) {
+    return EFI_DEVICE_ERROR;
+  }
+  if (ReadRegister(Registers, IC_CON) == 0) {
+    return EFI_DEVICE_ERROR;
+  }
+
+  WriteRegister(Registers, IC_ENABLE, 0);
+  // Both reads clear interrupt state left by an earlier transfer.
+  ReadRegister(Registers, IC_CLR_INTR);
+  ReadRegister(Registers, IC_CLR_TX_ABRT);
+  WriteRegister(Registers, IC_SDA_HOLD, TRANSFER_SDA_HOLD);
+  WriteRegister(Registers, IC_FS_SCL_HCNT, TRANSFER_FS_SCL_HCNT);
+  WriteRegister(Registers, IC_FS_SCL_LCNT, TRANSFER_FS_SCL_LCNT);
+  WriteRegister(Registers, IC_TAR, SlaveAddress);
+  WriteRegister(Registers, IC_CON, TRANSFER_CONTROL);
+  WriteRegister(Registers, IC_ENABLE, IC_ENABLE_ENABLE);
+
+  UINT64 Deadline = ReadTimeStampCounter() + TRANSFER_TIMEOUT_TICKS;
+
+  // On this timeout the controller stays programmed and enabled.
+  while ((ReadRegister(Registers, IC_ENABLE_STATUS) & IC_ENABLE_STATUS_IC_EN) == 0) {
+    if (ReadTimeStampCounter() > Deadline) {
+      return EFI_TIMEOUT;
+    }
+  }
+
+  UINT32 WritesLeft = WriteLength;
+  UINT32 ReadCommandsLeft = ReadLength;
+  UINT32 ReadsLeft = ReadLength;
+  UINT8 *NextWrite = WriteBuffer;
+  UINT8 *NextRead = ReadBuffer;
+
+  for (;;) {
+    if ((ReadRegister(Registers, IC_INTR_STAT) & IC_INTR_R_TX_ABRT) != 0) {
+      ReadRegister(Registers, IC_CLR_TX_ABRT);
+      return ShutDownReturning(Registers, EFI_DEVICE_ERROR);
+    }
+
+    if ((ReadRegister(Registers, IC_STATUS) & IC_STATUS_TFNF) != 0) {
+      if (WritesLeft > 1) {
+        WriteRegister(Registers, IC_DATA_CMD, *NextWrite++);
+        WritesLeft--;
+      } else if (WritesLeft == 1) {
+        // Without STOP the first read command follows with a repeated START.
+        WriteRegister(Registers, IC_DATA_CMD,
+                      *NextWrite++ | (ReadLength == 0 ? IC_DATA_CMD_STOP : 0u));
+        WritesLeft = 0;
+      } else if (ReadCommandsLeft > 1) {
+        WriteRegister(Registers, IC_DATA_CMD, IC_DATA_CMD_CMD);
+        ReadCommandsLeft--;
+      } else if (ReadCommandsLeft == 1) {
+        WriteRegister(Registers, IC_DATA_CMD, IC_DATA_CMD_CMD | IC_DATA_CMD_STOP);
+        ReadCommandsLeft = 0;
+      }
+    }
+
+    if (ReadsLeft != 0 && (ReadRegister(Registers, IC_STATUS) & IC_STATUS_RFNE) != 0) {
+      *NextRead++ = (UINT8)(ReadRegister(Registers, IC_DATA_CMD) & IC_DATA_CMD_DATA_MASK);
+      ReadsLeft--;
+    }
+
+    // Completion is tested before the deadline, so a transfer finishing in the last pass succeeds.
+    if (WritesLeft == 0 && ReadsLeft == 0 &&
+        (ReadRegister(Registers, IC_STATUS) & IC_STATUS_ACTIVITY) == 0) {
+      return ShutDownReturning(Registers, EFI_SUCCESS);
+    }
+
+    if (ReadTimeStampCounter() > Deadline) {
+      return ShutDownReturning(Registers, EFI_TIMEOUT);
+    }
+  }
+}
+
+EFI_STATUS EFIAPI Transfer(I2C_HOST_PROTOCOL *This, UINTN SlaveAddress,
+                           EFI_I2C_REQUEST_PACKET *RequestPacket) {
+  if (RequestPacket == nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  // The controller addresses with 7 bits; a wider address would reach another device.
+  if (SlaveAddress > I2C_HIGHEST_7BIT_ADDRESS) {
+    return EFI_INVALID_PARAMETER;
+  }
+  UINTN OperationCount = RequestPacket->OperationCount;
+  if (OperationCount == 0) {
+    return EFI_INVALID_PARAMETER;
+  }
+  if (OperationCount > 2) {
+    return EFI_UNSUPPORTED;
+  }
+
+  // One transaction carries one write phase and then one read phase, nothing else.
+  const EFI_I2C_OPERATION *First = &RequestPacket->Operation[0];
+  UINT32 WriteLength = 0;
+  UINT8 *WriteBuffer = nullptr;
+  UINT32 ReadLength = 0;
+  UINT8 *ReadBuffer = nullptr;
+  if (OperationCount == 2) {
+    const EFI_I2C_OPERATION *Second = &RequestPacket->Operation[1];
+    if (First->Flags != 0 || Second->Flags != I2C_FLAG_READ) {
+      return EFI_UNSUPPORTED;
+    }
+    WriteLength = First->LengthInBytes;
+    WriteBuffer = First->Buffer;
+    ReadLength = Second->LengthInBytes;
+    ReadBuffer = Second->Buffer;
+  } else if (First->Flags == 0) {
+    WriteLength = First->LengthInBytes;
+    WriteBuffer = First->Buffer;
+  } else if (First->Flags == I2C_FLAG_READ) {
+    ReadLength = First->LengthInBytes;
+    ReadBuffer = First->Buffer;
+  } else {
+    return EFI_UNSUPPORTED;
+  }
+
+  I2C_CONTROLLER_INSTANCE *Record = InstanceFromProtocol(This);
+  return I2cBusTransfer(InstanceRegisterBase(Record), (UINT8)SlaveAddress, WriteLength,
+                        WriteBuffer, ReadLength, ReadBuffer);
+}

@@ -1,0 +1,360 @@
+#include "dw_i2c_controller_model.h"
+
+#include <algorithm>
+
+#include "i2c/dw_i2c_registers.h"
+
+namespace {
+
+// Power-on values of the registers that simply hold what is written.
+const std::pair<uint32_t, uint32_t> PlainResetValues[] = {
+    {IC_CON, 0x65},         {IC_TAR, 0x55},         {IC_SS_SCL_HCNT, 0x190},
+    {IC_SS_SCL_LCNT, 0x1D6}, {IC_FS_SCL_HCNT, 0x3C}, {IC_FS_SCL_LCNT, 0x82},
+    {IC_INTR_MASK, 0x8FF},  {IC_SDA_HOLD, 0x1},
+};
+
+// These take writes only while IC_ENABLE is clear, as on the real core.
+bool WritableOnlyWhenDisabled(uint32_t Offset) {
+  switch (Offset) {
+    case IC_CON:
+    case IC_TAR:
+    case IC_SS_SCL_HCNT:
+    case IC_SS_SCL_LCNT:
+    case IC_FS_SCL_HCNT:
+    case IC_FS_SCL_LCNT:
+    case IC_SDA_HOLD:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ReadOnly(uint32_t Offset) {
+  switch (Offset) {
+    case IC_INTR_STAT:
+    case IC_RAW_INTR_STAT:
+    case IC_CLR_INTR:
+    case IC_CLR_TX_ABRT:
+    case IC_STATUS:
+    case IC_TXFLR:
+    case IC_RXFLR:
+    case IC_TX_ABRT_SOURCE:
+    case IC_ENABLE_STATUS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr uint32_t IC_INTR_TX_OVER = 0x08;
+constexpr uint64_t BitsPerByte = 9;  // eight data bits and the acknowledge
+
+uint32_t WidthMask(unsigned Width) { return Width >= 4 ? 0xFFFFFFFFu : (1u << (Width * 8)) - 1; }
+
+}  // namespace
+
+DwI2cControllerModel::DwI2cControllerModel(SimClock &Clock) : Clock(Clock) { ResetCore(); }
+
+I2cTarget *DwI2cControllerModel::TargetAt(uint8_t Address) const {
+  auto Found = Targets.find(Address & 0x7F);
+  return Found == Targets.end() ? nullptr : Found->second.get();
+}
+
+void DwI2cControllerModel::SetFaults(const ControllerFaults &Wanted) {
+  ActiveFaults = Wanted;
+  if (!Wanted.DisableNeverReported) {
+    StuckEnabled = false;
+  }
+}
+
+uint64_t DwI2cControllerModel::TicksPerByte() const {
+  uint32_t Speed = (StoredValue(IC_CON) & IC_CON_SPEED_MASK) >> IC_CON_SPEED_SHIFT;
+  bool Standard = Speed <= IC_CON_SPEED_STANDARD;
+  uint64_t Counts = (uint64_t)StoredValue(Standard ? IC_SS_SCL_HCNT : IC_FS_SCL_HCNT) +
+                    StoredValue(Standard ? IC_SS_SCL_LCNT : IC_FS_SCL_LCNT);
+  return BitsPerByte * std::max<uint64_t>(Counts, 1) * TicksPerClockCount;
+}
+
+uint32_t DwI2cControllerModel::ReadRegister(uint32_t Offset, unsigned Width) {
+  if (ActiveFaults.Vanished != ControllerFaults::Vanish::No) {
+    return ActiveFaults.Vanished == ControllerFaults::Vanish::AllOnes ? WidthMask(Width) : 0;
+  }
+  CatchUp();
+  uint32_t Value = ReadAligned(Offset & ~3u);
+  return (Value >> ((Offset & 3) * 8)) & WidthMask(Width);
+}
+
+void DwI2cControllerModel::WriteRegister(uint32_t Offset, unsigned Width, uint32_t Value) {
+  if (ActiveFaults.Vanished != ControllerFaults::Vanish::No) {
+    return;
+  }
+  CatchUp();
+  uint32_t Aligned = Offset & ~3u;
+  unsigned Shift = (Offset & 3) * 8;
+  uint32_t Mask = WidthMask(Width) << Shift;
+  uint32_t Merged = Width >= 4 ? Value : (StoredValue(Aligned) & ~Mask) | ((Value << Shift) & Mask);
+  WriteAligned(Aligned, Merged);
+}
+
+uint32_t DwI2cControllerModel::StoredValue(uint32_t Offset) const {
+  if (Offset == IC_ENABLE) {
+    return Enable;
+  }
+  if (Offset == I2C_PRIVATE_RESETS) {
+    return Resets;
+  }
+  auto Found = Plain.find(Offset);
+  return Found == Plain.end() ? 0 : Found->second;
+}
+
+uint32_t DwI2cControllerModel::ReadAligned(uint32_t Offset) {
+  switch (Offset) {
+    case IC_DATA_CMD: {
+      if (RxFifo.empty()) {
+        return 0;
+      }
+      uint8_t Byte = RxFifo.front();
+      RxFifo.pop_front();
+      return Byte;
+    }
+    case IC_INTR_STAT:
+      return RawInterrupts() & StoredValue(IC_INTR_MASK);
+    case IC_RAW_INTR_STAT:
+      return RawInterrupts();
+    case IC_CLR_INTR: {
+      bool Any = LatchedInterrupts != 0;
+      LatchedInterrupts = 0;
+      AbortSource = 0;
+      TxFlushed = false;
+      return Any ? 1 : 0;
+    }
+    case IC_CLR_TX_ABRT: {
+      bool Was = (LatchedInterrupts & IC_INTR_R_TX_ABRT) != 0;
+      LatchedInterrupts &= ~IC_INTR_R_TX_ABRT;
+      AbortSource = 0;
+      TxFlushed = false;
+      return Was ? 1 : 0;
+    }
+    case IC_STATUS:
+      return Status();
+    case IC_TXFLR:
+      return (uint32_t)TxFifo.size();
+    case IC_RXFLR:
+      return (uint32_t)RxFifo.size();
+    case IC_TX_ABRT_SOURCE:
+      return AbortSource;
+    case IC_ENABLE_STATUS:
+      return ReportedEnabled() ? IC_ENABLE_STATUS_IC_EN : 0;
+    default:
+      return StoredValue(Offset);
+  }
+}
+
+void DwI2cControllerModel::WriteAligned(uint32_t Offset, uint32_t Value) {
+  if (Offset == I2C_PRIVATE_RESETS) {
+    Resets = Value;
+    bool Hold = (Value & I2C_PRIVATE_RESETS_MASK) != I2C_PRIVATE_RESETS_MASK;
+    if (Hold && !HeldInReset) {
+      ResetCore();
+      ResetsEntered++;
+    }
+    HeldInReset = Hold;
+    return;
+  }
+  if (HeldInReset || ReadOnly(Offset)) {
+    return;
+  }
+  if (Offset == IC_ENABLE) {
+    WriteEnable(Value);
+    return;
+  }
+  if (Offset == IC_DATA_CMD) {
+    if ((Enable & IC_ENABLE_ENABLE) == 0 || TxFlushed) {
+      return;
+    }
+    if (TxFifo.size() >= FifoDepth) {
+      LatchedInterrupts |= IC_INTR_TX_OVER;
+      return;
+    }
+    TxFifo.push_back((uint16_t)(Value & (IC_DATA_CMD_DATA_MASK | IC_DATA_CMD_CMD | IC_DATA_CMD_STOP)));
+    return;
+  }
+  if (WritableOnlyWhenDisabled(Offset) && (Enable & IC_ENABLE_ENABLE) != 0) {
+    return;
+  }
+  Plain[Offset] = Value;
+}
+
+void DwI2cControllerModel::ResetCore() {
+  CloseTransaction();
+  Plain.clear();
+  for (auto [Offset, Value] : PlainResetValues) {
+    Plain[Offset] = Value;
+  }
+  Enable = 0;
+  Active = false;
+  ChangePending = false;
+  StuckEnabled = false;
+  LatchedInterrupts = 0;
+  AbortSource = 0;
+  TxFlushed = false;
+  TxFifo.clear();
+  RxFifo.clear();
+  DataBytesWritten = 0;
+}
+
+void DwI2cControllerModel::WriteEnable(uint32_t Value) {
+  bool Want = (Value & IC_ENABLE_ENABLE) != 0;
+  bool Was = (Enable & IC_ENABLE_ENABLE) != 0;
+  Enable = Want ? IC_ENABLE_ENABLE : 0;
+  if (Want == Was) {
+    return;
+  }
+  uint64_t Now = Clock.Now();
+  ChangePending = true;
+  ChangeTo = Want;
+  if (Want) {
+    DataBytesWritten = 0;
+    ChangeAt = Now + EnableLatency;
+  } else {
+    // The bus is released at once and the FIFOs are emptied; the status follows later.
+    CloseTransaction();
+    TxFifo.clear();
+    RxFifo.clear();
+    ChangeAt = Now + DisableLatency;
+  }
+}
+
+bool DwI2cControllerModel::Running() const {
+  return Active && (Enable & IC_ENABLE_ENABLE) != 0 && !HeldInReset;
+}
+
+bool DwI2cControllerModel::ReportedEnabled() const {
+  if (StuckEnabled) {
+    return true;
+  }
+  if (ActiveFaults.EnableNeverReported) {
+    return false;
+  }
+  return Active;
+}
+
+uint32_t DwI2cControllerModel::Status() const {
+  uint32_t Value = 0;
+  bool Busy = Running() && (TransactionOpen || !TxFifo.empty() || ActiveFaults.SdaHeldLow);
+  if (Busy) {
+    Value |= IC_STATUS_ACTIVITY | IC_STATUS_MST_ACTIVITY;
+  }
+  if (TxFifo.size() < FifoDepth) {
+    Value |= IC_STATUS_TFNF;
+  }
+  if (TxFifo.empty()) {
+    Value |= IC_STATUS_TFE;
+  }
+  if (!RxFifo.empty()) {
+    Value |= IC_STATUS_RFNE;
+  }
+  if (RxFifo.size() >= FifoDepth) {
+    Value |= IC_STATUS_RFF;
+  }
+  return Value;
+}
+
+uint32_t DwI2cControllerModel::RawInterrupts() const {
+  uint32_t Value = LatchedInterrupts;
+  if (TxFifo.empty()) {
+    Value |= IC_INTR_TX_EMPTY;
+  }
+  if (!RxFifo.empty()) {
+    Value |= IC_INTR_RX_FULL;
+  }
+  return Value;
+}
+
+void DwI2cControllerModel::CatchUp() {
+  uint64_t Now = Clock.Now();
+  if (ChangePending && Now >= ChangeAt) {
+    ChangePending = false;
+    if (ChangeTo && !Active) {
+      EngineTime = ChangeAt;
+    }
+    if (!ChangeTo && Active && ActiveFaults.DisableNeverReported) {
+      StuckEnabled = true;
+    }
+    Active = ChangeTo;
+  }
+  RunEngine(Now);
+}
+
+void DwI2cControllerModel::RunEngine(uint64_t Now) {
+  while (Running()) {
+    if (TxFifo.empty() || ActiveFaults.SdaHeldLow) {
+      EngineTime = std::max(EngineTime, Now);
+      return;
+    }
+    uint16_t Command = TxFifo.front();
+    bool Read = (Command & IC_DATA_CMD_CMD) != 0;
+    if (Read && RxFifo.size() >= FifoDepth) {
+      // The master holds the clock low until the receive FIFO has room.
+      EngineTime = std::max(EngineTime, Now);
+      return;
+    }
+    bool NeedsStart = !TransactionOpen || Read != TransactionRead;
+    uint64_t Cost = TicksPerByte() * (NeedsStart ? 2 : 1);
+    if (EngineTime + Cost > Now) {
+      return;
+    }
+    EngineTime += Cost;
+    TxFifo.pop_front();
+    Execute(Command, NeedsStart);
+  }
+}
+
+void DwI2cControllerModel::Execute(uint16_t Command, bool NeedsStart) {
+  bool Read = (Command & IC_DATA_CMD_CMD) != 0;
+  if (NeedsStart) {
+    // A change of direction is a repeated START, or STOP and START without IC_RESTART_EN.
+    if (TransactionOpen && (StoredValue(IC_CON) & IC_CON_RESTART_EN) == 0) {
+      CloseTransaction();
+    }
+    I2cTarget *Target = TargetAt((uint8_t)StoredValue(IC_TAR));
+    bool Acknowledged = Target != nullptr && !ActiveFaults.NackAddress && Target->Start(Read);
+    if (!Acknowledged) {
+      Abort(IC_TX_ABRT_7B_ADDR_NOACK);
+      return;
+    }
+    Current = Target;
+    TransactionOpen = true;
+    TransactionRead = Read;
+  }
+  if (Read) {
+    RxFifo.push_back(Current->ReadByte());
+  } else {
+    DataBytesWritten++;
+    bool Refused = ActiveFaults.NackDataByte != 0 && DataBytesWritten == ActiveFaults.NackDataByte;
+    if (Refused || !Current->WriteByte((uint8_t)(Command & IC_DATA_CMD_DATA_MASK))) {
+      Abort(IC_TX_ABRT_TXDATA_NOACK);
+      return;
+    }
+  }
+  if ((Command & IC_DATA_CMD_STOP) != 0) {
+    CloseTransaction();
+  }
+}
+
+void DwI2cControllerModel::Abort(uint32_t Source) {
+  // The master sends STOP, flushes the transmit FIFO and keeps it flushed until cleared.
+  CloseTransaction();
+  LatchedInterrupts |= IC_INTR_R_TX_ABRT;
+  AbortSource = Source;
+  TxFifo.clear();
+  TxFlushed = true;
+}
+
+void DwI2cControllerModel::CloseTransaction() {
+  if (TransactionOpen && Current != nullptr) {
+    Current->Stop();
+  }
+  TransactionOpen = false;
+  Current = nullptr;
+}

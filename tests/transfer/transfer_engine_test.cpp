@@ -1,0 +1,293 @@
+// The transfer engine and Transfer on one controller model: register orders, command sequences,
+// bad packets, aborts and the three deadlines.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "efi_i2c.h"
+#include "i2c/dw_i2c_registers.h"
+#include "model_bus.h"
+#include "recording_target.h"
+
+namespace {
+
+constexpr uint8_t TargetAddress = 0x50;
+
+class TransferTest : public ::testing::Test {
+ protected:
+  TransferTest() : Target(Bus.Model.AddTarget<RecordingTarget>(TargetAddress)) {}
+
+  EFI_STATUS Send(UINTN Address, std::vector<EFI_I2C_OPERATION> Operations, UINTN Count = ~0ull) {
+    EFI_I2C_REQUEST_PACKET_2 Packet{};
+    Packet.OperationCount = Count != ~0ull ? Count : Operations.size();
+    for (size_t I = 0; I < Operations.size() && I < 2; I++) {
+      Packet.Operation[I] = Operations[I];
+    }
+    return Instance.Protocol()->Transfer(Instance.Protocol(), Address,
+                                         (EFI_I2C_REQUEST_PACKET *)&Packet);
+  }
+  EFI_STATUS BusTransfer(std::vector<uint8_t> Bytes, std::vector<uint8_t> &Received,
+                         uint8_t Address = TargetAddress) {
+    return I2cBusTransfer(ModelBus::Base, Address, (UINT32)Bytes.size(), Bytes.data(),
+                          (UINT32)Received.size(), Received.data());
+  }
+  void Faults(void (*Set)(ControllerFaults &)) {
+    ControllerFaults F;
+    Set(F);
+    Bus.Model.SetFaults(F);
+  }
+
+  ModelBus Bus;
+  TestInstance Instance;
+  RecordingTarget &Target;
+};
+
+EFI_I2C_OPERATION WriteOp(std::vector<uint8_t> &Bytes) {
+  return {0, (UINT32)Bytes.size(), Bytes.data()};
+}
+EFI_I2C_OPERATION ReadOp(std::vector<uint8_t> &Bytes) {
+  return {I2C_FLAG_READ, (UINT32)Bytes.size(), Bytes.data()};
+}
+
+TEST_F(TransferTest, ProgramsTheControllerInOrderAndShutsItDownAfterwards) {
+  std::vector<uint8_t> Received;
+  ASSERT_EQ(BusTransfer({0xA5}, Received), EFI_SUCCESS);
+
+  const std::vector<RegisterAccess> SetUp = {
+      R(IC_CON, 0x65),         R(IC_CON, 0x65),          W(IC_ENABLE, 0),
+      R(IC_CLR_INTR, 0),       R(IC_CLR_TX_ABRT, 0),     W(IC_SDA_HOLD, 0x001E001E),
+      W(IC_FS_SCL_HCNT, 193),  W(IC_FS_SCL_LCNT, 313),   W(IC_TAR, TargetAddress),
+      W(IC_CON, 0x65),         W(IC_ENABLE, 1),
+  };
+  ASSERT_GE(Bus.Trace.size(), SetUp.size() + 4);
+  EXPECT_EQ(std::vector<RegisterAccess>(Bus.Trace.begin(), Bus.Trace.begin() + SetUp.size()), SetUp);
+
+  // Shut-down: read-modify-write of IC_ENABLE, then IC_EN polled until it reads 0.
+  auto ShutDown = std::find(Bus.Trace.rbegin(), Bus.Trace.rend(), W(IC_ENABLE, 0));
+  ASSERT_NE(ShutDown, Bus.Trace.rend());
+  EXPECT_EQ(*std::next(ShutDown), R(IC_ENABLE, 1));
+  for (auto Poll = Bus.Trace.rbegin(); Poll != ShutDown; ++Poll) {
+    EXPECT_EQ(Poll->Offset, IC_ENABLE_STATUS);
+  }
+  EXPECT_EQ(Bus.Trace.back(), R(IC_ENABLE_STATUS, 0));
+  EXPECT_FALSE(Bus.Model.EnableBitSet());
+  EXPECT_EQ(Target.Log, "S(w) WA5 P");
+}
+
+struct CommandCase {
+  std::vector<uint8_t> Written;
+  size_t ReadLength;
+  std::vector<uint32_t> Commands;
+  const char *BusEvents;
+};
+
+class CommandSequence : public TransferTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandSequence, FeedsBytesAndReadCommandsWithStopOnTheLast) {
+  const CommandCase &Case = GetParam();
+  std::vector<uint8_t> Received(Case.ReadLength);
+  ASSERT_EQ(BusTransfer(Case.Written, Received), EFI_SUCCESS);
+  EXPECT_EQ(Bus.WritesTo(IC_DATA_CMD), Case.Commands);
+  EXPECT_EQ(Target.Log, Case.BusEvents);
+  for (size_t I = 0; I < Received.size(); I++) {
+    EXPECT_EQ(Received[I], 0xC0 + I);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, CommandSequence,
+    ::testing::Values(
+        CommandCase{{0xA5}, 0, {0x2A5}, "S(w) WA5 P"},
+        CommandCase{{}, 1, {0x300}, "S(r) R P"},
+        CommandCase{{0x10, 0x20, 0x30}, 0, {0x10, 0x20, 0x230}, "S(w) W10 W20 W30 P"},
+        CommandCase{{}, 3, {0x100, 0x100, 0x300}, "S(r) R R R P"},
+        // The last write byte has no STOP, so the reads follow a repeated START.
+        CommandCase{{0x01, 0x02}, 3, {0x01, 0x02, 0x100, 0x100, 0x300},
+                    "S(w) W01 W02 Sr(r) R R R P"}));
+
+TEST_F(TransferTest, LongTransfersWaitForRoomInSmallFifos) {
+  Bus.Model.SetFifoDepth(2);
+  std::vector<uint8_t> Written(40, 0x5A), Received(40);
+  ASSERT_EQ(BusTransfer(Written, Received), EFI_SUCCESS);
+  EXPECT_EQ(Received.front(), 0xC0);
+  EXPECT_EQ(Received.back(), 0xC0 + 39);
+}
+
+TEST_F(TransferTest, ATwoOperationPacketIsOneWriteThenReadTransaction) {
+  std::vector<uint8_t> Written = {0x10}, Received(2);
+  ASSERT_EQ(Send(TargetAddress, {WriteOp(Written), ReadOp(Received)}), EFI_SUCCESS);
+  EXPECT_EQ(Target.Log, "S(w) W10 Sr(r) R R P");
+  EXPECT_EQ(Received, (std::vector<uint8_t>{0xC0, 0xC1}));
+}
+
+TEST_F(TransferTest, OneOperationPacketsWriteOrRead) {
+  std::vector<uint8_t> Written = {0x33}, Received(1);
+  ASSERT_EQ(Send(TargetAddress, {WriteOp(Written)}), EFI_SUCCESS);
+  ASSERT_EQ(Send(TargetAddress, {ReadOp(Received)}), EFI_SUCCESS);
+  EXPECT_EQ(Target.Log, "S(w) W33 P S(r) R P");
+  EXPECT_EQ(Received[0], 0xC0);
+}
+
+// Requests refused before any register is touched.
+struct RefusedCase {
+  const char *Name;
+  UINTN Address;
+  std::vector<UINT32> Flags;  // one operation of one byte per entry
+  UINTN Count;
+  EFI_STATUS Status;
+};
+
+class RefusedRequest : public TransferTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedRequest, LeavesTheControllerUntouched) {
+  const RefusedCase &Case = GetParam();
+  std::vector<uint8_t> Buffers[2] = {{0x11}, {0x22}};
+  std::vector<EFI_I2C_OPERATION> Operations;
+  for (size_t I = 0; I < Case.Flags.size(); I++) {
+    Operations.push_back({Case.Flags[I], 1, Buffers[I].data()});
+  }
+  EXPECT_EQ(Send(Case.Address, Operations, Case.Count), Case.Status);
+  EXPECT_TRUE(Bus.Trace.empty());
+  EXPECT_EQ(Buffers[0][0], 0x11);
+  EXPECT_EQ(Buffers[1][0], 0x22);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packets, RefusedRequest,
+    ::testing::Values(
+        RefusedCase{"AddressAbove7Bits", 0x80, {0}, 1, EFI_INVALID_PARAMETER},
+        RefusedCase{"AddressWhoseLowByteIsValid", 0x150, {0}, 1, EFI_INVALID_PARAMETER},
+        RefusedCase{"NoOperations", 0x50, {0}, 0, EFI_INVALID_PARAMETER},
+        RefusedCase{"ThreeOperations", 0x50, {0, 1}, 3, EFI_UNSUPPORTED},
+        RefusedCase{"UnknownFlag", 0x50, {2}, 1, EFI_UNSUPPORTED},
+        RefusedCase{"ReadThenWrite", 0x50, {1, 0}, 2, EFI_UNSUPPORTED},
+        RefusedCase{"TwoWrites", 0x50, {0, 0}, 2, EFI_UNSUPPORTED},
+        RefusedCase{"TwoReads", 0x50, {1, 1}, 2, EFI_UNSUPPORTED},
+        RefusedCase{"WriteThenUnknownFlag", 0x50, {0, 3}, 2, EFI_UNSUPPORTED},
+        RefusedCase{"UnknownFlagThenRead", 0x50, {4, 1}, 2, EFI_UNSUPPORTED}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
+
+TEST_F(TransferTest, ANullPacketIsRefused) {
+  EXPECT_EQ(Instance.Protocol()->Transfer(Instance.Protocol(), TargetAddress, nullptr),
+            EFI_INVALID_PARAMETER);
+  EXPECT_TRUE(Bus.Trace.empty());
+}
+
+TEST_F(TransferTest, MissingBuffersAndEmptyTransfersAreInvalid) {
+  uint8_t Byte = 0;
+  EXPECT_EQ(I2cBusTransfer(ModelBus::Base, TargetAddress, 1, nullptr, 0, nullptr),
+            EFI_INVALID_PARAMETER);
+  EXPECT_EQ(I2cBusTransfer(ModelBus::Base, TargetAddress, 0, &Byte, 1, nullptr),
+            EFI_INVALID_PARAMETER);
+  EXPECT_EQ(I2cBusTransfer(ModelBus::Base, TargetAddress, 0, &Byte, 0, &Byte),
+            EFI_INVALID_PARAMETER);
+  std::vector<uint8_t> Empty;
+  EXPECT_EQ(Send(TargetAddress, {ReadOp(Empty)}), EFI_INVALID_PARAMETER);
+  EXPECT_TRUE(Bus.Trace.empty());
+}
+
+TEST_F(TransferTest, AnUnansweredAddressAbortsAndClearsTheAbort) {
+  std::vector<uint8_t> Received(2);
+  ASSERT_EQ(BusTransfer({}, Received, 0x51), EFI_DEVICE_ERROR);
+  auto Abort = std::find_if(Bus.Trace.begin(), Bus.Trace.end(), [](const RegisterAccess &A) {
+    return A.Offset == IC_INTR_STAT && (A.Value & IC_INTR_R_TX_ABRT) != 0;
+  });
+  ASSERT_NE(Abort, Bus.Trace.end());
+  EXPECT_EQ(*std::next(Abort), R(IC_CLR_TX_ABRT, 1));
+  EXPECT_EQ(*std::next(Abort, 2), R(IC_ENABLE, 1));
+  EXPECT_EQ(*std::next(Abort, 3), W(IC_ENABLE, 0));
+  EXPECT_EQ(Bus.Model.ReadRegister(IC_RAW_INTR_STAT, 4) & IC_INTR_R_TX_ABRT, 0u);
+  EXPECT_FALSE(Bus.Model.EnableBitSet());
+}
+
+TEST_F(TransferTest, ARefusedDataByteAbortsTheRest) {
+  ControllerFaults F;
+  F.NackDataByte = 2;
+  Bus.Model.SetFaults(F);
+  std::vector<uint8_t> Received;
+  EXPECT_EQ(BusTransfer({0x01, 0x02, 0x03}, Received), EFI_DEVICE_ERROR);
+  EXPECT_EQ(Target.Log, "S(w) W01 P");
+}
+
+TEST_F(TransferTest, EnableNeverSeenTimesOutLeavingTheControllerEnabled) {
+  Bus.Clock.SetTicksPerCounterRead(TRANSFER_TIMEOUT_TICKS / 16);
+  Faults([](ControllerFaults &F) { F.EnableNeverReported = true; });
+  std::vector<uint8_t> Received;
+  EXPECT_EQ(BusTransfer({0x01}, Received), EFI_TIMEOUT);
+  EXPECT_TRUE(Bus.Model.EnableBitSet());
+  EXPECT_EQ(Bus.Writes().back(), W(IC_ENABLE, 1));
+  EXPECT_TRUE(Bus.WritesTo(IC_DATA_CMD).empty());
+}
+
+TEST_F(TransferTest, ABusThatNeverFreesTimesOutAndIsDisabled) {
+  Bus.Clock.SetTicksPerCounterRead(TRANSFER_TIMEOUT_TICKS / 16);
+  Faults([](ControllerFaults &F) { F.SdaHeldLow = true; });
+  std::vector<uint8_t> Received(1);
+  EXPECT_EQ(BusTransfer({0x01}, Received), EFI_TIMEOUT);
+  EXPECT_FALSE(Bus.Model.EnableBitSet());
+  EXPECT_EQ(Bus.Trace.back(), R(IC_ENABLE_STATUS, 0));
+  EXPECT_EQ(Target.Log, "");
+}
+
+TEST_F(TransferTest, FinishingInThePassWhereTheDeadlinePassesSucceeds) {
+  // The first loop pass reads the counter exactly at the deadline; by the next pass the byte has
+  // gone and the counter would be past the deadline, but completion is tested first.
+  Bus.Clock.SetTicksPerCounterRead(TRANSFER_TIMEOUT_TICKS);
+  std::vector<uint8_t> Received;
+  EXPECT_EQ(BusTransfer({0x01}, Received), EFI_SUCCESS);
+  EXPECT_EQ(Target.Log, "S(w) W01 P");
+}
+
+struct StuckDisableCase {
+  const char *Name;
+  bool SdaHeldLow;
+  uint8_t Address;
+  EFI_STATUS Status;
+};
+
+class StuckDisable : public TransferTest, public ::testing::WithParamInterface<StuckDisableCase> {};
+
+TEST_P(StuckDisable, TheShutDownWaitEndsAndAnEarlierErrorStands) {
+  Bus.Clock.SetTicksPerCounterRead(TRANSFER_TIMEOUT_TICKS / 16);
+  ControllerFaults F;
+  F.DisableNeverReported = true;
+  F.SdaHeldLow = GetParam().SdaHeldLow;
+  Bus.Model.SetFaults(F);
+  std::vector<uint8_t> Received;
+  EXPECT_EQ(BusTransfer({0x01}, Received, GetParam().Address), GetParam().Status);
+  EXPECT_FALSE(Bus.Model.EnableBitSet());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, StuckDisable,
+    ::testing::Values(StuckDisableCase{"AfterSuccess", false, TargetAddress, EFI_DEVICE_ERROR},
+                      StuckDisableCase{"AfterAbort", false, 0x51, EFI_DEVICE_ERROR},
+                      StuckDisableCase{"AfterTimeout", true, TargetAddress, EFI_TIMEOUT}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
+
+TEST_F(TransferTest, AVanishedControllerIsNotWritten) {
+  std::vector<uint8_t> Received;
+  Faults([](ControllerFaults &F) { F.Vanished = ControllerFaults::Vanish::AllOnes; });
+  EXPECT_EQ(BusTransfer({0x01}, Received), EFI_DEVICE_ERROR);
+  EXPECT_EQ(Bus.Trace, (std::vector<RegisterAccess>{R(IC_CON, 0xFFFFFFFF)}));
+
+  Bus.ClearTrace();
+  Faults([](ControllerFaults &F) { F.Vanished = ControllerFaults::Vanish::ControlZero; });
+  EXPECT_EQ(BusTransfer({0x01}, Received), EFI_DEVICE_ERROR);
+  EXPECT_EQ(Bus.Trace, (std::vector<RegisterAccess>{R(IC_CON, 0), R(IC_CON, 0)}));
+}
+
+TEST_F(TransferTest, RunsAtFastSpeedWhateverSetBusFrequencyChose) {
+  Instance.Protocol()->SetBusFrequency(Instance.Protocol(), 100000);
+  Bus.ClearTrace();
+  std::vector<uint8_t> Received;
+  ASSERT_EQ(BusTransfer({0x01}, Received), EFI_SUCCESS);
+  EXPECT_EQ(Bus.WritesTo(IC_CON), (std::vector<uint32_t>{0x65}));
+  EXPECT_EQ(Bus.WritesTo(IC_FS_SCL_HCNT), (std::vector<uint32_t>{193}));
+  EXPECT_EQ(Bus.WritesTo(IC_FS_SCL_LCNT), (std::vector<uint32_t>{313}));
+  UINTN Hertz = 0;
+  Instance.Protocol()->GetBusFrequency(Instance.Protocol(), &Hertz);
+  EXPECT_EQ(Hertz, 400000u);
+}
+
+}  // namespace
