@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ class ModelBus : public HostBus {
   std::vector<RegisterAccess> Trace;
   size_t Dropped = 0;
   uint64_t CounterReads = 0;
+  // Runs after every register access, for tests that move time at a chosen point.
+  std::function<void(const RegisterAccess &)> AfterAccess;
 
  private:
   uint32_t OffsetOf(uint64_t Address) {
@@ -90,6 +93,7 @@ class ModelBus : public HostBus {
     } else {
       Dropped++;
     }
+    if (AfterAccess) AfterAccess(A);
   }
   HostBus *Previous = nullptr;
 };

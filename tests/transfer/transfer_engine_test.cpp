@@ -230,8 +230,19 @@ TEST_F(TransferTest, ABusThatNeverFreesTimesOutAndIsDisabled) {
 }
 
 TEST_F(TransferTest, FinishingInThePassWhereTheDeadlinePassesSucceeds) {
-  // The first loop pass reads the counter exactly at the deadline; by the next pass the byte has
-  // gone and the counter would be past the deadline, but completion is tested first.
+  // Time jumps past the deadline right after the last command, so the byte is gone by the
+  // completion test of the same pass; the counter would be past the deadline too.
+  Bus.AfterAccess = [this](const RegisterAccess &A) {
+    if (A == W(IC_DATA_CMD, 0x201)) Bus.Clock.Advance(TRANSFER_TIMEOUT_TICKS + 1);
+  };
+  std::vector<uint8_t> Received;
+  EXPECT_EQ(BusTransfer({0x01}, Received), EFI_SUCCESS);
+  EXPECT_EQ(Target.Log, "S(w) W01 P");
+}
+
+TEST_F(TransferTest, ACounterExactlyAtTheDeadlineHasNotPassedIt) {
+  // The first loop pass reads the counter exactly at the deadline; the next pass finds the
+  // byte gone.
   Bus.Clock.SetTicksPerCounterRead(TRANSFER_TIMEOUT_TICKS);
   std::vector<uint8_t> Received;
   EXPECT_EQ(BusTransfer({0x01}, Received), EFI_SUCCESS);

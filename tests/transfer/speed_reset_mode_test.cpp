@@ -1,0 +1,134 @@
+// The speed, reset, mode and base-address operations: registers written, their order and what
+// GetBusFrequency reports afterwards.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "i2c/dw_i2c_registers.h"
+#include "model_bus.h"
+
+namespace {
+
+class SpeedResetModeTest : public ::testing::Test {
+ protected:
+  I2C_HOST_PROTOCOL *P() { return Instance.Protocol(); }
+  void SetControl(uint32_t Value) {
+    Bus.Model.WriteRegister(IC_CON, 4, Value);
+    Bus.ClearTrace();
+  }
+  UINTN Frequency(UINTN Before = 12345) {
+    UINTN Hertz = Before;
+    EXPECT_EQ(P()->GetBusFrequency(P(), &Hertz), EFI_SUCCESS);
+    return Hertz;
+  }
+
+  ModelBus Bus;
+  TestInstance Instance;
+};
+
+struct BandCase {
+  UINTN Hertz;
+  std::vector<RegisterAccess> Writes;
+  UINTN Reported;  // by GetBusFrequency afterwards, from a controller left at 0x61
+};
+
+class SpeedBand : public SpeedResetModeTest, public ::testing::WithParamInterface<BandCase> {};
+
+TEST_P(SpeedBand, WritesTheBandsTimingWithIcConLast) {
+  SetControl(0x61);
+  EXPECT_EQ(P()->SetBusFrequency(P(), GetParam().Hertz), EFI_SUCCESS);
+  EXPECT_EQ(Bus.Trace, GetParam().Writes);
+  EXPECT_EQ(Frequency(), GetParam().Reported);
+}
+
+const std::vector<RegisterAccess> StandardBand = {W(IC_SDA_HOLD, 0x001C001C), W(IC_SS_SCL_HCNT, 528),
+                                                  W(IC_SS_SCL_LCNT, 640), W(IC_CON, 0x63)};
+const std::vector<RegisterAccess> FastBand = {W(IC_SDA_HOLD, 0x001C001C), W(IC_FS_SCL_HCNT, 128),
+                                              W(IC_FS_SCL_LCNT, 160), W(IC_CON, 0x65)};
+const std::vector<RegisterAccess> FastPlusBand = {W(IC_SDA_HOLD, 0x00280028), W(IC_FS_SCL_HCNT, 30),
+                                                  W(IC_FS_SCL_LCNT, 80), W(IC_CON, 0x65)};
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, SpeedBand,
+                         ::testing::Values(BandCase{0, {}, 12345}, BandCase{99999, {}, 12345},
+                                           BandCase{100000, StandardBand, 100000},
+                                           BandCase{399999, StandardBand, 100000},
+                                           BandCase{400000, FastBand, 400000},
+                                           BandCase{999999, FastBand, 400000},
+                                           BandCase{1000000, FastPlusBand, 400000},
+                                           BandCase{~0ull, FastPlusBand, 400000}));
+
+TEST_F(SpeedResetModeTest, GetBusFrequencyReadsOnlyTheLowByteOfIcCon) {
+  struct {
+    uint32_t Control;
+    UINTN Reported;
+  } const Cases[] = {{0x63, 100000}, {0x65, 400000}, {0x67, 3400000}, {0x61, 12345},
+                     {0xFFFFFF61, 12345}};
+  for (const auto &Case : Cases) {
+    SetControl(Case.Control);
+    EXPECT_EQ(Frequency(), Case.Reported) << std::hex << Case.Control;
+    EXPECT_EQ(Bus.Trace, (std::vector<RegisterAccess>{{false, IC_CON, 1, Case.Control & 0xFF}}));
+  }
+}
+
+TEST_F(SpeedResetModeTest, AnAllOnesControllerReportsHighSpeed) {
+  ControllerFaults F;
+  F.Vanished = ControllerFaults::Vanish::AllOnes;
+  Bus.Model.SetFaults(F);
+  EXPECT_EQ(Frequency(), 3400000u);
+}
+
+TEST_F(SpeedResetModeTest, NullOutputsAreRefusedWithoutAccess) {
+  EXPECT_EQ(P()->GetBusFrequency(P(), nullptr), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(P()->GetBaseAddress(P(), nullptr), EFI_INVALID_PARAMETER);
+  EXPECT_TRUE(Bus.Trace.empty());
+}
+
+TEST_F(SpeedResetModeTest, GetBaseAddressReportsBaseAddressNotRegisterBase) {
+  Instance.Record.BaseAddress = 1;  // as after a failed re-probe
+  UINT64 Address = 0;
+  EXPECT_EQ(P()->GetBaseAddress(P(), &Address), EFI_SUCCESS);
+  EXPECT_EQ(Address, 1u);
+  EXPECT_TRUE(Bus.Trace.empty());
+}
+
+TEST_F(SpeedResetModeTest, SetModeMasksIcCon) {
+  struct {
+    uint32_t Control;
+    UINT32 Mode;
+    uint32_t Written;  // 0 when IC_CON may not be touched
+  } const Cases[] = {{0x63, 0, 0x61}, {0x65, 0, 0x61}, {0x7FF, 0, 0x61}, {0x24, 0, 0x20},
+                     {0x65, 1, 0x24}, {0x7FF, 1, 0x7BE}, {0x65, 2, 0}, {0x65, 0xFFFFFFFF, 0}};
+  for (const auto &Case : Cases) {
+    SetControl(Case.Control);
+    EXPECT_EQ(P()->SetMode(P(), Case.Mode), EFI_SUCCESS);
+    std::vector<RegisterAccess> Expected;
+    if (Case.Written != 0) Expected = {R(IC_CON, Case.Control), W(IC_CON, Case.Written)};
+    EXPECT_EQ(Bus.Trace, Expected) << std::hex << Case.Control << " mode " << Case.Mode;
+  }
+}
+
+TEST_F(SpeedResetModeTest, SlaveThenMasterModeLeavesMasterOffUntilTheNextTransfer) {
+  SetControl(0x65);
+  P()->SetMode(P(), 1);
+  P()->SetMode(P(), 0);
+  EXPECT_EQ(Bus.Model.ReadRegister(IC_CON, 4), 0x20u);
+  EXPECT_EQ(Frequency(), 12345u);
+  uint8_t Byte = 0;
+  I2cBusTransfer(ModelBus::Base, 0x50, 0, nullptr, 1, &Byte);
+  EXPECT_EQ(Bus.Model.ReadRegister(IC_CON, 4), 0x65u);
+}
+
+TEST_F(SpeedResetModeTest, ResetClearsThenSetsTheResetBitsKeepingTheOthers) {
+  Bus.Model.WriteRegister(I2C_PRIVATE_RESETS, 4, 0xABCD00F7);
+  SetControl(0x63);
+  EXPECT_EQ(P()->Reset(P()), EFI_SUCCESS);
+  EXPECT_EQ(Bus.Trace, (std::vector<RegisterAccess>{
+                           R(I2C_PRIVATE_RESETS, 0xABCD00F7), W(I2C_PRIVATE_RESETS, 0xABCD00F0),
+                           R(I2C_PRIVATE_RESETS, 0xABCD00F0), R(I2C_PRIVATE_RESETS, 0xABCD00F0),
+                           W(I2C_PRIVATE_RESETS, 0xABCD00F7), R(I2C_PRIVATE_RESETS, 0xABCD00F7)}));
+  EXPECT_EQ(Bus.Model.ResetCount(), 1u);
+  EXPECT_FALSE(Bus.Model.InReset());
+  EXPECT_EQ(Bus.Model.ReadRegister(IC_CON, 4), 0x65u);  // the core's power-on value
+}
+
+}  // namespace
