@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "board_controllers.h"
 #include "register_file_device.h"
 
 namespace {
@@ -81,6 +82,12 @@ void SimBoard::SetFunction(unsigned Index, const FUNCTION_CONFIG &Config) {
 
 void SimBoard::SetRegisterBlockDevice(unsigned Index, RegisterBlockDevice *Device) {
   Functions.at(Index).Plugged = Device;
+}
+
+void SimBoard::AdoptRegisterBlockDevice(unsigned Index, std::unique_ptr<RegisterBlockDevice> Device) {
+  FUNCTION &Function = Functions.at(Index);
+  Function.Adopted = std::move(Device);
+  Function.Plugged = Function.Adopted.get();
 }
 
 RegisterBlockDevice *SimBoard::Device(unsigned Index) const {
@@ -219,5 +226,6 @@ std::unique_ptr<SimBoard> DefaultBoard() {
   Config.Bar64 = true;
   Config.BarAddress = 0x200000000ull;
   Board->SetFunction(2, Config);
+  PlugDefaultControllers(*Board);
   return Board;  // controller 3 stays absent
 }

@@ -64,6 +64,8 @@ class SimBoard : public HostBus {
   // restores the built-in stand-in (a plain register file).
   void SetRegisterBlockDevice(unsigned Index, RegisterBlockDevice *Device);
   RegisterBlockDevice *Device(unsigned Index) const;
+  // Plugs a model that the board keeps for its own lifetime.
+  void AdoptRegisterBlockDevice(unsigned Index, std::unique_ptr<RegisterBlockDevice> Device);
 
   // Makes this board receive every access of the hardware seam.
   void Attach();
@@ -106,6 +108,7 @@ class SimBoard : public HostBus {
     std::array<uint8_t, 4096> WriteMask{};  // bits software may change
     RegisterBlockDevice *Plugged = nullptr;
     std::unique_ptr<RegisterBlockDevice> StandIn;
+    std::unique_ptr<RegisterBlockDevice> Adopted;
   };
   void Record(const BOARD_ACCESS &Access);
   bool DecodeRegisterBlock(uint64_t Address, unsigned &Index, uint32_t &Offset) const;
@@ -121,7 +124,8 @@ class SimBoard : public HostBus {
 
 // The built-in board: controller 0 with a 32-bit BAR0 preassigned at 0xFE020000; controller 1
 // with an unassigned 32-bit BAR0; controller 2 with a 64-bit BAR0 at 0x2_0000_0000 (BAR1 = 2);
-// controller 3 absent.
+// controller 3 absent. Each register block is a DesignWare controller model
+// (board_controllers.h): an EEPROM at 0x50 on controller 0, a sensor at 0x48 on controller 1.
 std::unique_ptr<SimBoard> DefaultBoard();
 
 // Attaches a board for the life of the guard.

@@ -1,0 +1,19 @@
+#include "board_controllers.h"
+
+#include <memory>
+
+#include "eeprom_24c02.h"
+#include "lm75_sensor.h"
+
+void PlugDefaultControllers(SimBoard &Board) {
+  for (unsigned Index = 0; Index < SimBoard::CONTROLLER_COUNT; Index++) {
+    auto Model = std::make_unique<DwI2cControllerModel>(Board.Clock());
+    if (Index == 0) Model->AddTarget<Eeprom24c02>(DEFAULT_EEPROM_ADDRESS);
+    if (Index == 1) Model->AddTarget<Lm75Sensor>(DEFAULT_SENSOR_ADDRESS);
+    Board.AdoptRegisterBlockDevice(Index, std::move(Model));
+  }
+}
+
+DwI2cControllerModel *ControllerModel(const SimBoard &Board, unsigned Index) {
+  return dynamic_cast<DwI2cControllerModel *>(Board.Device(Index));
+}
