@@ -1,0 +1,87 @@
+#include "transfer_messages.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+constexpr unsigned long long HighestAddress = 0x7F;
+constexpr unsigned long long LongestMessage = 0xFFFF;
+
+}  // namespace
+
+bool ParseNumber(const std::string &Text, unsigned long long Limit, unsigned long long &Value) {
+  if (Text.empty() || Text[0] == '-' || Text[0] == '+') {
+    return false;
+  }
+  char *End = nullptr;
+  errno = 0;
+  Value = std::strtoull(Text.c_str(), &End, 0);
+  return errno == 0 && *End == '\0' && Value <= Limit;
+}
+
+bool ParseTransferMessages(const std::vector<std::string> &Words,
+                           std::vector<TransferMessage> &Messages, std::string &Error) {
+  Messages.clear();
+  bool HaveAddress = false;
+  uint8_t Address = 0;
+  size_t Index = 0;
+  while (Index < Words.size()) {
+    const std::string &Word = Words[Index++];
+    TransferMessage Message;
+    if (Word.size() < 2 || (Word[0] != 'r' && Word[0] != 'w')) {
+      Error = "expected a message such as w2@0x50 or r4, got '" + Word + "'";
+      return false;
+    }
+    Message.Read = Word[0] == 'r';
+    size_t At = Word.find('@');
+    unsigned long long Number = 0;
+    if (!ParseNumber(Word.substr(1, At == std::string::npos ? std::string::npos : At - 1),
+                     LongestMessage, Number)) {
+      Error = "bad message length in '" + Word + "'";
+      return false;
+    }
+    Message.Length = (uint32_t)Number;
+    if (At != std::string::npos) {
+      if (!ParseNumber(Word.substr(At + 1), HighestAddress, Number)) {
+        Error = "bad 7-bit address in '" + Word + "'";
+        return false;
+      }
+      if (HaveAddress && Number != Address) {
+        Error = "all messages of one transfer go to the same address";
+        return false;
+      }
+      Address = (uint8_t)Number;
+      HaveAddress = true;
+    } else if (!HaveAddress) {
+      Error = "the first message needs an address, as in w1@0x50";
+      return false;
+    }
+    Message.Address = Address;
+    // Write data; a last value ending in '=', '+' or '-' repeats, counts up or counts down.
+    while (!Message.Read && Message.Bytes.size() < Message.Length) {
+      if (Index >= Words.size()) {
+        Error = "'" + Word + "' needs " + std::to_string(Message.Length) + " data bytes";
+        return false;
+      }
+      std::string Value = Words[Index++];
+      char Step = Value.empty() ? '\0' : Value.back();
+      bool Fill = Step == '=' || Step == '+' || Step == '-';
+      if (Fill) Value.pop_back();
+      if (!ParseNumber(Value, 0xFF, Number)) {
+        Error = "bad data byte '" + Words[Index - 1] + "'";
+        return false;
+      }
+      do {
+        Message.Bytes.push_back((uint8_t)Number);
+        Number = (uint8_t)(Step == '+' ? Number + 1 : Step == '-' ? Number - 1 : Number);
+      } while (Fill && Message.Bytes.size() < Message.Length);
+    }
+    Messages.push_back(std::move(Message));
+  }
+  if (Messages.empty()) {
+    Error = "no messages";
+    return false;
+  }
+  return true;
+}
