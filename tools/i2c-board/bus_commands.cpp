@@ -5,7 +5,7 @@
 
 #include "efi_i2c.h"
 #include "efi_status.h"
-#include "status_names.h"
+#include "status_text.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ EFI_STATUS Send(I2C_HOST_PROTOCOL *Bus, uint8_t Address, RequestPacket &Packet) 
 }
 
 int Failed(std::ostream &Err, const char *What, EFI_STATUS Status) {
-  Err << What << " failed: " << StatusName(Status) << "\n";
+  Err << What << " failed: " << StatusText(Status) << "\n";
   return 1;
 }
 

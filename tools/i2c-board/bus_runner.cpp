@@ -1,0 +1,125 @@
+#include "bus_runner.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "command_registry.h"
+#include "i2c/controller_instance.h"
+#include "i2c/dw_i2c_registers.h"
+#include "sim/board/board_controllers.h"
+#include "sim/board/controller_fault_names.h"
+
+namespace {
+
+// Simulated ticks per counter read: a pass of the transfer loop moves at least one byte and
+// the transfer deadline comes after some 80,000 passes, so a stuck bus gives up quickly.
+constexpr uint64_t ToolTicksPerCounterRead = 20000;
+
+struct REGISTER_NAME {
+  uint32_t Offset;
+  const char *Name;
+};
+
+const REGISTER_NAME RegisterNames[] = {
+    {IC_CON, "IC_CON"},
+    {IC_TAR, "IC_TAR"},
+    {IC_DATA_CMD, "IC_DATA_CMD"},
+    {IC_SS_SCL_HCNT, "IC_SS_SCL_HCNT"},
+    {IC_SS_SCL_LCNT, "IC_SS_SCL_LCNT"},
+    {IC_FS_SCL_HCNT, "IC_FS_SCL_HCNT"},
+    {IC_FS_SCL_LCNT, "IC_FS_SCL_LCNT"},
+    {IC_INTR_STAT, "IC_INTR_STAT"},
+    {IC_INTR_MASK, "IC_INTR_MASK"},
+    {IC_RAW_INTR_STAT, "IC_RAW_INTR_STAT"},
+    {IC_CLR_INTR, "IC_CLR_INTR"},
+    {IC_CLR_TX_ABRT, "IC_CLR_TX_ABRT"},
+    {IC_ENABLE, "IC_ENABLE"},
+    {IC_STATUS, "IC_STATUS"},
+    {IC_TXFLR, "IC_TXFLR"},
+    {IC_RXFLR, "IC_RXFLR"},
+    {IC_SDA_HOLD, "IC_SDA_HOLD"},
+    {IC_TX_ABRT_SOURCE, "IC_TX_ABRT_SOURCE"},
+    {IC_ENABLE_STATUS, "IC_ENABLE_STATUS"},
+    {I2C_PRIVATE_RESETS, "RESETS"},
+};
+
+std::string RegisterName(const SimBoard &Board, const BOARD_ACCESS &Access) {
+  if (Access.Target != BOARD_ACCESS::RegisterBlock) return "";
+  for (unsigned Index = 0; Index < SimBoard::CONTROLLER_COUNT; Index++) {
+    uint64_t Base = Board.RegisterBlockBase(Index);
+    if (Base == 0 || Access.Address < Base || Access.Address - Base >= 0x1000) continue;
+    for (const REGISTER_NAME &Entry : RegisterNames) {
+      if (Access.Address - Base == Entry.Offset) {
+        return "  controller " + std::to_string(Index) + " " + Entry.Name;
+      }
+    }
+    return "  controller " + std::to_string(Index);
+  }
+  return "";
+}
+
+void SwitchFaults(SimBoard &Board, const ControllerFaults &Faults) {
+  for (unsigned Index = 0; Index < SimBoard::CONTROLLER_COUNT; Index++) {
+    if (DwI2cControllerModel *Model = ControllerModel(Board, Index)) Model->SetFaults(Faults);
+  }
+}
+
+const bool Registered = RegisterBoardOption([](CLI::App &App, BOARD_SESSION &Session) {
+  AddBusOptions(App, ActiveBusOptions());
+  Session.BeforeStart.push_back(
+      [](BOARD_SESSION &S) { S.Board->Clock().SetTicksPerCounterRead(ToolTicksPerCounterRead); });
+});
+
+}  // namespace
+
+BUS_OPTIONS &ActiveBusOptions() {
+  static BUS_OPTIONS Options;
+  return Options;
+}
+
+void AddBusOptions(CLI::App &App, BUS_OPTIONS &Options) {
+  App.add_flag("--trace", Options.Trace, "print every register access of the command");
+  std::string Names;
+  for (const std::string &Name : ControllerFaultNames()) Names += (Names.empty() ? "" : "|") + Name;
+  App.add_option("--fault", Options.Faults, "switch on a fault of the controller models")
+      ->option_text("NAME (" + Names + ")")
+      ->check(CLI::Validator(
+          [](std::string &Name) -> std::string {
+            ControllerFaults Faults;
+            return ApplyControllerFault(Name, Faults) ? "" : "unknown fault '" + Name + "'";
+          },
+          "FAULT"));
+}
+
+I2C_HOST_PROTOCOL *PublishedBus(BOARD_SESSION &Session, unsigned Bus) {
+  for (const auto &Instance : Session.Firmware.Instances(I2C_HOST_PROTOCOL_GUID)) {
+    auto *Protocol = static_cast<I2C_HOST_PROTOCOL *>(Instance.Interface);
+    if (InstanceFromProtocol(Protocol)->ControllerIndex == Bus) return Protocol;
+  }
+  return nullptr;
+}
+
+int RunOnBus(BOARD_SESSION &Session, unsigned Bus,
+             const std::function<int(I2C_HOST_PROTOCOL *Protocol)> &Body) {
+  I2C_HOST_PROTOCOL *Protocol = PublishedBus(Session, Bus);
+  if (Protocol == nullptr) {
+    std::cerr << "bus " << Bus << ": controller " << Bus << " is not published\n";
+    return EXIT_FAILED;
+  }
+  const BUS_OPTIONS &Options = ActiveBusOptions();
+  ControllerFaults Faults;
+  for (const std::string &Name : Options.Faults) ApplyControllerFault(Name, Faults);
+  SimBoard &Board = *Session.Board;
+  SwitchFaults(Board, Faults);
+  Board.ClearTrace();
+  Board.SetTracing(Options.Trace);
+  int Status = Body(Protocol);
+  std::cout.flush();
+  for (const BOARD_ACCESS &Access : Board.Trace()) {
+    std::cout << FormatBoardAccess(Access) << RegisterName(Board, Access) << "\n";
+  }
+  Board.ClearTrace();
+  Board.SetTracing(false);
+  SwitchFaults(Board, {});
+  return Status;
+}
