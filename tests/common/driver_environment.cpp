@@ -67,3 +67,17 @@ void DriverEnvironment::CaptureFirmwareTables() {
   SystemTablePointer = Firmware.SystemTable();
   BootServicesTable = Firmware.BootServices();
 }
+
+EFI_STATUS DriverEnvironment::StartDriver() {
+  static int ImageHandle;
+  return ImageEntryPoint(&ImageHandle, Firmware.SystemTable());
+}
+
+I2C_HOST_PROTOCOL *DriverEnvironment::PublishedInterface(unsigned Index) const {
+  if (ControllerInstances == nullptr || Index >= I2C_CONTROLLER_COUNT) return nullptr;
+  I2C_HOST_PROTOCOL *Wanted = &ControllerInstances[Index].Protocol;
+  for (const auto &Instance : Firmware.Instances(I2C_HOST_PROTOCOL_GUID)) {
+    if (Instance.Interface == Wanted) return Wanted;
+  }
+  return nullptr;
+}

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "i2c/i2c_host_protocol.h"
 #include "sim/board/sim_board.h"
 #include "sim/firmware/sim_firmware.h"
 
@@ -30,6 +31,11 @@ class DriverEnvironment : public ::testing::Test {
   void UseDefaultBoard();
   // Points the support globals at the firmware, as start-up does, without running it.
   void CaptureFirmwareTables();
+  // Starts the driver through ImageEntryPoint on this firmware and board.
+  EFI_STATUS StartDriver();
+  // The interface the driver published for controller Index, found through the firmware's
+  // protocol database; null when that controller is not published.
+  I2C_HOST_PROTOCOL *PublishedInterface(unsigned Index) const;
 
   SimFirmware Firmware;
   std::unique_ptr<SimBoard> Board;

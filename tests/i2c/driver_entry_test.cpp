@@ -19,7 +19,7 @@ class DriverEntryTest : public DriverEnvironment {
 
   EFI_STATUS Start() {
     Board->ClearTrace();
-    return ImageEntryPoint(reinterpret_cast<EFI_HANDLE>(0x1234), Firmware.SystemTable());
+    return StartDriver();
   }
   void CompletePciEnumeration() {
     Firmware.InstallProtocol(EFI_PCI_ENUMERATION_COMPLETE_PROTOCOL_GUID, &EnumerationInterface);
@@ -30,7 +30,8 @@ class DriverEntryTest : public DriverEnvironment {
   }
   bool IsPublished(unsigned Index) {
     for (const auto &Instance : Published()) {
-      if (Instance.Interface == &Record(Index).Protocol && Instance.Handle == Record(Index).Handle) {
+      if (Instance.Interface == &Record(Index).Protocol) {
+        EXPECT_TRUE(Instance.Handle == Record(Index).Handle) << "the record holds its handle";
         return true;
       }
     }
@@ -87,6 +88,8 @@ TEST_F(DriverEntryTest, DefaultBoardPublishesThePresentControllersAndArmsTheNoti
   EXPECT_TRUE(Record(3).Handle == nullptr);
   EXPECT_EQ(uint64_t(Record(3).RegisterBase), 0u);
   EXPECT_EQ(Published().size(), 3u);
+  EXPECT_EQ(PublishedInterface(0), &Record(0).Protocol);
+  EXPECT_EQ(PublishedInterface(3), nullptr);
   EXPECT_EQ(Firmware.Handles().size(), 3u) << "each instance on a handle of its own";
   EXPECT_EQ(Board->RegisterBlockBase(1), ASSIGNED_PAGE) << "controller 1 moved to its page";
 
@@ -167,6 +170,18 @@ TEST_F(DriverEntryTest, PublishedControllerFailingItsReprobeStaysPublishedAtBase
   EXPECT_EQ(uint64_t(Record(0).RegisterBase), CONTROLLER0_BASE);
   EXPECT_TRUE(IsPublished(0));
   EXPECT_EQ(uint64_t(Record(2).BaseAddress), CONTROLLER2_BASE);
+}
+
+TEST_F(DriverEntryTest, ReprobePicksUpWhatEnumerationChanged) {
+  ASSERT_EQ(Start(), EFI_SUCCESS);
+  Board->ConfigPoke32(0, 0x10, 0xFE050000);  // moved by enumeration
+  Board->ConfigPoke32(1, 0x10, 0);           // cleared by enumeration: a further page
+  CompletePciEnumeration();
+  EXPECT_EQ(uint64_t(Record(0).BaseAddress), 0xFE050000u);
+  EXPECT_EQ(uint64_t(Record(0).RegisterBase), 0xFE050000u);
+  EXPECT_EQ(uint64_t(Record(1).BaseAddress), ASSIGNED_PAGE + EFI_PAGE_SIZE);
+  EXPECT_EQ(Firmware.PageGrants().size(), 2u);
+  EXPECT_EQ(Board->RegisterBlockBase(1), ASSIGNED_PAGE + EFI_PAGE_SIZE);
 }
 
 TEST_F(DriverEntryTest, ControllerAppearingAtTheReprobeStaysUnpublished) {
