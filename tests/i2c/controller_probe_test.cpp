@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "driver_environment.h"
+#include "driver_builds.h"
 #include "i2c/controller_probe.h"
 #include "support/support.h"
 
@@ -29,7 +29,7 @@ std::vector<BOARD_ACCESS> ConfigTrace(unsigned Index, const std::vector<CONFIG_A
   return Trace;
 }
 
-class ProbeTest : public DriverEnvironment {
+class ProbeTest : public DriverBuildEnvironment {
  protected:
   ProbeTest() {
     CaptureFirmwareTables();
@@ -84,7 +84,7 @@ const BAR_CASE BarCases[] = {
       {W, 1, COMMAND, 0x06}}},
 };
 
-TEST_F(ProbeTest, BarCases) {
+TEST_P(ProbeTest, BarCases) {
   for (const BAR_CASE &Case : BarCases) {
     SCOPED_TRACE(Case.Name);
     Board = std::make_unique<SimBoard>();
@@ -106,7 +106,7 @@ TEST_F(ProbeTest, BarCases) {
   }
 }
 
-TEST_F(ProbeTest, PageForA32BitBarIsAskedBelow4Gb) {
+TEST_P(ProbeTest, PageForA32BitBarIsAskedBelow4Gb) {
   Board->SetFunction(0, Bar32(0));
   ASSERT_EQ(Probe(), EFI_SUCCESS);
   ASSERT_EQ(Firmware.PageGrants().size(), 1u);
@@ -118,7 +118,7 @@ TEST_F(ProbeTest, PageForA32BitBarIsAskedBelow4Gb) {
   EXPECT_EQ(Board->ConfigRead32(0, BAR1), 0u) << "BAR1 of a 32-bit BAR is not touched";
 }
 
-TEST_F(ProbeTest, NoUsablePageFailsAndKeepsTheRecordAndTheFunctionUntouched) {
+TEST_P(ProbeTest, NoUsablePageFailsAndKeepsTheRecordAndTheFunctionUntouched) {
   struct CASE {
     const char *Name;
     bool Bar64, LowExhausted, HighExhausted;
@@ -146,7 +146,7 @@ TEST_F(ProbeTest, NoUsablePageFailsAndKeepsTheRecordAndTheFunctionUntouched) {
   EXPECT_TRUE(Firmware.PageGrants().empty());
 }
 
-TEST_F(ProbeTest, AbsentFunctionFailsAfterTheVendorRead) {
+TEST_P(ProbeTest, AbsentFunctionFailsAfterTheVendorRead) {
   Board->SetFunction(0, AbsentFunction());
   EXPECT_EQ(Probe(), EFI_DEVICE_ERROR);
   EXPECT_EQ(uint64_t(Record.BaseAddress), 1u);
@@ -154,7 +154,7 @@ TEST_F(ProbeTest, AbsentFunctionFailsAfterTheVendorRead) {
   EXPECT_EQ(Board->Trace(), ConfigTrace(0, {{R, 2, VENDOR, 0xFFFF}}));
 }
 
-TEST_F(ProbeTest, IndexBeyondTheTableTouchesNothing) {
+TEST_P(ProbeTest, IndexBeyondTheTableTouchesNothing) {
   for (UINTN Index : {UINTN(4), UINTN(5), ~UINTN(0)}) {
     EXPECT_EQ(Probe(Index), EFI_DEVICE_ERROR);
     EXPECT_EQ(uint64_t(Record.BaseAddress), 1u);
@@ -163,7 +163,7 @@ TEST_F(ProbeTest, IndexBeyondTheTableTouchesNothing) {
   }
 }
 
-TEST_F(ProbeTest, EachIndexReachesItsOwnFunction) {
+TEST_P(ProbeTest, EachIndexReachesItsOwnFunction) {
   for (unsigned Index = 0; Index < 4; Index++) {
     SCOPED_TRACE(Index);
     Board->SetFunction(Index, Bar32(0xFE000000 + 0x1000 * Index));
@@ -173,12 +173,14 @@ TEST_F(ProbeTest, EachIndexReachesItsOwnFunction) {
   }
 }
 
-TEST_F(ProbeTest, CommandHighByteIsNotWritten) {
+TEST_P(ProbeTest, CommandHighByteIsNotWritten) {
   SimBoard::FUNCTION_CONFIG Config = Bar32(0xFE020000);
   Config.Command = 0x0401;  // INTx disabled, I/O space enabled
   Board->SetFunction(0, Config);
   ASSERT_EQ(Probe(), EFI_SUCCESS);
   EXPECT_EQ(Board->ConfigRead16(0, COMMAND), 0x0406);
 }
+
+INSTANTIATE_DRIVER_BUILDS(ProbeTest);
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver_environment.h"
+#include "driver_builds.h"
 #include "i2c/controller_probe.h"
 #include "i2c/driver_entry.h"
 #include "i2c/i2c_operations.h"
@@ -13,7 +13,7 @@ namespace {
 constexpr uint64_t CONTROLLER0_BASE = 0xFE020000, CONTROLLER2_BASE = 0x200000000;
 constexpr uint64_t ASSIGNED_PAGE = SimFirmware::LOW_PAGE_BASE;
 
-class DriverEntryTest : public DriverEnvironment {
+class DriverEntryTest : public DriverBuildEnvironment {
  protected:
   DriverEntryTest() { UseDefaultBoard(); }
 
@@ -58,7 +58,7 @@ class DriverEntryTest : public DriverEnvironment {
   std::vector<SimFirmware::EVENT_STATE> Events;
 };
 
-TEST_F(DriverEntryTest, DefaultBoardPublishesThePresentControllersAndArmsTheNotification) {
+TEST_P(DriverEntryTest, DefaultBoardPublishesThePresentControllersAndArmsTheNotification) {
   ASSERT_EQ(Start(), EFI_SUCCESS);
 
   // One zero-filled block of four records from the pool, never released.
@@ -76,12 +76,12 @@ TEST_F(DriverEntryTest, DefaultBoardPublishesThePresentControllersAndArmsTheNoti
     EXPECT_EQ(uint32_t(R.RecordVersion), 1u);
     EXPECT_EQ(unsigned(R.ControllerIndex), Index);
     EXPECT_EQ(uint32_t(R.Protocol.Revision), 1u);
-    EXPECT_TRUE(R.Protocol.GetBaseAddress == &GetBaseAddress);
-    EXPECT_TRUE(R.Protocol.GetBusFrequency == &GetBusFrequency);
-    EXPECT_TRUE(R.Protocol.SetBusFrequency == &SetBusFrequency);
-    EXPECT_TRUE(R.Protocol.Transfer == &Transfer);
-    EXPECT_TRUE(R.Protocol.Reset == &Reset);
-    EXPECT_TRUE(R.Protocol.SetMode == &SetMode);
+    EXPECT_TRUE(R.Protocol.GetBaseAddress == Operations.GetBaseAddress);
+    EXPECT_TRUE(R.Protocol.GetBusFrequency == Operations.GetBusFrequency);
+    EXPECT_TRUE(R.Protocol.SetBusFrequency == Operations.SetBusFrequency);
+    EXPECT_TRUE(R.Protocol.Transfer == Operations.Transfer);
+    EXPECT_TRUE(R.Protocol.Reset == Operations.Reset);
+    EXPECT_TRUE(R.Protocol.SetMode == Operations.SetMode);
     EXPECT_EQ(uint64_t(R.BaseAddress), Expected[Index]);
     EXPECT_EQ(IsPublished(Index), Index != 3);
   }
@@ -96,7 +96,7 @@ TEST_F(DriverEntryTest, DefaultBoardPublishesThePresentControllersAndArmsTheNoti
   const auto &Event = OnlyEvent();
   EXPECT_EQ(Event.Type, EVT_NOTIFY_SIGNAL);
   EXPECT_EQ(Event.NotifyTpl, TPL_CALLBACK);
-  EXPECT_EQ(Event.Notify, &PciEnumerationCompleteNotify);
+  EXPECT_EQ(Event.Notify, PciEnumerationCompleteNotify);
   EXPECT_EQ(Event.Context, nullptr);
   EXPECT_FALSE(Event.Closed);
   ASSERT_EQ(Event.Registrations.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(DriverEntryTest, DefaultBoardPublishesThePresentControllersAndArmsTheNoti
   EXPECT_TRUE(PoolClean(Firmware, Blocks[0].Serial));
 }
 
-TEST_F(DriverEntryTest, EnumerationCompletingLaterReprobesOnceAndClosesTheEvent) {
+TEST_P(DriverEntryTest, EnumerationCompletingLaterReprobesOnceAndClosesTheEvent) {
   ASSERT_EQ(Start(), EFI_SUCCESS);
   Board->ClearTrace();
   CompletePciEnumeration();
@@ -127,7 +127,7 @@ TEST_F(DriverEntryTest, EnumerationCompletingLaterReprobesOnceAndClosesTheEvent)
   EXPECT_TRUE(Firmware.Errors().empty());
 }
 
-TEST_F(DriverEntryTest, EnumerationAlreadyCompleteReprobesDuringTheEntry) {
+TEST_P(DriverEntryTest, EnumerationAlreadyCompleteReprobesDuringTheEntry) {
   CompletePciEnumeration();
   ASSERT_EQ(Start(), EFI_SUCCESS);
   EXPECT_TRUE(OnlyEvent().Closed);
@@ -136,7 +136,7 @@ TEST_F(DriverEntryTest, EnumerationAlreadyCompleteReprobesDuringTheEntry) {
   EXPECT_EQ(Published().size(), 3u);
 }
 
-TEST_F(DriverEntryTest, NoControllerAnswering) {
+TEST_P(DriverEntryTest, NoControllerAnswering) {
   Board = std::make_unique<SimBoard>();  // every function absent
   Board->Attach();
   ASSERT_EQ(Start(), EFI_SUCCESS);
@@ -152,7 +152,7 @@ TEST_F(DriverEntryTest, NoControllerAnswering) {
   for (const BOARD_ACCESS &Access : Board->Trace()) EXPECT_EQ(Access.Kind, BOARD_ACCESS::Read);
 }
 
-TEST_F(DriverEntryTest, RecordBlockAllocationFailureStopsEverything) {
+TEST_P(DriverEntryTest, RecordBlockAllocationFailureStopsEverything) {
   Firmware.FailNthAllocation(1);
   EXPECT_EQ(Start(), EFI_OUT_OF_RESOURCES);
   EXPECT_EQ(ControllerInstances, nullptr);
@@ -162,7 +162,7 @@ TEST_F(DriverEntryTest, RecordBlockAllocationFailureStopsEverything) {
   EXPECT_TRUE(PoolClean(Firmware));
 }
 
-TEST_F(DriverEntryTest, PublishedControllerFailingItsReprobeStaysPublishedAtBaseAddressOne) {
+TEST_P(DriverEntryTest, PublishedControllerFailingItsReprobeStaysPublishedAtBaseAddressOne) {
   ASSERT_EQ(Start(), EFI_SUCCESS);
   Board->SetPresent(0, false);
   CompletePciEnumeration();
@@ -172,7 +172,7 @@ TEST_F(DriverEntryTest, PublishedControllerFailingItsReprobeStaysPublishedAtBase
   EXPECT_EQ(uint64_t(Record(2).BaseAddress), CONTROLLER2_BASE);
 }
 
-TEST_F(DriverEntryTest, ReprobePicksUpWhatEnumerationChanged) {
+TEST_P(DriverEntryTest, ReprobePicksUpWhatEnumerationChanged) {
   ASSERT_EQ(Start(), EFI_SUCCESS);
   Board->ConfigPoke32(0, 0x10, 0xFE050000);  // moved by enumeration
   Board->ConfigPoke32(1, 0x10, 0);           // cleared by enumeration: a further page
@@ -184,7 +184,7 @@ TEST_F(DriverEntryTest, ReprobePicksUpWhatEnumerationChanged) {
   EXPECT_EQ(Board->RegisterBlockBase(1), ASSIGNED_PAGE + EFI_PAGE_SIZE);
 }
 
-TEST_F(DriverEntryTest, ControllerAppearingAtTheReprobeStaysUnpublished) {
+TEST_P(DriverEntryTest, ControllerAppearingAtTheReprobeStaysUnpublished) {
   ASSERT_EQ(Start(), EFI_SUCCESS);
   Board->SetFunction(3, Bar32(0xFE040000));
   CompletePciEnumeration();
@@ -193,7 +193,7 @@ TEST_F(DriverEntryTest, ControllerAppearingAtTheReprobeStaysUnpublished) {
   EXPECT_EQ(Published().size(), 3u);
 }
 
-TEST_F(DriverEntryTest, NoPageLeavesTheUnassignedControllerUnpublished) {
+TEST_P(DriverEntryTest, NoPageLeavesTheUnassignedControllerUnpublished) {
   Firmware.SetNoPages();
   ASSERT_EQ(Start(), EFI_SUCCESS);
   EXPECT_EQ(uint64_t(Record(1).BaseAddress), 1u);
@@ -204,7 +204,7 @@ TEST_F(DriverEntryTest, NoPageLeavesTheUnassignedControllerUnpublished) {
   EXPECT_EQ(Board->RegisterBlockBase(1), 0u);
 }
 
-TEST_F(DriverEntryTest, PagesAbove4GbStillGiveThe32BitBarAPageItCanHold) {
+TEST_P(DriverEntryTest, PagesAbove4GbStillGiveThe32BitBarAPageItCanHold) {
   Firmware.SetAnyPagePlacement(SimFirmware::PAGE_PLACEMENT::Above4Gb);
   ASSERT_EQ(Start(), EFI_SUCCESS);
   EXPECT_EQ(uint64_t(Record(1).BaseAddress), ASSIGNED_PAGE);
@@ -212,7 +212,7 @@ TEST_F(DriverEntryTest, PagesAbove4GbStillGiveThe32BitBarAPageItCanHold) {
   EXPECT_TRUE(IsPublished(1));
 }
 
-TEST_F(DriverEntryTest, CreateEventFailureSkipsRegistrationAndSignal) {
+TEST_P(DriverEntryTest, CreateEventFailureSkipsRegistrationAndSignal) {
   Firmware.SetCreateEventFailure(true);
   ASSERT_EQ(Start(), EFI_SUCCESS);
   EXPECT_EQ(Published().size(), 3u);
@@ -222,12 +222,14 @@ TEST_F(DriverEntryTest, CreateEventFailureSkipsRegistrationAndSignal) {
   EXPECT_TRUE(Firmware.Errors().empty());
 }
 
-TEST_F(DriverEntryTest, InstallationFailureIsIgnored) {
+TEST_P(DriverEntryTest, InstallationFailureIsIgnored) {
   Firmware.SetInstallFailure(true);
   ASSERT_EQ(Start(), EFI_SUCCESS);
   EXPECT_EQ(Firmware.Calls().InstallMultipleProtocolInterfaces, 3u);
   EXPECT_TRUE(Published().empty());
   EXPECT_EQ(OnlyEvent().Registrations.size(), 1u);
 }
+
+INSTANTIATE_DRIVER_BUILDS(DriverEntryTest);
 
 }  // namespace

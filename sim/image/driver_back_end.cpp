@@ -1,0 +1,97 @@
+#include "driver_back_end.h"
+
+#include "driver_image.h"
+#include "i2c/controller_probe.h"
+#include "i2c/driver_entry.h"
+#include "i2c/i2c_operations.h"
+#include "support/support.h"
+
+namespace {
+
+class HostBackEnd : public DriverBackEnd {
+ public:
+  HostBackEnd()
+      : DriverBackEnd(DRIVER_BUILD::Host,
+                      {&SystemTablePointer, &BootServicesTable, &HobList, &DxeServicesTable, &ControllerInstances,
+                       ImageEntryPoint, PciEnumerationCompleteNotify,
+                       {I2C_HOST_PROTOCOL_REVISION, GetBaseAddress, GetBusFrequency, SetBusFrequency, Transfer,
+                        Reset, SetMode},
+                       NodeParsingTable}) {}
+  EFI_STATUS ProbeController(I2C_CONTROLLER_INSTANCE *Record, UINTN Index) override {
+    return ::ProbeController(Record, Index);
+  }
+};
+
+typedef EFI_STATUS(EFIAPI *IMAGE_PROBE_CONTROLLER)(I2C_CONTROLLER_INSTANCE *Record, UINTN Index);
+
+class ImageBackEnd : public DriverBackEnd {
+ public:
+  ImageBackEnd(std::unique_ptr<DriverImage> Image, const DRIVER_SYMBOLS &Symbols, IMAGE_PROBE_CONTROLLER Probe)
+      : DriverBackEnd(DRIVER_BUILD::Image, Symbols), Loaded(std::move(Image)), Probe(Probe) {}
+  EFI_STATUS ProbeController(I2C_CONTROLLER_INSTANCE *Record, UINTN Index) override { return Probe(Record, Index); }
+
+ private:
+  std::unique_ptr<DriverImage> Loaded;
+  IMAGE_PROBE_CONTROLLER Probe;
+};
+
+// Looks every export up, remembering the first one missing.
+class ExportReader {
+ public:
+  explicit ExportReader(const PeImage &Image) : Image(Image) {}
+  template <typename T>
+  T Get(const char *Name) {
+    void *Address = Image.FindExport(Name);
+    if (Address == nullptr && Missing.empty()) Missing = Name;
+    return reinterpret_cast<T>(Address);
+  }
+  std::string Missing;
+
+ private:
+  const PeImage &Image;
+};
+
+}  // namespace
+
+void DriverBackEnd::CaptureFirmwareTables(EFI_SYSTEM_TABLE *SystemTable) {
+  *Table.SystemTablePointer = SystemTable;
+  *Table.BootServicesTable = SystemTable->BootServices;
+}
+
+void DriverBackEnd::ResetGlobals() {
+  *Table.SystemTablePointer = nullptr;
+  *Table.BootServicesTable = nullptr;
+  *Table.HobList = nullptr;
+  *Table.DxeServicesTable = nullptr;
+  *Table.ControllerInstances = nullptr;
+}
+
+std::unique_ptr<DriverBackEnd> HostDriverBackEnd() { return std::make_unique<HostBackEnd>(); }
+
+std::unique_ptr<DriverBackEnd> LoadImageDriverBackEnd(const std::string &Path, std::string &Error) {
+  auto Image = DriverImage::Load(Path, Error);
+  if (!Image) return nullptr;
+  ExportReader Exports(Image->Image());
+  DRIVER_SYMBOLS Symbols{};
+  Symbols.SystemTablePointer = Exports.Get<EFI_SYSTEM_TABLE **>("SystemTablePointer");
+  Symbols.BootServicesTable = Exports.Get<EFI_BOOT_SERVICES **>("BootServicesTable");
+  Symbols.HobList = Exports.Get<VOID **>("HobList");
+  Symbols.DxeServicesTable = Exports.Get<VOID **>("DxeServicesTable");
+  Symbols.ControllerInstances = Exports.Get<I2C_CONTROLLER_INSTANCE **>("ControllerInstances");
+  Symbols.ImageEntryPoint = reinterpret_cast<DRIVER_IMAGE_ENTRY_POINT>(Image->Image().EntryPoint());
+  Symbols.PciEnumerationCompleteNotify = Exports.Get<EFI_EVENT_NOTIFY>("PciEnumerationCompleteNotify");
+  Symbols.Operations = {I2C_HOST_PROTOCOL_REVISION,
+                        Exports.Get<I2C_HOST_GET_BASE_ADDRESS>("GetBaseAddress"),
+                        Exports.Get<I2C_HOST_GET_BUS_FREQUENCY>("GetBusFrequency"),
+                        Exports.Get<I2C_HOST_SET_BUS_FREQUENCY>("SetBusFrequency"),
+                        Exports.Get<I2C_HOST_TRANSFER>("Transfer"),
+                        Exports.Get<I2C_HOST_RESET>("Reset"),
+                        Exports.Get<I2C_HOST_SET_MODE>("SetMode")};
+  Symbols.NodeParsingTable = Exports.Get<const NODE_PARSING_ENTRY *>("NodeParsingTable");
+  const auto Probe = Exports.Get<IMAGE_PROBE_CONTROLLER>("ProbeController");
+  if (!Exports.Missing.empty()) {
+    Error = "the image does not export " + Exports.Missing;
+    return nullptr;
+  }
+  return std::make_unique<ImageBackEnd>(std::move(Image), Symbols, Probe);
+}

@@ -1,0 +1,58 @@
+// The driver as this process runs it: the host build linked into the program, or the built
+// image loaded by the image runner. Scenarios and tools written against this run unchanged on
+// either, on the same simulated firmware and board.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "devicepath/from_text/node_parsing_table.h"
+#include "i2c/controller_instance.h"
+
+enum class DRIVER_BUILD { Host, Image };
+
+typedef EFI_STATUS(EFIAPI *DRIVER_IMAGE_ENTRY_POINT)(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
+
+// The driver's globals and entry points under their names in the driver. Every function
+// pointer follows the UEFI calling convention.
+struct DRIVER_SYMBOLS {
+  EFI_SYSTEM_TABLE **SystemTablePointer;
+  EFI_BOOT_SERVICES **BootServicesTable;
+  VOID **HobList;
+  VOID **DxeServicesTable;
+  I2C_CONTROLLER_INSTANCE **ControllerInstances;
+  DRIVER_IMAGE_ENTRY_POINT ImageEntryPoint;
+  EFI_EVENT_NOTIFY PciEnumerationCompleteNotify;
+  I2C_HOST_PROTOCOL Operations;  // the interface as the driver fills every record
+  const NODE_PARSING_ENTRY *NodeParsingTable;
+};
+
+class DriverBackEnd {
+ public:
+  virtual ~DriverBackEnd() = default;
+  DRIVER_BUILD Build() const { return Kind; }
+  const DRIVER_SYMBOLS &Symbols() const { return Table; }
+
+  // The image entry point, as the firmware's dispatcher calls it.
+  EFI_STATUS Start(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
+    return Table.ImageEntryPoint(ImageHandle, SystemTable);
+  }
+  // Points the support globals at the firmware as start-up does, without the driver entry.
+  void CaptureFirmwareTables(EFI_SYSTEM_TABLE *SystemTable);
+  // Puts the driver's globals back to their load-time values.
+  void ResetGlobals();
+
+  // Internal routines, whose calling convention differs between the two builds.
+  virtual EFI_STATUS ProbeController(I2C_CONTROLLER_INSTANCE *Record, UINTN Index) = 0;
+
+ protected:
+  DriverBackEnd(DRIVER_BUILD Build, const DRIVER_SYMBOLS &Symbols) : Kind(Build), Table(Symbols) {}
+
+ private:
+  DRIVER_BUILD Kind;
+  DRIVER_SYMBOLS Table;
+};
+
+std::unique_ptr<DriverBackEnd> HostDriverBackEnd();
+// Null with Error when the image is refused, lacks an export, or cannot be run here.
+std::unique_ptr<DriverBackEnd> LoadImageDriverBackEnd(const std::string &Path, std::string &Error);
