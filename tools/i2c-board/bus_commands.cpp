@@ -66,6 +66,7 @@ int DetectCommand(I2C_HOST_PROTOCOL *Bus, std::ostream &Out, std::ostream &Err) 
         return Failed(Err, ("detect at " + Hex(Address, "0x%02x")).c_str(), Status);
       }
     }
+    Grid.erase(Grid.find_last_not_of(' ') + 1);
     Grid += "\n";
   }
   Out << Grid;

@@ -82,6 +82,7 @@ void AddBusOptions(CLI::App &App, BUS_OPTIONS &Options) {
   std::string Names;
   for (const std::string &Name : ControllerFaultNames()) Names += (Names.empty() ? "" : "|") + Name;
   App.add_option("--fault", Options.Faults, "switch on a fault of the controller models")
+      ->allow_extra_args(false)
       ->option_text("NAME (" + Names + ")")
       ->check(CLI::Validator(
           [](std::string &Name) -> std::string {

@@ -28,7 +28,7 @@ int RunLine(BOARD_SESSION &Session, const std::string &Line) {
     std::cout << App.help();
     return 0;
   } catch (const CLI::ParseError &Error) {
-    std::cerr << "i2c-board: " << Error.what() << "\n";
+    std::cerr << "i2c-board: '" << Line << "': " << Error.what() << "\n";
     return EXIT_WRONG_USAGE;
   }
   if (!Selected) return EXIT_WRONG_USAGE;

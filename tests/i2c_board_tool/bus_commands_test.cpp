@@ -1,0 +1,147 @@
+// The bus commands of the built i2c-board program, run as a user would, on the default board.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct BUS_RUN {
+  int ExitCode;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Slurp(const std::string &Path) {
+  std::ifstream File(Path);
+  std::stringstream Text;
+  Text << File.rdbuf();
+  return Text.str();
+}
+
+// Runs i2c-board with Arguments and Input on standard input.
+BUS_RUN RunTool(const std::string &Arguments, const std::string &Input = "") {
+  const std::string Stem = testing::TempDir() + "i2c_board_" + std::to_string(getpid());
+  std::ofstream(Stem + ".in") << Input;
+  const std::string Command = std::string(I2CDXE_BINARY_DIR) + "/tools/i2c-board " + Arguments +
+                              " <" + Stem + ".in >" + Stem + ".out 2>" + Stem + ".err";
+  const int Status = std::system(Command.c_str());
+  BUS_RUN Result{WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Slurp(Stem + ".out"),
+                 Slurp(Stem + ".err")};
+  for (const char *Suffix : {".in", ".out", ".err"}) std::remove((Stem + Suffix).c_str());
+  return Result;
+}
+
+TEST(I2cBoardShell, EepromContentsCarryFromLineToLine) {
+  const BUS_RUN R = RunTool("shell", "transfer 0 w3@0x50 0x10 0xAB 0xCD\ntransfer 0 w1@0x50 0x10 r2\n");
+  EXPECT_EQ(R.ExitCode, 0);
+  EXPECT_EQ(R.Out, "0xab 0xcd\n");
+  EXPECT_EQ(R.Err, "");
+}
+
+TEST(I2cBoardShell, AFailedLineIsReportedAndTheSessionGoesOn) {
+  const BUS_RUN R = RunTool("shell --echo",
+                        "# empty address\ntransfer 2 r1@0x50\nbogus\n\ntransfer 1 w1@0x48 0 r2\n");
+  EXPECT_EQ(R.ExitCode, 0);
+  EXPECT_EQ(R.Out,
+            "> # empty address\n> transfer 2 r1@0x50\n> bogus\n> transfer 1 w1@0x48 0 r2\n"
+            "0x19 0x80\n");
+  EXPECT_NE(R.Err.find("transfer failed: Device Error\n"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("bogus"), std::string::npos) << R.Err;
+}
+
+TEST(I2cBoardTransfer, StatusNamesGoToStandardErrorWithExitStatus1) {
+  struct {
+    const char *Arguments;
+    const char *Status;
+  } const Cases[] = {
+      {"transfer 0 r1@0x30", "Device Error"},
+      {"--fault sda-held-low transfer 0 w1@0x50 0", "Time out"},
+      {"transfer 0 --fault enable-never-reported r1@0x50", "Time out"},
+      {"transfer 0 r1@0x50 w1 0", "Unsupported"},
+      {"transfer 0 w0@0x50", "Invalid Parameter"},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Arguments);
+    const BUS_RUN R = RunTool(Case.Arguments);
+    EXPECT_EQ(R.ExitCode, 1);
+    EXPECT_EQ(R.Out, "");
+    EXPECT_EQ(R.Err, std::string("transfer failed: ") + Case.Status + "\n");
+  }
+}
+
+TEST(I2cBoardTransfer, MessagesFollowI2ctransferSyntax) {
+  EXPECT_EQ(RunTool("transfer 0 w9@0x50 0x00 0x41+").ExitCode, 0);
+  const BUS_RUN R = RunTool("shell", "transfer 0 w5@0x50 0x00 0x41 0x42= \ntransfer 0 w1@0x50 0 r5\n");
+  EXPECT_EQ(R.Out, "0x41 0x42 0x42 0x42 0xff\n");
+}
+
+TEST(I2cBoardUsage, WrongCommandLinesPrintUsageAndExit2) {
+  for (const char *Arguments :
+       {"transfer", "transfer 0", "transfer 0 r1", "transfer 0 x1@0x50", "transfer 0 w2@0x50 1",
+        "transfer 0 w1@0x80 0", "transfer 0 w1@0x50 0x100", "transfer 0 w1@0x50 0 r1@0x51",
+        "transfer 4 r1@0x50", "detect", "detect x", "dump 0", "dump 0 0x80", "speed",
+        "speed 0 fast", "--fault bogus detect 0", "--fault no-ack-byte=0 detect 0"}) {
+    SCOPED_TRACE(Arguments);
+    const BUS_RUN R = RunTool(Arguments);
+    EXPECT_EQ(R.ExitCode, 2);
+    EXPECT_NE(R.Err.find("Usage:"), std::string::npos) << R.Err;
+  }
+}
+
+TEST(I2cBoardDetect, ShowsTheAnsweringAddressesInAGrid) {
+  const BUS_RUN R = RunTool("detect 1");
+  EXPECT_EQ(R.ExitCode, 0);
+  EXPECT_EQ(R.Out.substr(0, R.Out.find('\n') + 1),
+            "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f\n");
+  EXPECT_NE(R.Out.find("\n00:                         -- -- -- -- -- -- -- --\n"), std::string::npos);
+  EXPECT_NE(R.Out.find("\n40: -- -- -- -- -- -- -- -- 48 -- -- -- -- -- -- --\n"), std::string::npos);
+  EXPECT_EQ(R.Out.find(" 50"), std::string::npos);
+}
+
+TEST(I2cBoardDetect, ABusInTroubleEndsTheScanWithItsStatus) {
+  const BUS_RUN R = RunTool("--fault sda-held-low detect 0");
+  EXPECT_EQ(R.ExitCode, 1);
+  EXPECT_EQ(R.Err, "detect at 0x08 failed: Time out\n");
+}
+
+TEST(I2cBoardDump, ShowsTheEepromAsATable) {
+  const BUS_RUN R = RunTool("shell", "transfer 0 w3@0x50 0x20 0x48 0x69\ndump 0 0x50\n");
+  EXPECT_EQ(R.ExitCode, 0);
+  EXPECT_NE(R.Out.find("\n20: 48 69 ff ff ff ff ff ff ff ff ff ff ff ff ff ff    Hi..............\n"),
+            std::string::npos)
+      << R.Out;
+  EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 17);
+}
+
+TEST(I2cBoardSpeed, ReportsAndSetsTheBusSpeed) {
+  EXPECT_EQ(RunTool("speed 0").Out, "400000 Hz\n");
+  EXPECT_EQ(RunTool("speed 0 100000").Out, "100000 Hz\n");
+  EXPECT_EQ(RunTool("speed 0 1000000").Out, "400000 Hz\n");
+  // A transfer puts the bus back to fast speed.
+  EXPECT_EQ(RunTool("shell", "speed 1 100000\ntransfer 1 r1@0x48\nspeed 1\n").Out,
+            "100000 Hz\n0x19\n400000 Hz\n");
+}
+
+TEST(I2cBoardTrace, PrintsTheCommandsRegisterAccessesAfterItsResult) {
+  const BUS_RUN R = RunTool("--trace speed 0");
+  EXPECT_EQ(R.Out, "400000 Hz\nR1 0x00000000FE020000 -> 0x65 [register]  controller 0 IC_CON\n");
+}
+
+TEST(I2cBoardFaults, NoFaultHangsAnyCommand) {
+  for (const char *Fault : {"no-ack-address", "no-ack-byte=2", "sda-held-low",
+                            "enable-never-reported", "disable-never-reported",
+                            "vanished-all-ones", "vanished-con-zero"}) {
+    SCOPED_TRACE(Fault);
+    const BUS_RUN R = RunTool(std::string("--fault ") + Fault + " shell",
+                          "detect 0\ntransfer 0 w2@0x50 0 1\ntransfer 0 w1@0x50 0 r2\n"
+                          "dump 0 0x50\nspeed 0 100000\n");
+    EXPECT_EQ(R.ExitCode, 0);
+  }
+}
+
+}  // namespace

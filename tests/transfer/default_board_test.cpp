@@ -1,0 +1,149 @@
+// Scenarios on the default board through the instances the driver publishes: bus N is
+// controller N, with the EEPROM on bus 0, the sensor on bus 1 and nothing on bus 2.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "driver_environment.h"
+#include "efi_i2c.h"
+#include "i2c/controller_instance.h"
+#include "i2c/dw_i2c_registers.h"
+#include "i2c/i2c_operations.h"
+#include "sim/board/board_controllers.h"
+#include "sim/board/controller_fault_names.h"
+#include "support/support.h"
+
+namespace {
+
+class DefaultBoardTest : public DriverEnvironment {
+ protected:
+  DefaultBoardTest() {
+    UseDefaultBoard();
+    // Large counter steps keep every deadline a few hundred passes away.
+    Board->Clock().SetTicksPerCounterRead(TRANSFER_TIMEOUT_TICKS / 128);
+    static int ImageHandle;
+    EXPECT_EQ(ImageEntryPoint(&ImageHandle, Firmware.SystemTable()), EFI_SUCCESS);
+    Board->ClearTrace();
+  }
+
+  I2C_HOST_PROTOCOL *Bus(unsigned Index) {
+    for (const auto &Instance : Firmware.Instances(I2C_HOST_PROTOCOL_GUID)) {
+      auto *Protocol = static_cast<I2C_HOST_PROTOCOL *>(Instance.Interface);
+      if (InstanceFromProtocol(Protocol)->ControllerIndex == Index) return Protocol;
+    }
+    ADD_FAILURE() << "bus " << Index << " is not published";
+    return nullptr;
+  }
+  EFI_STATUS WriteRead(unsigned Index, UINTN Address, std::vector<uint8_t> Bytes,
+                       std::vector<uint8_t> &Received) {
+    EFI_I2C_REQUEST_PACKET_2 Packet{1, {{0, (UINT32)Bytes.size(), Bytes.data()}}};
+    if (!Received.empty()) {
+      Packet.OperationCount = 2;
+      Packet.Operation[1] = {I2C_FLAG_READ, (UINT32)Received.size(), Received.data()};
+    }
+    I2C_HOST_PROTOCOL *P = Bus(Index);
+    return P->Transfer(P, Address, (EFI_I2C_REQUEST_PACKET *)&Packet);
+  }
+  // Register accesses of controller Index since the last ClearTrace, as offsets.
+  std::vector<std::pair<BOARD_ACCESS::KIND, uint32_t>> RegisterAccesses(unsigned Index) {
+    uint64_t Base = Board->RegisterBlockBase(Index);
+    std::vector<std::pair<BOARD_ACCESS::KIND, uint32_t>> Found;
+    for (const BOARD_ACCESS &A : Board->Trace()) {
+      if (A.Target == BOARD_ACCESS::RegisterBlock && A.Address - Base < 0x1000) {
+        Found.emplace_back(A.Kind, uint32_t(A.Address - Base));
+      }
+    }
+    return Found;
+  }
+};
+
+TEST_F(DefaultBoardTest, EepromRoundTripOnBus0) {
+  std::vector<uint8_t> None;
+  ASSERT_EQ(WriteRead(0, DEFAULT_EEPROM_ADDRESS, {0x10, 0xAB, 0xCD}, None), EFI_SUCCESS);
+  std::vector<uint8_t> Received(2);
+  ASSERT_EQ(WriteRead(0, DEFAULT_EEPROM_ADDRESS, {0x10}, Received), EFI_SUCCESS);
+  EXPECT_EQ(Received, (std::vector<uint8_t>{0xAB, 0xCD}));
+  EXPECT_TRUE(Board->Misses().empty());
+}
+
+TEST_F(DefaultBoardTest, EachBusReachesOnlyItsOwnTargets) {
+  std::vector<uint8_t> Received(2);
+  EXPECT_EQ(WriteRead(1, DEFAULT_SENSOR_ADDRESS, {0x00}, Received), EFI_SUCCESS);
+  EXPECT_EQ(Received, (std::vector<uint8_t>{0x19, 0x80}));
+  EXPECT_EQ(WriteRead(1, DEFAULT_EEPROM_ADDRESS, {0x00}, Received), EFI_DEVICE_ERROR);
+  EXPECT_EQ(WriteRead(0, DEFAULT_SENSOR_ADDRESS, {0x00}, Received), EFI_DEVICE_ERROR);
+  EXPECT_EQ(WriteRead(2, DEFAULT_EEPROM_ADDRESS, {0x00}, Received), EFI_DEVICE_ERROR);
+}
+
+TEST_F(DefaultBoardTest, SetUpAndShutDownKeepTheirOrderOnTheBoard) {
+  std::vector<uint8_t> Received(1);
+  ASSERT_EQ(WriteRead(2, 0x20, {}, Received), EFI_DEVICE_ERROR);  // read-only, nothing answers
+  auto Accesses = RegisterAccesses(2);
+  using K = BOARD_ACCESS::KIND;
+  const std::vector<std::pair<K, uint32_t>> SetUp = {
+      {K::Read, IC_CON},          {K::Read, IC_CON},         {K::Write, IC_ENABLE},
+      {K::Read, IC_CLR_INTR},     {K::Read, IC_CLR_TX_ABRT}, {K::Write, IC_SDA_HOLD},
+      {K::Write, IC_FS_SCL_HCNT}, {K::Write, IC_FS_SCL_LCNT}, {K::Write, IC_TAR},
+      {K::Write, IC_CON},         {K::Write, IC_ENABLE}};
+  ASSERT_GT(Accesses.size(), SetUp.size());
+  EXPECT_EQ(std::vector(Accesses.begin(), Accesses.begin() + SetUp.size()), SetUp);
+  const std::vector<std::pair<K, uint32_t>> Ending = {
+      {K::Read, IC_INTR_STAT}, {K::Read, IC_CLR_TX_ABRT}, {K::Read, IC_ENABLE},
+      {K::Write, IC_ENABLE}};
+  auto Abort = std::search(Accesses.begin(), Accesses.end(), Ending.begin(), Ending.end());
+  ASSERT_NE(Abort, Accesses.end());
+  for (auto Rest = Abort + Ending.size(); Rest != Accesses.end(); ++Rest) {
+    EXPECT_EQ(*Rest, std::make_pair(K::Read, IC_ENABLE_STATUS));
+  }
+}
+
+TEST_F(DefaultBoardTest, SpeedResetAndModeOnAPublishedBus) {
+  I2C_HOST_PROTOCOL *P = Bus(1);
+  UINT64 Address = 0;
+  ASSERT_EQ(P->GetBaseAddress(P, &Address), EFI_SUCCESS);
+  EXPECT_EQ(Address, Board->RegisterBlockBase(1));
+  UINTN Hertz = 0;
+  P->SetBusFrequency(P, 100000);
+  P->GetBusFrequency(P, &Hertz);
+  EXPECT_EQ(Hertz, 100000u);
+  EXPECT_EQ(P->Reset(P), EFI_SUCCESS);
+  EXPECT_EQ(ControllerModel(*Board, 1)->ResetCount(), 1u);
+  P->GetBusFrequency(P, &Hertz);
+  EXPECT_EQ(Hertz, 400000u);  // the core's power-on speed field
+  EXPECT_EQ(P->SetMode(P, 1), EFI_SUCCESS);
+  std::vector<uint8_t> Received(2);
+  EXPECT_EQ(WriteRead(1, DEFAULT_SENSOR_ADDRESS, {0x00}, Received), EFI_SUCCESS);
+}
+
+class DefaultBoardFault : public DefaultBoardTest,
+                          public ::testing::WithParamInterface<std::pair<const char *, EFI_STATUS>> {};
+
+TEST_P(DefaultBoardFault, ReachesTheCallerWithNothingHung) {
+  ControllerFaults Faults;
+  ASSERT_TRUE(ApplyControllerFault(GetParam().first, Faults));
+  ControllerModel(*Board, 0)->SetFaults(Faults);
+  Board->SetTracing(false);
+  std::vector<uint8_t> Received(2);
+  EXPECT_EQ(WriteRead(0, DEFAULT_EEPROM_ADDRESS, {0x00, 0x01}, Received), GetParam().second);
+  // The other buses are unaffected.
+  EXPECT_EQ(WriteRead(1, DEFAULT_SENSOR_ADDRESS, {0x00}, Received), EFI_SUCCESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DefaultBoardFault,
+    ::testing::Values(std::make_pair("no-ack-address", EFI_DEVICE_ERROR),
+                      std::make_pair("no-ack-byte=2", EFI_DEVICE_ERROR),
+                      std::make_pair("sda-held-low", EFI_TIMEOUT),
+                      std::make_pair("enable-never-reported", EFI_TIMEOUT),
+                      std::make_pair("disable-never-reported", EFI_DEVICE_ERROR),
+                      std::make_pair("vanished-all-ones", EFI_DEVICE_ERROR),
+                      std::make_pair("vanished-con-zero", EFI_DEVICE_ERROR)),
+    [](const auto &Info) {
+      std::string Name = Info.param.first;
+      for (char &C : Name) {
+        if (!std::isalnum((unsigned char)C)) C = '_';
+      }
+      return Name;
+    });
+
+}  // namespace
