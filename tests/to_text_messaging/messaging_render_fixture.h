@@ -118,7 +118,7 @@ class MessagingRenderTest : public ::testing::Test {
     Renderer(&Pool, Node.Node(), DisplayOnly, AllowShortcuts);
     EXPECT_FALSE(TextPoolFailed(&Pool));
     std::string Text = Narrow(Pool.Text);
-    EXPECT_EQ(Pool.Count, Text.size());
+    EXPECT_EQ(Pool.Count, Pool.Text ? std::char_traits<char16_t>::length(Pool.Text) : 0);
     if (Pool.Text != nullptr) FreeBootPool(Pool.Text);
     return Text;
   }

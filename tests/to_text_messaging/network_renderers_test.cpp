@@ -18,7 +18,7 @@ TEST_F(NetworkRenderTest, MacAddress) {
       {"type 0 prints six bytes", RenderMACNode, 11, Mac({1, 2, 3, 4, 5, 6}, 0), FALSE,
        "MAC(010203040506,0x0)"},
       {"other types print all 32 bytes", RenderMACNode, 11, Mac({1, 2, 3, 4, 5, 6}, 6), FALSE,
-       "MAC(010203040506EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE,0x6)"},
+       "MAC(010203040506EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE,0x6)"},
   });
 }
 
