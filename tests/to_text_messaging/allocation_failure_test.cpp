@@ -38,7 +38,7 @@ TEST_F(MessagingAllocationFailureTest, EveryAllocationFailsInTurn) {
         EXPECT_EQ(Narrow(Pool.Text), Case.Expected);
       }
       if (Pool.Text != nullptr) FreeBootPool(Pool.Text);
-      EXPECT_TRUE(Firmware.LivePoolBlocks().empty());
+      EXPECT_TRUE(PoolClean(Firmware));
     }
   }
 }

@@ -14,7 +14,7 @@
 
 #include "devicepath/to_text/messaging_renderers.h"
 #include "devicepath/to_text/node_rendering_table.h"
-#include "sim/firmware/sim_firmware.h"
+#include "driver_environment.h"
 #include "support/support.h"
 
 // Little-endian node body builder.
@@ -99,17 +99,10 @@ struct RENDER_CASE {
   std::string Expected;
 };
 
-class MessagingRenderTest : public ::testing::Test {
+class MessagingRenderTest : public DriverEnvironment {
  protected:
-  void SetUp() override {
-    SavedBootServices = BootServicesTable;
-    BootServicesTable = Firmware.BootServices();
-  }
-  void TearDown() override {
-    EXPECT_TRUE(Firmware.LivePoolBlocks().empty()) << "pool blocks leaked";
-    EXPECT_TRUE(Firmware.Errors().empty()) << Firmware.Errors().front();
-    BootServicesTable = SavedBootServices;
-  }
+  void SetUp() override { CaptureFirmwareTables(); }
+  void TearDown() override { EXPECT_TRUE(PoolClean(Firmware)); }
 
   // Renders the node into a fresh pool, returns its text and releases the pool.
   std::string Render(NODE_RENDERER Renderer, const HeapNode &Node, BOOLEAN DisplayOnly = FALSE,
@@ -130,7 +123,4 @@ class MessagingRenderTest : public ::testing::Test {
       EXPECT_EQ(Render(Case.Renderer, Node, Case.DisplayOnly), Case.Expected);
     }
   }
-
-  SimFirmware Firmware;
-  EFI_BOOT_SERVICES *SavedBootServices = nullptr;
 };
