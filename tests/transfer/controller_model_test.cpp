@@ -102,6 +102,7 @@ struct FaultCase {
   const char *Name;
   EFI_STATUS Status;
 };
+void PrintTo(const FaultCase &Case, std::ostream *Out) { *Out << Case.Name; }
 
 class ModelFault : public ControllerModelTest, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -126,7 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"enable-never-reported", EFI_TIMEOUT},
                       FaultCase{"disable-never-reported", EFI_DEVICE_ERROR},
                       FaultCase{"vanished-all-ones", EFI_DEVICE_ERROR},
-                      FaultCase{"vanished-con-zero", EFI_DEVICE_ERROR}));
+                      FaultCase{"vanished-con-zero", EFI_DEVICE_ERROR}),
+    [](const auto &Info) {
+      std::string Name = Info.param.Name;
+      for (char &C : Name) {
+        if (!std::isalnum((unsigned char)C)) C = '_';
+      }
+      return Name;
+    });
 
 TEST(ControllerFaultNames, UnknownNamesAndBadNumbersAreRefused) {
   ControllerFaults Faults;

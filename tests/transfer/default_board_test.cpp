@@ -1,10 +1,11 @@
-// Scenarios on the default board through the instances the driver publishes: bus N is
-// controller N, with the EEPROM on bus 0, the sensor on bus 1 and nothing on bus 2.
+// Scenarios on the default board through the instances the driver publishes, on the host build
+// and on the loaded image: bus N is controller N, with the EEPROM on bus 0, the sensor on bus 1
+// and nothing on bus 2.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "driver_environment.h"
+#include "driver_builds.h"
 #include "efi_i2c.h"
 #include "i2c/controller_instance.h"
 #include "i2c/dw_i2c_registers.h"
@@ -15,24 +16,20 @@
 
 namespace {
 
-class DefaultBoardTest : public DriverEnvironment {
+class DefaultBoardTest : public DriverBuildEnvironment {
  protected:
   DefaultBoardTest() {
     UseDefaultBoard();
     // Large counter steps keep every deadline a few hundred passes away.
     Board->Clock().SetTicksPerCounterRead(TRANSFER_TIMEOUT_TICKS / 128);
-    static int ImageHandle;
-    EXPECT_EQ(ImageEntryPoint(&ImageHandle, Firmware.SystemTable()), EFI_SUCCESS);
+    EXPECT_EQ(StartDriver(), EFI_SUCCESS);
     Board->ClearTrace();
   }
 
   I2C_HOST_PROTOCOL *Bus(unsigned Index) {
-    for (const auto &Instance : Firmware.Instances(I2C_HOST_PROTOCOL_GUID)) {
-      auto *Protocol = static_cast<I2C_HOST_PROTOCOL *>(Instance.Interface);
-      if (InstanceFromProtocol(Protocol)->ControllerIndex == Index) return Protocol;
-    }
-    ADD_FAILURE() << "bus " << Index << " is not published";
-    return nullptr;
+    I2C_HOST_PROTOCOL *Found = PublishedInterface(Index);
+    EXPECT_NE(Found, nullptr) << "bus " << Index << " is not published";
+    return Found;
   }
   EFI_STATUS WriteRead(unsigned Index, UINTN Address, std::vector<uint8_t> Bytes,
                        std::vector<uint8_t> &Received) {
@@ -57,7 +54,7 @@ class DefaultBoardTest : public DriverEnvironment {
   }
 };
 
-TEST_F(DefaultBoardTest, EepromRoundTripOnBus0) {
+TEST_P(DefaultBoardTest, EepromRoundTripOnBus0) {
   std::vector<uint8_t> None;
   ASSERT_EQ(WriteRead(0, DEFAULT_EEPROM_ADDRESS, {0x10, 0xAB, 0xCD}, None), EFI_SUCCESS);
   std::vector<uint8_t> Received(2);
@@ -66,7 +63,7 @@ TEST_F(DefaultBoardTest, EepromRoundTripOnBus0) {
   EXPECT_TRUE(Board->Misses().empty());
 }
 
-TEST_F(DefaultBoardTest, EachBusReachesOnlyItsOwnTargets) {
+TEST_P(DefaultBoardTest, EachBusReachesOnlyItsOwnTargets) {
   std::vector<uint8_t> Received(2);
   EXPECT_EQ(WriteRead(1, DEFAULT_SENSOR_ADDRESS, {0x00}, Received), EFI_SUCCESS);
   EXPECT_EQ(Received, (std::vector<uint8_t>{0x19, 0x80}));
@@ -75,7 +72,7 @@ TEST_F(DefaultBoardTest, EachBusReachesOnlyItsOwnTargets) {
   EXPECT_EQ(WriteRead(2, DEFAULT_EEPROM_ADDRESS, {0x00}, Received), EFI_DEVICE_ERROR);
 }
 
-TEST_F(DefaultBoardTest, SetUpAndShutDownKeepTheirOrderOnTheBoard) {
+TEST_P(DefaultBoardTest, SetUpAndShutDownKeepTheirOrderOnTheBoard) {
   std::vector<uint8_t> Received(1);
   ASSERT_EQ(WriteRead(2, 0x20, {}, Received), EFI_DEVICE_ERROR);  // read-only, nothing answers
   auto Accesses = RegisterAccesses(2);
@@ -97,7 +94,7 @@ TEST_F(DefaultBoardTest, SetUpAndShutDownKeepTheirOrderOnTheBoard) {
   }
 }
 
-TEST_F(DefaultBoardTest, SpeedResetAndModeOnAPublishedBus) {
+TEST_P(DefaultBoardTest, SpeedResetAndModeOnAPublishedBus) {
   I2C_HOST_PROTOCOL *P = Bus(1);
   UINT64 Address = 0;
   ASSERT_EQ(P->GetBaseAddress(P, &Address), EFI_SUCCESS);
@@ -115,35 +112,53 @@ TEST_F(DefaultBoardTest, SpeedResetAndModeOnAPublishedBus) {
   EXPECT_EQ(WriteRead(1, DEFAULT_SENSOR_ADDRESS, {0x00}, Received), EFI_SUCCESS);
 }
 
-class DefaultBoardFault : public DefaultBoardTest,
-                          public ::testing::WithParamInterface<std::pair<const char *, EFI_STATUS>> {};
-
-TEST_P(DefaultBoardFault, ReachesTheCallerWithNothingHung) {
-  ControllerFaults Faults;
-  ASSERT_TRUE(ApplyControllerFault(GetParam().first, Faults));
-  ControllerModel(*Board, 0)->SetFaults(Faults);
-  Board->SetTracing(false);
-  std::vector<uint8_t> Received(2);
-  EXPECT_EQ(WriteRead(0, DEFAULT_EEPROM_ADDRESS, {0x00, 0x01}, Received), GetParam().second);
-  // The other buses are unaffected.
-  EXPECT_EQ(WriteRead(1, DEFAULT_SENSOR_ADDRESS, {0x00}, Received), EFI_SUCCESS);
+TEST_P(DefaultBoardTest, RefusedRequestsTouchNoRegister) {
+  uint8_t Bytes[2] = {0x11, 0x22};
+  struct {
+    UINTN Address;
+    UINTN Count;
+    UINT32 Flags0, Flags1;
+    EFI_STATUS Status;
+  } const Cases[] = {
+      {0x80, 1, 0, 0, EFI_INVALID_PARAMETER}, {0x50, 0, 0, 0, EFI_INVALID_PARAMETER},
+      {0x50, 3, 0, 1, EFI_UNSUPPORTED},       {0x50, 1, 2, 0, EFI_UNSUPPORTED},
+      {0x50, 2, 1, 0, EFI_UNSUPPORTED},       {0x50, 2, 0, 0, EFI_UNSUPPORTED},
+      {0x50, 2, 1, 1, EFI_UNSUPPORTED},       {0x50, 2, 0, 5, EFI_UNSUPPORTED},
+  };
+  I2C_HOST_PROTOCOL *P = Bus(0);
+  for (const auto &Case : Cases) {
+    EFI_I2C_REQUEST_PACKET_2 Packet{Case.Count, {{Case.Flags0, 1, &Bytes[0]}, {Case.Flags1, 1, &Bytes[1]}}};
+    EXPECT_EQ(P->Transfer(P, Case.Address, (EFI_I2C_REQUEST_PACKET *)&Packet), Case.Status);
+  }
+  EXPECT_EQ(P->Transfer(P, 0x50, nullptr), EFI_INVALID_PARAMETER);
+  EXPECT_TRUE(Board->Trace().empty());
+  EXPECT_EQ(Bytes[0], 0x11);
+  EXPECT_EQ(Bytes[1], 0x22);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, DefaultBoardFault,
-    ::testing::Values(std::make_pair("no-ack-address", EFI_DEVICE_ERROR),
-                      std::make_pair("no-ack-byte=2", EFI_DEVICE_ERROR),
-                      std::make_pair("sda-held-low", EFI_TIMEOUT),
-                      std::make_pair("enable-never-reported", EFI_TIMEOUT),
-                      std::make_pair("disable-never-reported", EFI_DEVICE_ERROR),
-                      std::make_pair("vanished-all-ones", EFI_DEVICE_ERROR),
-                      std::make_pair("vanished-con-zero", EFI_DEVICE_ERROR)),
-    [](const auto &Info) {
-      std::string Name = Info.param.first;
-      for (char &C : Name) {
-        if (!std::isalnum((unsigned char)C)) C = '_';
-      }
-      return Name;
-    });
+TEST_P(DefaultBoardTest, EachFaultReachesTheCallerWithNothingHung) {
+  struct {
+    const char *Fault;
+    EFI_STATUS Status;
+  } const Cases[] = {{"no-ack-address", EFI_DEVICE_ERROR},      {"no-ack-byte=2", EFI_DEVICE_ERROR},
+                     {"sda-held-low", EFI_TIMEOUT},             {"enable-never-reported", EFI_TIMEOUT},
+                     {"disable-never-reported", EFI_DEVICE_ERROR}, {"vanished-all-ones", EFI_DEVICE_ERROR},
+                     {"vanished-con-zero", EFI_DEVICE_ERROR}};
+  Board->SetTracing(false);
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Fault);
+    ControllerFaults Faults;
+    ASSERT_TRUE(ApplyControllerFault(Case.Fault, Faults));
+    ControllerModel(*Board, 0)->SetFaults(Faults);
+    std::vector<uint8_t> Received(2);
+    EXPECT_EQ(WriteRead(0, DEFAULT_EEPROM_ADDRESS, {0x00, 0x01}, Received), Case.Status);
+    // The other buses are unaffected, and bus 0 works again once the fault is gone.
+    EXPECT_EQ(WriteRead(1, DEFAULT_SENSOR_ADDRESS, {0x00}, Received), EFI_SUCCESS);
+    ControllerModel(*Board, 0)->SetFaults({});
+    EXPECT_EQ(WriteRead(0, DEFAULT_EEPROM_ADDRESS, {0x00}, Received), EFI_SUCCESS);
+  }
+}
+
+INSTANTIATE_DRIVER_BUILDS(DefaultBoardTest);
 
 }  // namespace

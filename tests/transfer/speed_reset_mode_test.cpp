@@ -31,6 +31,7 @@ struct BandCase {
   std::vector<RegisterAccess> Writes;
   UINTN Reported;  // by GetBusFrequency afterwards, from a controller left at 0x61
 };
+void PrintTo(const BandCase &Case, std::ostream *Out) { *Out << Case.Hertz; }
 
 class SpeedBand : public SpeedResetModeTest, public ::testing::WithParamInterface<BandCase> {};
 
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, SpeedBand,
                                            BandCase{400000, FastBand, 400000},
                                            BandCase{999999, FastBand, 400000},
                                            BandCase{1000000, FastPlusBand, 400000},
-                                           BandCase{~0ull, FastPlusBand, 400000}));
+                                           BandCase{~0ull, FastPlusBand, 400000}),
+                         [](const auto &Info) { return "Hz" + std::to_string(Info.param.Hertz); });
 
 TEST_F(SpeedResetModeTest, GetBusFrequencyReadsOnlyTheLowByteOfIcCon) {
   struct {

@@ -75,11 +75,13 @@ TEST_F(TransferTest, ProgramsTheControllerInOrderAndShutsItDownAfterwards) {
 }
 
 struct CommandCase {
+  const char *Name;
   std::vector<uint8_t> Written;
   size_t ReadLength;
   std::vector<uint32_t> Commands;
   const char *BusEvents;
 };
+void PrintTo(const CommandCase &Case, std::ostream *Out) { *Out << Case.Name; }
 
 class CommandSequence : public TransferTest, public ::testing::WithParamInterface<CommandCase> {};
 
@@ -97,13 +99,14 @@ TEST_P(CommandSequence, FeedsBytesAndReadCommandsWithStopOnTheLast) {
 INSTANTIATE_TEST_SUITE_P(
     Phases, CommandSequence,
     ::testing::Values(
-        CommandCase{{0xA5}, 0, {0x2A5}, "S(w) WA5 P"},
-        CommandCase{{}, 1, {0x300}, "S(r) R P"},
-        CommandCase{{0x10, 0x20, 0x30}, 0, {0x10, 0x20, 0x230}, "S(w) W10 W20 W30 P"},
-        CommandCase{{}, 3, {0x100, 0x100, 0x300}, "S(r) R R R P"},
+        CommandCase{"WriteOne", {0xA5}, 0, {0x2A5}, "S(w) WA5 P"},
+        CommandCase{"ReadOne", {}, 1, {0x300}, "S(r) R P"},
+        CommandCase{"WriteThree", {0x10, 0x20, 0x30}, 0, {0x10, 0x20, 0x230}, "S(w) W10 W20 W30 P"},
+        CommandCase{"ReadThree", {}, 3, {0x100, 0x100, 0x300}, "S(r) R R R P"},
         // The last write byte has no STOP, so the reads follow a repeated START.
-        CommandCase{{0x01, 0x02}, 3, {0x01, 0x02, 0x100, 0x100, 0x300},
-                    "S(w) W01 W02 Sr(r) R R R P"}));
+        CommandCase{"WriteTwoReadThree", {0x01, 0x02}, 3, {0x01, 0x02, 0x100, 0x100, 0x300},
+                    "S(w) W01 W02 Sr(r) R R R P"}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(TransferTest, LongTransfersWaitForRoomInSmallFifos) {
   Bus.Model.SetFifoDepth(2);
@@ -136,6 +139,7 @@ struct RefusedCase {
   UINTN Count;
   EFI_STATUS Status;
 };
+void PrintTo(const RefusedCase &Case, std::ostream *Out) { *Out << Case.Name; }
 
 class RefusedRequest : public TransferTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -255,6 +259,7 @@ struct StuckDisableCase {
   uint8_t Address;
   EFI_STATUS Status;
 };
+void PrintTo(const StuckDisableCase &Case, std::ostream *Out) { *Out << Case.Name; }
 
 class StuckDisable : public TransferTest, public ::testing::WithParamInterface<StuckDisableCase> {};
 
