@@ -1,5 +1,6 @@
 #include "node_fit_checks.h"
 
+#include "messaging_renderers.h"
 #include "node_fields.h"
 #include "vendor_renderer.h"
 
@@ -81,5 +82,7 @@ BOOLEAN NodeFitsRenderer(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
     if (Length < Entry.MinimumLength) return FALSE;
     return Entry.Check == nullptr ? TRUE : Entry.Check(Node, Length, AllowShortcuts);
   }
+  // The other messaging rows know their own needs.
+  if (Node->Type == MESSAGING_DEVICE_PATH) return MessagingNodeFitsRenderer(Node, Length);
   return FALSE;
 }

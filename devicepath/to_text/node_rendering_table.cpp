@@ -5,6 +5,7 @@
 #include "end_instance_renderer.h"
 #include "hardware_renderers.h"
 #include "media_renderers.h"
+#include "messaging_renderers.h"
 #include "vendor_renderer.h"
 
 extern "C" constinit const NODE_RENDERING_ENTRY NodeRenderingTable[NODE_RENDERING_ROW_COUNT + 1] = {
@@ -17,7 +18,35 @@ extern "C" constinit const NODE_RENDERING_ENTRY NodeRenderingTable[NODE_RENDERIN
     {ACPI_DEVICE_PATH, 1, RenderAcpiNode},
     {ACPI_DEVICE_PATH, 2, RenderAcpiExNode},
     {ACPI_DEVICE_PATH, 3, RenderAcpiAdrNode},
+    {MESSAGING_DEVICE_PATH, 1, RenderAtaNode},
+    {MESSAGING_DEVICE_PATH, 2, RenderScsiNode},
+    {MESSAGING_DEVICE_PATH, 3, RenderFibreNode},
+    {MESSAGING_DEVICE_PATH, 21, RenderFibreExNode},
+    {MESSAGING_DEVICE_PATH, 22, RenderSasExNode},
+    {MESSAGING_DEVICE_PATH, 23, RenderNVMeNode},
+    {MESSAGING_DEVICE_PATH, 25, RenderUFSNode},
+    {MESSAGING_DEVICE_PATH, 26, RenderSDNode},
+    {MESSAGING_DEVICE_PATH, 29, RendereMMCNode},
+    {MESSAGING_DEVICE_PATH, 4, RenderI1394Node},
+    {MESSAGING_DEVICE_PATH, 5, RenderUSBNode},
+    {MESSAGING_DEVICE_PATH, 16, RenderUsbWwidNode},
+    {MESSAGING_DEVICE_PATH, 17, RenderUnitNode},
+    {MESSAGING_DEVICE_PATH, 15, RenderUsbClassNode},
+    {MESSAGING_DEVICE_PATH, 18, RenderSataNode},
+    {MESSAGING_DEVICE_PATH, 6, RenderI2ONode},
+    {MESSAGING_DEVICE_PATH, 11, RenderMACNode},
+    {MESSAGING_DEVICE_PATH, 12, RenderIPv4Node},
+    {MESSAGING_DEVICE_PATH, 13, RenderIPv6Node},
+    {MESSAGING_DEVICE_PATH, 9, RenderInfinibandNode},
+    {MESSAGING_DEVICE_PATH, 14, RenderUartNode},
     {MESSAGING_DEVICE_PATH, 10, RenderVendorNode},
+    {MESSAGING_DEVICE_PATH, 19, RenderiSCSINode},
+    {MESSAGING_DEVICE_PATH, 20, RenderVlanNode},
+    {MESSAGING_DEVICE_PATH, 31, RenderDnsNode},
+    {MESSAGING_DEVICE_PATH, 24, RenderUriNode},
+    {MESSAGING_DEVICE_PATH, 27, RenderBluetoothNode},
+    {MESSAGING_DEVICE_PATH, 28, RenderWiFiNode},
+    {MESSAGING_DEVICE_PATH, 30, RenderBluetoothLENode},
     {MEDIA_DEVICE_PATH, 1, RenderHDNode},
     {MEDIA_DEVICE_PATH, 2, RenderCDROMNode},
     {MEDIA_DEVICE_PATH, 3, RenderVendorNode},

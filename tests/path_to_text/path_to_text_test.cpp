@@ -22,6 +22,7 @@ B FilePath(const std::u16string &Path) { return MakeNode(4, 4, B().Utf16(Path));
 B HardDrive() {
   return MakeNode(4, 1, B().U32(1).U64(0x800).U64(0x100000).U32(0xABCD).Fill(12).U8(1).U8(1));
 }
+B Sata(uint16_t Port) { return MakeNode(3, 18, B().U16(Port).U16(0xFFFF).U16(0)); }
 B Path(std::initializer_list<B> Nodes) {
   B All;
   for (const B &Node : Nodes) All.Raw(Node.Bytes());
@@ -76,6 +77,15 @@ TEST_F(PathToTextTest, SeveralNodesAtUnalignedAddresses) {
   EXPECT_EQ(Result.Text,
             "PciRoot(0x0)/PcCard(0x3)/HD(1,MBR,0x0000ABCD,0x800,0x100000)/"
             "FvFile(E0C14753-F9BE-11D2-9A0C-0090273FC14D)/\\EFI\\X.EFI");
+  EXPECT_EQ(Result.Findings, 0u);
+}
+
+TEST_F(PathToTextTest, MessagingNodesGoThroughTheirRows) {
+  const CONVERSION Result = Convert(Path({PciRoot(0), Pci(0x1F, 2), Sata(0), HardDrive(),
+                                          FilePath(u"\\EFI\\BOOT\\BOOTX64.EFI"), B().EndPath()}));
+  EXPECT_EQ(Result.Text,
+            "PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)/"
+            "HD(1,MBR,0x0000ABCD,0x800,0x100000)/\\EFI\\BOOT\\BOOTX64.EFI");
   EXPECT_EQ(Result.Findings, 0u);
 }
 
@@ -160,6 +170,11 @@ const MALFORMED_CASE MalformedCases[] = {
      "VenMsg(D487DDB4-008B-11D9-AFDC-001083FFCA4D,00000000)", 0},
     {"FlowControlTooShort", Path({MakeNode(3, 10, B().Guid(FlowControlGuid)), B().EndPath()}), true,
      "Msg(0xA,9D9A49372F54894CA02635DA142094E4)", GENERIC},
+    {"ShortSata", Path({MakeNode(3, 18, B().U16(0).U16(0xFFFF)), B().EndPath()}), false,
+     "Msg(0x12,0000FFFF)", GENERIC},
+    {"UnterminatedIscsiTargetName",
+     Path({MakeNode(3, 19, B().U16(0).U16(0).U64(0).U16(1).Ascii("iqn", false)), B().EndPath()}),
+     false, "Msg(0x13,000000000000000000000000010069716E)", GENERIC},
     {"NoEndNode", Path({PciRoot(0), Pci(1, 0)}), false, "PciRoot(0x0)/Pci(0x1,0x0)",
      PATH_TEXT_NO_END_NODE},
     {"HeaderCutShort", Path({PciRoot(0), B().U8(1).U8(1).U8(6)}), false, "PciRoot(0x0)",

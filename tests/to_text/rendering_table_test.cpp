@@ -31,7 +31,6 @@ TEST(NodeRenderingTable, EndOfPathAndMessagingSevenHaveNoRow) {
 
 // The stored order of the rows, the all-zero row after them, and no pair twice.
 TEST(NodeRenderingTable, RowsInStoredOrderThenAllZeroRow) {
-  GTEST_SKIP() << "the messaging rows are not in yet";
   const std::pair<int, int> Order[NODE_RENDERING_ROW_COUNT] = {
       {1, 1},  {1, 2},  {1, 3},  {1, 4},  {1, 5},  {1, 6},  {2, 1},  {2, 2},  {2, 3},  {3, 1},
       {3, 2},  {3, 3},  {3, 21}, {3, 22}, {3, 23}, {3, 25}, {3, 26}, {3, 29}, {3, 4},  {3, 5},
