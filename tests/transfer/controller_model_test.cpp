@@ -157,3 +157,96 @@ TEST_F(ControllerModelTest, AFaultThatIsSwitchedOffLeavesTheControllerUsable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The model on its own, driven register by register.
+class BareModelTest : public ::testing::Test {
+ protected:
+  uint32_t Read(uint32_t Offset) { return Model.ReadRegister(Offset, 4); }
+  void Write(uint32_t Offset, uint32_t Value) { Model.WriteRegister(Offset, 4, Value); }
+  void Enable() {
+    Write(IC_ENABLE, 1);
+    Clock.Advance(DwI2cControllerModel::DefaultEnableLatency);
+  }
+
+  SimClock Clock;
+  DwI2cControllerModel Model{Clock};
+};
+
+TEST_F(BareModelTest, EnableAndDisableAreReportedAfterTheirLatency) {
+  Write(IC_ENABLE, 1);
+  EXPECT_EQ(Read(IC_ENABLE_STATUS), 0u);
+  Clock.Advance(DwI2cControllerModel::DefaultEnableLatency);
+  EXPECT_EQ(Read(IC_ENABLE_STATUS), IC_ENABLE_STATUS_IC_EN);
+  Write(IC_ENABLE, 0);
+  EXPECT_EQ(Read(IC_ENABLE_STATUS), IC_ENABLE_STATUS_IC_EN);
+  Clock.Advance(DwI2cControllerModel::DefaultDisableLatency);
+  EXPECT_EQ(Read(IC_ENABLE_STATUS), 0u);
+}
+
+TEST_F(BareModelTest, SettingsTakeWritesOnlyWhileDisabled) {
+  Enable();
+  Write(IC_CON, 0x63);
+  Write(IC_TAR, 0x12);
+  EXPECT_EQ(Read(IC_CON), 0x65u);
+  EXPECT_EQ(Read(IC_TAR), 0x55u);
+}
+
+TEST_F(BareModelTest, BytesTakeNineClockPeriodsOfTheProgrammedCounts) {
+  Model.AddTarget<Eeprom24c02>(EepromAddress);
+  Write(IC_TAR, EepromAddress);
+  Enable();
+  Write(IC_DATA_CMD, 0x300);
+  const uint64_t Byte = 9 * (0x3C + 0x82);  // power-on fast-speed counts
+  Clock.Advance(2 * Byte - 1);              // address and data byte
+  EXPECT_EQ(Read(IC_STATUS) & (IC_STATUS_RFNE | IC_STATUS_ACTIVITY), IC_STATUS_ACTIVITY);
+  Clock.Advance(1);
+  EXPECT_EQ(Read(IC_STATUS) & (IC_STATUS_RFNE | IC_STATUS_ACTIVITY), IC_STATUS_RFNE);
+  EXPECT_EQ(Read(IC_DATA_CMD), 0xFFu);
+}
+
+TEST_F(BareModelTest, AnAbortFlushesTheTransmitFifoUntilEitherClearRegisterIsRead) {
+  for (uint32_t Clear : {IC_CLR_TX_ABRT, IC_CLR_INTR}) {
+    SCOPED_TRACE(Clear);
+    Write(IC_TAR, 0x33);  // nothing there
+    Enable();
+    Write(IC_DATA_CMD, 0x01);
+    Write(IC_DATA_CMD, 0x202);
+    Clock.Advance(1000000);
+    EXPECT_NE(Read(IC_INTR_STAT) & IC_INTR_R_TX_ABRT, 0u);
+    EXPECT_EQ(Read(IC_TX_ABRT_SOURCE), IC_TX_ABRT_7B_ADDR_NOACK);
+    EXPECT_EQ(Read(IC_TXFLR), 0u);
+    Write(IC_DATA_CMD, 0x03);
+    EXPECT_EQ(Read(IC_TXFLR), 0u);
+    EXPECT_EQ(Read(Clear), 1u);
+    EXPECT_EQ(Read(IC_INTR_STAT) & IC_INTR_R_TX_ABRT, 0u);
+    Write(IC_DATA_CMD, 0x03);
+    EXPECT_EQ(Read(IC_TXFLR), 1u);
+    Write(IC_ENABLE, 0);
+    Clock.Advance(DwI2cControllerModel::DefaultDisableLatency);
+  }
+}
+
+TEST_F(BareModelTest, FullFifosHoldTheirDepth) {
+  Model.SetFifoDepth(4);
+  Model.SetFaults({.SdaHeldLow = true});
+  Enable();
+  for (int I = 0; I < 5; I++) Write(IC_DATA_CMD, 0x100);
+  EXPECT_EQ(Read(IC_TXFLR), 4u);
+  EXPECT_EQ(Read(IC_STATUS) & IC_STATUS_TFNF, 0u);
+}
+
+TEST_F(BareModelTest, HeldInResetTheCoreIgnoresWritesAndKeepsPowerOnValues) {
+  Write(IC_CON, 0x63);
+  Write(I2C_PRIVATE_RESETS, 0);
+  EXPECT_TRUE(Model.InReset());
+  EXPECT_EQ(Read(IC_CON), 0x65u);
+  Write(IC_CON, 0x63);
+  EXPECT_EQ(Read(IC_CON), 0x65u);
+  Write(I2C_PRIVATE_RESETS, 7);
+  Write(IC_CON, 0x63);
+  EXPECT_EQ(Read(IC_CON), 0x63u);
+}
+
+}  // namespace
