@@ -16,7 +16,7 @@ class HostBackEnd : public DriverBackEnd {
                        ImageEntryPoint, PciEnumerationCompleteNotify,
                        {I2C_HOST_PROTOCOL_REVISION, GetBaseAddress, GetBusFrequency, SetBusFrequency, Transfer,
                         Reset, SetMode},
-                       NodeParsingTable}) {}
+                       NodeParsingTable, NodeRenderingTable, NodeTypeNameTable}) {}
   EFI_STATUS ProbeController(I2C_CONTROLLER_INSTANCE *Record, UINTN Index) override {
     return ::ProbeController(Record, Index);
   }
@@ -88,6 +88,8 @@ std::unique_ptr<DriverBackEnd> LoadImageDriverBackEnd(const std::string &Path, s
                         Exports.Get<I2C_HOST_RESET>("Reset"),
                         Exports.Get<I2C_HOST_SET_MODE>("SetMode")};
   Symbols.NodeParsingTable = Exports.Get<const NODE_PARSING_ENTRY *>("NodeParsingTable");
+  Symbols.NodeRenderingTable = Exports.Get<const NODE_RENDERING_ENTRY *>("NodeRenderingTable");
+  Symbols.NodeTypeNameTable = Exports.Get<const NODE_TYPE_NAME_ENTRY *>("NodeTypeNameTable");
   const auto Probe = Exports.Get<IMAGE_PROBE_CONTROLLER>("ProbeController");
   if (!Exports.Missing.empty()) {
     Error = "the image does not export " + Exports.Missing;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devicepath/from_text/node_parsing_table.h"
+#include "devicepath/to_text/node_rendering_table.h"
 #include "i2c/controller_instance.h"
 
 enum class DRIVER_BUILD { Host, Image };
@@ -25,6 +26,8 @@ struct DRIVER_SYMBOLS {
   EFI_EVENT_NOTIFY PciEnumerationCompleteNotify;
   I2C_HOST_PROTOCOL Operations;  // the interface as the driver fills every record
   const NODE_PARSING_ENTRY *NodeParsingTable;
+  const NODE_RENDERING_ENTRY *NodeRenderingTable;
+  const NODE_TYPE_NAME_ENTRY *NodeTypeNameTable;
 };
 
 class DriverBackEnd {

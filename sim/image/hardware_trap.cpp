@@ -66,8 +66,6 @@ bool EmulateAccessor(ucontext_t *Context, const siginfo_t *Info) {
   if (Bus == nullptr) Crash("hardware access with no simulated bus attached", Context, Info);
 
   const uint64_t Address = Registers[REG_RCX];
-  // The bus is host code, which may read the clock itself.
-  TrapTimeStampCounter(false);
   switch (Instruction->Kind) {
     case ACCESSOR_INSTRUCTION::Load:
       Registers[REG_RAX] = LoadIntoRax(Registers[REG_RAX], Instruction->Width, Bus->Read(Address, Instruction->Width));
@@ -84,7 +82,6 @@ bool EmulateAccessor(ucontext_t *Context, const siginfo_t *Info) {
       break;
     }
   }
-  TrapTimeStampCounter(true);
   Registers[REG_RIP] = Rip + Instruction->Length;
   return true;
 }
@@ -140,7 +137,8 @@ bool Enable(std::string &Error) {
     return false;
   }
   struct sigaction Action {};
-  Action.sa_flags = SA_SIGINFO;
+  // SA_NODEFER: the bus is host code; should it read the clock, that fault must reach us too.
+  Action.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigemptyset(&Action.sa_mask);
   Action.sa_sigaction = OnSegv;
   sigaction(SIGSEGV, &Action, &PreviousSegv);

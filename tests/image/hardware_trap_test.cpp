@@ -25,6 +25,8 @@ struct BUS_ACCESS {
 class RecordingBus : public HostBus {
  public:
   uint32_t Read(uint64_t Address, unsigned Width) override {
+    // Host code reading the clock while the trap handles an image access.
+    LastRead = std::chrono::steady_clock::now();
     Accesses.push_back({false, Address, Width, ReadValue});
     return ReadValue;
   }
@@ -35,6 +37,7 @@ class RecordingBus : public HostBus {
   std::vector<BUS_ACCESS> Accesses;
   uint32_t ReadValue = 0;
   uint64_t Counter = 0x100000000ull;
+  std::chrono::steady_clock::time_point LastRead;
 };
 
 typedef uint64_t(EFIAPI *STUB_FUNCTION)(uint64_t Address, uint64_t Value);

@@ -2,7 +2,7 @@
 
 #include "support/support.h"
 
-BOARD_SESSION::BOARD_SESSION() : Board(DefaultBoard()) {}
+BOARD_SESSION::BOARD_SESSION() : Board(DefaultBoard()), Driver(HostDriverBackEnd()) {}
 
 BOARD_SESSION::~BOARD_SESSION() { Board->Detach(); }
 
@@ -16,7 +16,7 @@ EFI_STATUS BOARD_SESSION::Start() {
   if (Enumeration == PCI_ENUMERATION::Before) CompletePciEnumeration();
   // The image handle is not kept by the driver; any non-null value serves.
   static int ImageHandle;
-  EntryStatus = ImageEntryPoint(&ImageHandle, Firmware.SystemTable());
+  EntryStatus = Driver->Start(&ImageHandle, Firmware.SystemTable());
   if (Enumeration == PCI_ENUMERATION::After) CompletePciEnumeration();
   return EntryStatus;
 }

@@ -9,6 +9,7 @@
 
 #include "sim/board/sim_board.h"
 #include "sim/firmware/sim_firmware.h"
+#include "sim/image/driver_back_end.h"
 
 enum class PCI_ENUMERATION { Before, After, Never };
 
@@ -16,7 +17,7 @@ struct BOARD_SESSION {
   BOARD_SESSION();
   ~BOARD_SESSION();
 
-  // Attaches the board, runs the hooks, starts the driver through ImageEntryPoint and then
+  // Attaches the board, runs the hooks, starts the driver through its ImageEntryPoint and then
   // completes PCI enumeration as chosen. Returns the image's status.
   EFI_STATUS Start();
 
@@ -26,6 +27,8 @@ struct BOARD_SESSION {
   EFI_STATUS EntryStatus = EFI_NOT_STARTED;
   std::vector<std::function<void(BOARD_SESSION &)>> BeforeStart;
   std::vector<std::function<void(BOARD_SESSION &)>> AfterRun;  // run by main after the command
+  // The driver that runs: the host build, or a loaded image (--image).
+  std::unique_ptr<DriverBackEnd> Driver;
 
   // Installs the PCI Enumeration Complete protocol, as the PCI bus driver does when done.
   void CompletePciEnumeration();

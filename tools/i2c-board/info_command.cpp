@@ -25,9 +25,9 @@ bool IsPublished(const SimFirmware &Firmware, const I2C_CONTROLLER_INSTANCE &Rec
   return false;
 }
 
-const char *ReprobeState(const SimFirmware &Firmware) {
+const char *ReprobeState(const SimFirmware &Firmware, EFI_EVENT_NOTIFY Notify) {
   for (const auto &Event : Firmware.Events()) {
-    if (Event.Notify == &PciEnumerationCompleteNotify) {
+    if (Event.Notify == Notify) {
       // The notify function closes its event once it has re-probed.
       return Event.Closed ? "run" : "not run (notification armed)";
     }
@@ -41,6 +41,7 @@ int RunInfo(BOARD_SESSION &Session) {
     const I2C_CONTROLLER_LOCATION &Location = ControllerLocationTable[Index];
     std::printf("controller %u  %02llX:%02llX.%llX  ", Index, Location.Bus & 0xFF,
                 Location.Device & 0x1F, Location.Function & 0x7);
+    const I2C_CONTROLLER_INSTANCE *ControllerInstances = *Session.Driver->Symbols().ControllerInstances;
     if (ControllerInstances == nullptr) {
       std::printf("not probed\n");
       continue;
@@ -51,7 +52,7 @@ int RunInfo(BOARD_SESSION &Session) {
                 (unsigned long long)Record.BaseAddress,
                 IsPublished(Session.Firmware, Record) ? "published" : "not published");
   }
-  std::printf("PCI enumeration re-probe: %s\n", ReprobeState(Session.Firmware));
+  std::printf("PCI enumeration re-probe: %s\n", ReprobeState(Session.Firmware, Session.Driver->Symbols().PciEnumerationCompleteNotify));
   return 0;
 }
 

@@ -1,0 +1,84 @@
+// i2c-board --image: the commands run on the built driver image give what the host build gives,
+// and a damaged image is refused before anything runs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct RUN {
+  int ExitCode;
+  std::string Output;
+};
+
+RUN RunBoard(const std::string &Arguments) {
+  const std::string Command = std::string(I2CDXE_BINARY_DIR) + "/tools/i2c-board " + Arguments + " 2>&1";
+  RUN Result{-1, ""};
+  FILE *Pipe = popen(Command.c_str(), "r");
+  if (Pipe == nullptr) return Result;
+  char Buffer[512];
+  while (std::fgets(Buffer, sizeof Buffer, Pipe) != nullptr) Result.Output += Buffer;
+  const int Status = pclose(Pipe);
+  Result.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+  return Result;
+}
+
+class ImageOption : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(I2CDXE_IMAGE_FILE).empty()) GTEST_SKIP() << "this build makes no driver image";
+  }
+  static std::string OnImage(const std::string &File, const std::string &Arguments) {
+    return "--image " + File + " " + Arguments;
+  }
+};
+
+TEST_F(ImageOption, CommandsGiveTheHostBuildsOutput) {
+  const char *const Commands[] = {
+      "info",
+      "--pci-enumeration never --pages none info",
+      "--pages high info",
+      "detect 0",
+      "--trace transfer 0 w1@0x50 0x00 r4@0x50",
+      "dump 0 0x50",
+      "speed 1 100000",
+      "--fault no-ack-byte=1 transfer 0 w3@0x50 0x10 0x11 0x12",
+      "--fault sda-held-low transfer 0 w1@0x50 0x00",
+      "transfer 3 r1@0x50",
+  };
+  for (const char *Arguments : Commands) {
+    SCOPED_TRACE(Arguments);
+    const RUN Host = RunBoard(Arguments);
+    const RUN Image = RunBoard(OnImage(I2CDXE_IMAGE_FILE, Arguments));
+    EXPECT_EQ(Image.ExitCode, Host.ExitCode);
+    EXPECT_EQ(Image.Output, Host.Output);
+  }
+}
+
+TEST_F(ImageOption, CorruptedImageIsRefusedNamingTheFault) {
+  std::ifstream In(I2CDXE_IMAGE_FILE, std::ios::binary);
+  std::string File((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  ASSERT_GT(File.size(), 0x100u);
+  const uint32_t PeOffset = uint8_t(File[0x3C]) | uint8_t(File[0x3D]) << 8;
+  File[PeOffset + 4] = 0x4C;  // machine 0x8664 becomes 0x864C
+  File[PeOffset + 5] = 0x86;
+  const std::string Copy = testing::TempDir() + "corrupted-I2cDxe.efi";
+  std::ofstream(Copy, std::ios::binary).write(File.data(), File.size());
+
+  const RUN Run = RunBoard(OnImage(Copy, "info"));
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_EQ(Run.Output, "i2c-board: cannot run the driver image " + Copy +
+                            ": machine 0x864C is not AMD64 (0x8664)\n");
+}
+
+TEST_F(ImageOption, MissingImageIsRefused) {
+  const RUN Run = RunBoard(OnImage("/nonexistent/I2cDxe.efi", "info"));
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_NE(Run.Output.find("cannot open /nonexistent/I2cDxe.efi"), std::string::npos) << Run.Output;
+}
+
+}  // namespace
