@@ -59,6 +59,16 @@ TEST_F(ImageOption, CommandsGiveTheHostBuildsOutput) {
   }
 }
 
+TEST_F(ImageOption, TheDemoScenarioGivesTheHostBuildsOutput) {
+  std::string Script = __FILE__;  // <source>/tests/i2c_board_tool/this file
+  Script = Script.substr(0, Script.rfind("/tests/")) + "/scripts/demo.i2c";
+  const RUN Host = RunBoard("shell --echo < " + Script);
+  const RUN Image = RunBoard(OnImage(I2CDXE_IMAGE_FILE, "shell --echo < " + Script));
+  EXPECT_EQ(Image.ExitCode, Host.ExitCode);
+  EXPECT_EQ(Image.Output, Host.Output);
+  EXPECT_NE(Image.Output.find("transfer failed: Device Error"), std::string::npos) << Image.Output;
+}
+
 TEST_F(ImageOption, CorruptedImageIsRefusedNamingTheFault) {
   std::ifstream In(I2CDXE_IMAGE_FILE, std::ios::binary);
   std::string File((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
