@@ -121,6 +121,12 @@ EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLeng
     // Completion is tested before the deadline, so a transfer finishing in the last pass succeeds.
     if (WritesLeft == 0 && ReadsLeft == 0 &&
         (ReadRegister(Registers, IC_STATUS) & IC_STATUS_ACTIVITY) == 0) {
+      // An abort raised after this pass's abort test leaves the bus idle too: a target that
+      // refused the last bytes must not be reported as a success.
+      if ((ReadRegister(Registers, IC_INTR_STAT) & IC_INTR_R_TX_ABRT) != 0) {
+        ReadRegister(Registers, IC_CLR_TX_ABRT);
+        return ShutDownReturning(Registers, EFI_DEVICE_ERROR);
+      }
       return ShutDownReturning(Registers, EFI_SUCCESS);
     }
 

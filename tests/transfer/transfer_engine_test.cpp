@@ -213,6 +213,28 @@ TEST_F(TransferTest, ARefusedDataByteAbortsTheRest) {
   EXPECT_EQ(Target.Log, "S(w) W01 P");
 }
 
+TEST_F(TransferTest, AnAbortRaisedAfterThePassAbortTestIsStillAFailure) {
+  // The last byte is refused while the engine is between its abort test and its idle test:
+  // time jumps right after an abort test that came back clear, once every command is queued.
+  ControllerFaults F;
+  F.NackDataByte = 2;
+  Bus.Model.SetFaults(F);
+  bool Queued = false, Jumped = false;
+  Bus.AfterAccess = [&](const RegisterAccess &A) {
+    if (A == W(IC_DATA_CMD, 0x202)) Queued = true;
+    if (Queued && !Jumped && A == R(IC_INTR_STAT, 0)) {
+      Jumped = true;
+      Bus.Clock.Advance(1000000);
+    }
+  };
+  std::vector<uint8_t> Received;
+  EXPECT_EQ(BusTransfer({0x01, 0x02}, Received), EFI_DEVICE_ERROR);
+  EXPECT_TRUE(Jumped);
+  EXPECT_EQ(Target.Log, "S(w) W01 P");
+  EXPECT_EQ(Bus.Model.ReadRegister(IC_RAW_INTR_STAT, 4) & IC_INTR_R_TX_ABRT, 0u);
+  EXPECT_FALSE(Bus.Model.EnableBitSet());
+}
+
 TEST_F(TransferTest, EnableNeverSeenTimesOutLeavingTheControllerEnabled) {
   Bus.Clock.SetTicksPerCounterRead(TRANSFER_TIMEOUT_TICKS / 16);
   Faults([](ControllerFaults &F) { F.EnableNeverReported = true; });
