@@ -35,7 +35,9 @@ class FuzzFirmware {
       std::fprintf(stderr, "firmware error: %s\n", Error.c_str());
     }
     FUZZ_CHECK(Firmware.Errors().empty());
-    FUZZ_CHECK(Firmware.LivePoolBlocks().empty());
+    for (const SimFirmware::POOL_BLOCK &Block : Firmware.LivePoolBlocks()) {
+      FUZZ_CHECK(Block.Address == Kept);
+    }
     SystemTablePointer = nullptr;
     BootServicesTable = nullptr;
   }
@@ -51,6 +53,8 @@ class FuzzFirmware {
   }
 
   SimFirmware Firmware;
+  // A block the code under test keeps for good (the driver's record block).
+  const void *Kept = nullptr;
 };
 
 // Bytes as little-endian UTF-16 units, NUL-terminated (an odd last byte is dropped).
