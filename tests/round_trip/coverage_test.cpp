@@ -1,0 +1,63 @@
+// The round-trip suite covers every row of NodeRenderingTable, every keyword of
+// NodeParsingTable and every case of the read-back table.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "devicepath/from_text/node_parsing_table.h"
+#include "devicepath/to_text/node_rendering_table.h"
+#include "keyword_texts.h"
+#include "node_generators.h"
+#include "read_back_cases.h"
+#include "round_trip_fixture.h"
+
+namespace {
+
+TEST(RoundTripCoverage, EveryRenderingRowHasGeneratedNodes) {
+  std::set<std::pair<int, int>> Generated;
+  for (const ROW_NODES &Row : RowNodes)
+    EXPECT_TRUE(Generated.insert({Row.Type, Row.SubType}).second) << Row.Name << " twice";
+  EXPECT_EQ(Generated.size(), (size_t)NODE_RENDERING_ROW_COUNT);
+  size_t Rows = 0;
+  for (const NODE_RENDERING_ENTRY *Entry = NodeRenderingTable; Entry->Renderer != nullptr; Entry++, Rows++)
+    EXPECT_TRUE(Generated.count({Entry->Type, Entry->SubType}))
+        << "row (" << (int)Entry->Type << ", " << (int)Entry->SubType << ") has no generator";
+  EXPECT_LE(Rows, (size_t)NODE_RENDERING_ROW_COUNT);
+}
+
+TEST(RoundTripCoverage, EveryParsingKeywordHasTexts) {
+  std::set<std::u16string> Covered;
+  for (const KEYWORD_TEXTS &Texts : KeywordTexts)
+    EXPECT_TRUE(Covered.insert(Texts.Keyword).second) << Narrow(Texts.Keyword) << " twice";
+  size_t Rows = 0;
+  for (const NODE_PARSING_ENTRY *Row = NodeParsingTable; Row->Keyword != nullptr; Row++, Rows++)
+    EXPECT_TRUE(Covered.count(Row->Keyword)) << Narrow(Row->Keyword) << " has no texts";
+  EXPECT_EQ(Rows, (size_t)NODE_PARSING_ROW_COUNT);
+  EXPECT_EQ(Covered.size(), (size_t)NODE_PARSING_ROW_COUNT);
+}
+
+// Each case of the read-back table is real: its sample reads back as the table says, and
+// differently from itself.
+class ReadBackCaseSamples : public RoundTripTest, public ::testing::WithParamInterface<READ_BACK_CASE> {};
+
+TEST_P(ReadBackCaseSamples, SampleDiffersAsListed) {
+  const READ_BACK_CASE &Case = GetParam();
+  const NODE_IMAGE Sample = Case.Sample();
+  if (FindNodeRenderingEntry(Sample[0], Sample[1]) == nullptr) GTEST_SKIP() << "no rendering row yet";
+  ASSERT_TRUE(Case.Applies(Sample, true));
+  const READ_BACK_EXPECTATION Expected = ExpectedReadBack(Sample, true, true);
+  EXPECT_EQ(Expected.Outcome, Case.Outcome);
+  if (Case.Outcome == READS_BACK) EXPECT_NE(HexText(Expected.Node), HexText(Sample));
+  ExpectReadBack(Sample, true, true, Case.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCases, ReadBackCaseSamples, ::testing::ValuesIn(ReadBackCases),
+                         [](const ::testing::TestParamInfo<READ_BACK_CASE> &Info) {
+                           std::string Name;
+                           for (const char *C = Info.param.Name; *C; C++)
+                             if (isalnum((unsigned char)*C)) Name += *C;
+                           return Name;
+                         });
+
+}  // namespace

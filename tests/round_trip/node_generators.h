@@ -1,0 +1,22 @@
+// The nodes generated for each row of NodeRenderingTable: every enumerated value of each
+// field, a value outside each list, and random nodes, all of the row's layout.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "node_image.h"
+#include "node_random.h"
+
+struct ROW_NODES {
+  uint8_t Type;
+  uint8_t SubType;
+  const char *Name;
+  std::vector<NODE_IMAGE> (*Nodes)(NodeRandom &Random);
+};
+
+extern const std::vector<ROW_NODES> RowNodes;
+
+// The 4 RAM disk GUIDs with keywords, the 7 messaging vendor shortcut GUIDs.
+extern const char *const RamDiskGuids[4];
+extern const char *const VendorShortcutGuids[7];

@@ -1,0 +1,33 @@
+// Rendering a node with the one-node converter and reading its text back with the one-node
+// parser, on the simulated firmware, with the pool checked after every case.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "devicepath/path_to_text.h"
+#include "node_image.h"
+#include "read_back_cases.h"
+#include "sim_firmware_test.h"
+
+std::string Narrow(const std::u16string &Text);
+
+class RoundTripTest : public SimFirmwareTest {
+ protected:
+  // The full (DisplayOnly FALSE) text of Node and the converter's verdict; nullopt when the
+  // converter fails.
+  std::optional<std::u16string> Render(const NODE_IMAGE &Node, bool AllowShortcuts,
+                                       NODE_VERDICT *Verdict);
+  // The one node Text reads back as; nullopt when it does not.
+  std::optional<NODE_IMAGE> Parse(const std::u16string &Text);
+  // The node of a keyword's text, or nullopt.
+  std::optional<NODE_IMAGE> ParseKeyword(const std::u16string &Keyword,
+                                         const std::u16string &Parameters);
+
+  // Renders Node and reads its text back: the result must be what ExpectedReadBack says.
+  // When RowRendered, the node must pass its row's checks. No pool block may be left.
+  void ExpectReadBack(const NODE_IMAGE &Node, bool AllowShortcuts, bool RowRendered,
+                      const std::string &Origin);
+};

@@ -1,0 +1,65 @@
+// Every row of NodeRenderingTable: generated nodes render to text that reads back as the
+// same node, except where the read-back table says otherwise.
+#include <gtest/gtest.h>
+
+#include "devicepath/text_to_path.h"
+#include "devicepath/to_text/node_rendering_table.h"
+#include "device_path_bytes.h"
+#include "node_byte_builder.h"
+#include "node_generators.h"
+#include "round_trip_fixture.h"
+#include "support/support.h"
+
+namespace {
+
+class RowRoundTrip : public RoundTripTest, public ::testing::WithParamInterface<ROW_NODES> {};
+
+TEST_P(RowRoundTrip, NodesReadBackAsThemselves) {
+  const ROW_NODES &Row = GetParam();
+  if (FindNodeRenderingEntry(Row.Type, Row.SubType) == nullptr)
+    GTEST_SKIP() << "no rendering row yet";
+  std::mt19937 Engine(ROUND_TRIP_SEED ^ ((uint32_t)Row.Type << 8 | Row.SubType));
+  NodeRandom Random(Engine);
+  const std::vector<NODE_IMAGE> Nodes = Row.Nodes(Random);
+  ASSERT_FALSE(Nodes.empty());
+  for (size_t Index = 0; Index < Nodes.size(); Index++) {
+    ASSERT_EQ(Nodes[Index][0], Row.Type);
+    ASSERT_EQ(Nodes[Index][1], Row.SubType);
+    ASSERT_EQ(NodeLength(Nodes[Index]), Nodes[Index].size());
+    for (bool AllowShortcuts : {false, true})
+      ExpectReadBack(Nodes[Index], AllowShortcuts, true, std::string(Row.Name) + " node " + std::to_string(Index));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllRows, RowRoundTrip, ::testing::ValuesIn(RowNodes),
+                         [](const ::testing::TestParamInfo<ROW_NODES> &Info) {
+                           std::string Name;
+                           for (const char *C = Info.param.Name; *C; C++)
+                             if (isalnum((unsigned char)*C)) Name += *C;
+                           return Name;
+                         });
+
+// The end-of-instance node's text is the separator between two instances.
+TEST_F(RoundTripTest, EndOfInstanceReadsBackBetweenInstances) {
+  const DevicePathBytes Path = DevicePathBytes()
+                                   .Node(1, 1, DevicePathBytes().U8(0).U8(0x15))
+                                   .EndInstance()
+                                   .Node(1, 1, DevicePathBytes().U8(3).U8(0x1C))
+                                   .EndInstance()
+                                   .Node(4, 4, DevicePathBytes().Utf16(u"\\a"))
+                                   .EndPath();
+  auto Buffer = Path.Copy();
+  CHAR16 *Text = nullptr;
+  UINT32 Findings = 0;
+  ASSERT_EQ(DevicePathToText(Buffer.get(), Path.Size(), FALSE, TRUE, &Text, &Findings, nullptr, nullptr),
+            EFI_SUCCESS);
+  EXPECT_EQ(Findings, 0u);
+  EXPECT_EQ(Narrow(Text), "Pci(0x15,0x0),Pci(0x1C,0x3),\\a");
+  EFI_DEVICE_PATH_PROTOCOL *Back = TextToDevicePath(Text, nullptr);
+  FreeBootPool(Text);
+  ASSERT_NE(Back, nullptr);
+  EXPECT_EQ(PathBytes(Back), Path.Bytes());
+  FreeBootPool(Back);
+}
+
+}  // namespace
