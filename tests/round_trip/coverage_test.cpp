@@ -19,11 +19,16 @@ TEST(RoundTripCoverage, EveryRenderingRowHasGeneratedNodes) {
   for (const ROW_NODES &Row : RowNodes)
     EXPECT_TRUE(Generated.insert({Row.Type, Row.SubType}).second) << Row.Name << " twice";
   EXPECT_EQ(Generated.size(), (size_t)NODE_RENDERING_ROW_COUNT);
-  size_t Rows = 0;
-  for (const NODE_RENDERING_ENTRY *Entry = NodeRenderingTable; Entry->Renderer != nullptr; Entry++, Rows++)
+  std::set<std::pair<int, int>> Rows;
+  for (const NODE_RENDERING_ENTRY *Entry = NodeRenderingTable; Entry->Renderer != nullptr;
+       Entry++) {
+    Rows.insert({Entry->Type, Entry->SubType});
     EXPECT_TRUE(Generated.count({Entry->Type, Entry->SubType}))
         << "row (" << (int)Entry->Type << ", " << (int)Entry->SubType << ") has no generator";
-  EXPECT_LE(Rows, (size_t)NODE_RENDERING_ROW_COUNT);
+  }
+  EXPECT_EQ(Rows.size(), (size_t)NODE_RENDERING_ROW_COUNT);
+  for (const ROW_NODES &Row : RowNodes)
+    EXPECT_TRUE(Rows.count({Row.Type, Row.SubType})) << Row.Name << " is not a rendering row";
 }
 
 TEST(RoundTripCoverage, EveryParsingKeywordHasTexts) {
@@ -39,12 +44,12 @@ TEST(RoundTripCoverage, EveryParsingKeywordHasTexts) {
 
 // Each case of the read-back table is real: its sample reads back as the table says, and
 // differently from itself.
-class ReadBackCaseSamples : public RoundTripTest, public ::testing::WithParamInterface<READ_BACK_CASE> {};
+class ReadBackCaseSamples : public RoundTripTest,
+                            public ::testing::WithParamInterface<READ_BACK_CASE> {};
 
 TEST_P(ReadBackCaseSamples, SampleDiffersAsListed) {
   const READ_BACK_CASE &Case = GetParam();
   const NODE_IMAGE Sample = Case.Sample();
-  if (FindNodeRenderingEntry(Sample[0], Sample[1]) == nullptr) GTEST_SKIP() << "no rendering row yet";
   ASSERT_TRUE(Case.Applies(Sample, true));
   const READ_BACK_EXPECTATION Expected = ExpectedReadBack(Sample, true, true);
   EXPECT_EQ(Expected.Outcome, Case.Outcome);

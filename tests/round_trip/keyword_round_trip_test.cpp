@@ -13,7 +13,8 @@ class KeywordRoundTrip : public RoundTripTest, public ::testing::WithParamInterf
     const std::u16string Text = std::u16string(GetParam().Keyword) + u"(" + Parameters + u")";
     const std::optional<NODE_IMAGE> Node = Parse(Text);
     ASSERT_TRUE(Node.has_value()) << Narrow(Text) << " builds no node";
-    for (bool AllowShortcuts : {false, true}) ExpectReadBack(*Node, AllowShortcuts, false, Narrow(Text));
+    for (bool AllowShortcuts : {false, true})
+      ExpectReadBack(*Node, AllowShortcuts, false, Narrow(Text));
   }
 };
 

@@ -27,13 +27,20 @@ std::string Number(NodeRandom &R) {
   static const int Widths[] = {8, 16, 32, 64};
   const uint64_t Value = R.Value(Widths[R.Below(4)]);
   switch (R.Below(10)) {
-    case 0: return "";
-    case 1: return "0x" + Format("%llX", Value);
-    case 2: return "0X" + Format("%llx", Value);
-    case 3: return "00" + Format("%llu", Value);
-    case 4: return R.Chance(50) ? "99999999999999999999999" : "0xFFFFFFFFFFFFFFFFF";
-    case 5: return R.Chance(50) ? "junk" : Format("%llu", Value) + "z";
-    default: return R.Chance(50) ? Format("%llu", Value) : "0x" + Format("%llx", Value);
+    case 0:
+      return "";
+    case 1:
+      return "0x" + Format("%llX", Value);
+    case 2:
+      return "0X" + Format("%llx", Value);
+    case 3:
+      return "00" + Format("%llu", Value);
+    case 4:
+      return R.Chance(50) ? "99999999999999999999999" : "0xFFFFFFFFFFFFFFFFF";
+    case 5:
+      return R.Chance(50) ? "junk" : Format("%llu", Value) + "z";
+    default:
+      return R.Chance(50) ? Format("%llu", Value) : "0x" + Format("%llx", Value);
   }
 }
 
@@ -66,13 +73,15 @@ std::string Ipv4(NodeRandom &R) {
 std::string Ipv6(NodeRandom &R) {
   if (R.Chance(5)) return R.Chance(50) ? "" : "1:2";
   std::vector<std::string> Groups;
-  for (int I = 0; I < 8; I++) Groups.push_back(Format(R.Chance(50) ? "%llx" : "%04llX", R.Below(0x10000)));
+  for (int I = 0; I < 8; I++)
+    Groups.push_back(Format(R.Chance(50) ? "%llx" : "%04llX", R.Below(0x10000)));
   std::string Out;
   if (R.Chance(30)) {
     const size_t Cut = R.Below(7), Count = 1 + R.Below(7 - Cut);
     for (size_t I = 0; I < Cut; I++) Out += (I ? ":" : "") + Groups[I];
     Out += "::";
-    for (size_t I = Cut + Count, First = 1; I < 8; I++, First = 0) Out += (First ? "" : ":") + Groups[I];
+    for (size_t I = Cut + Count, First = 1; I < 8; I++, First = 0)
+      Out += (First ? "" : ":") + Groups[I];
   } else {
     for (size_t I = 0; I < 8; I++) Out += (I ? ":" : "") + Groups[I];
   }
@@ -97,18 +106,28 @@ std::string Words(NodeRandom &R, const std::string &List) {
 std::string Parameter(const std::string &Token, NodeRandom &R) {
   if (Token[0] == '[') return Words(R, Token.substr(1, Token.size() - 2));
   switch (Token[0]) {
-    case 'n': return Number(R);
-    case 'x': return HexNumber(R);
-    case 'g': return Guid(R);
-    case 'h': return HexDigits(R, R.Below(41));
-    case 's': return R.Narrow(16);
-    case '4': return Ipv4(R);
-    case '6': return Ipv6(R);
-    case 'e': return EisaText(R);
-    case 'm': return HexDigits(R, R.Chance(45) ? 12 : R.Chance(80) ? 64 : R.Below(70));
+    case 'n':
+      return Number(R);
+    case 'x':
+      return HexNumber(R);
+    case 'g':
+      return Guid(R);
+    case 'h':
+      return HexDigits(R, R.Below(41));
+    case 's':
+      return R.Narrow(16);
+    case '4':
+      return Ipv4(R);
+    case '6':
+      return Ipv6(R);
+    case 'e':
+      return EisaText(R);
+    case 'm':
+      return HexDigits(R, R.Chance(45) ? 12 : R.Chance(80) ? 64 : R.Below(70));
     case 'u': {
       std::string Out = HexDigits(R, 2);
-      for (uint64_t I = 0, Count = R.Below(9); I < Count; I++) Out += "-" + HexDigits(R, 1 + R.Below(2));
+      for (uint64_t I = 0, Count = R.Below(9); I < Count; I++)
+        Out += "-" + HexDigits(R, 1 + R.Below(2));
       return Out;
     }
     case 't': {
@@ -118,7 +137,8 @@ std::string Parameter(const std::string &Token, NodeRandom &R) {
     case 'd': {
       const bool Six = R.Chance(50);
       std::string Out;
-      for (uint64_t I = 0, Count = 1 + R.Below(3); I < Count; I++) Out += (I ? "," : "") + (Six ? Ipv6(R) : Ipv4(R));
+      for (uint64_t I = 0, Count = 1 + R.Below(3); I < Count; I++)
+        Out += (I ? "," : "") + (Six ? Ipv6(R) : Ipv4(R));
       return Out.empty() ? "0.0.0.0" : Out;
     }
     case 'a': {
@@ -126,12 +146,14 @@ std::string Parameter(const std::string &Token, NodeRandom &R) {
       for (uint64_t I = 0, Count = R.Below(5); I < Count; I++) Out += "," + Number(R);
       return Out;
     }
-    case 'S': return R.Chance(50) ? Guid(R) : Number(R);
+    case 'S':
+      return R.Chance(50) ? Guid(R) : Number(R);
     case 'q': {
       std::string Serial = R.Narrow(12);
       return R.Chance(50) ? '"' + Serial + '"' : Serial;
     }
-    default: return "?";
+    default:
+      return "?";
   }
 }
 
@@ -141,7 +163,8 @@ std::u16string GenerateParameters(const char *Shape, NodeRandom &Random) {
   std::string Text;
   std::stringstream Stream(Shape);
   bool First = true;
-  for (std::string Token; Stream >> Token; First = false) Text += (First ? "" : ",") + Parameter(Token, Random);
+  for (std::string Token; Stream >> Token; First = false)
+    Text += (First ? "" : ",") + Parameter(Token, Random);
   if (Random.Chance(10)) Text += ",extra";
   return Wide(Text);
 }
@@ -165,11 +188,15 @@ const std::vector<KEYWORD_TEXTS> KeywordTexts = {
     {u"Keyboard", "n", {u"0"}},
     {u"Serial", "n", {u"1"}},
     {u"ParallelPort", "n", {u"0"}},
-    {u"AcpiEx", "e e n s s s", {u"PNP0A08,PNP0A03,0,,,", u"PNP0A08,PNP0A03,1,AB,CD,EF", u"@@@0000,PNP0A03,0,,x,"}},
+    {u"AcpiEx",
+     "e e n s s s",
+     {u"PNP0A08,PNP0A03,0,,,", u"PNP0A08,PNP0A03,1,AB,CD,EF", u"@@@0000,PNP0A03,0,,x,"}},
     {u"AcpiExp", "e [0] s", {u"PNP0A08,0,PCI0", u"PNP0A08,PNP0A03,PCI0", u"PNP0A03,,"}},
     {u"AcpiAdr", "a", {u"1,0x20", u"1,,3", u""}},
     {u"Msg", "n h", {u"7,00", u"8,", u"1,0000010000"}},
-    {u"Ata", "[Primary|Secondary] [Master|Slave] n", {u"Secondary,Slave,3", u"1,0,0x10", u"primary,Master,0", u"Primary,Master,0x10000"}},
+    {u"Ata",
+     "[Primary|Secondary] [Master|Slave] n",
+     {u"Secondary,Slave,3", u"1,0,0x10", u"primary,Master,0", u"Primary,Master,0x10000"}},
     {u"Scsi", "n n", {u"5"}},
     {u"Fibre", "n n", {u"0x0102,0"}},
     {u"FibreEx", "n n", {u"0x0102,0"}},
@@ -177,15 +204,22 @@ const std::vector<KEYWORD_TEXTS> KeywordTexts = {
     {u"USB", "n n", {u"1,2"}},
     {u"I2O", "n", {u"3"}},
     {u"Infiniband", "n g n n n", {u"1," GUID_TEXT u",2,3,4"}},
-    {u"VenMsg", "g h", {GUID_TEXT u",0102", u"E0C14753-F9BE-11D2-9A0C-0090273FC14D,", u"D487DDB4-008B-11D9-AFDC-001083FFCA4D"}},
+    {u"VenMsg",
+     "g h",
+     {GUID_TEXT u",0102", u"E0C14753-F9BE-11D2-9A0C-0090273FC14D,",
+      u"D487DDB4-008B-11D9-AFDC-001083FFCA4D"}},
     {u"VenPcAnsi", "s", {u"", u"ignored"}},
     {u"VenVt100", "s", {u""}},
     {u"VenVt100Plus", "s", {u""}},
     {u"VenUtf8", "s", {u"", u"x"}},
     {u"UartFlowCtrl", "[XonXoff|Hardware|None]", {u"XonXoff", u"Hardware", u"2", u"None"}},
-    {u"SAS", "n n n [NoTopology|SAS|SATA] [Internal|External] [Direct|Expanded] n n",
-     {u"0x10,0,0,SATA,External,Expanded,3,0", u"0x10,0,0,SATA,External,Expanded,0,0", u"0,0,0,NoTopology,1,1,1,5", u"0x10,0,0,0x12,External,Expanded,3,7", u"0,0,0,SAS,Internal,Direct,1,0"}},
-    {u"SasEx", "n n n [NoTopology|SAS|SATA] [Internal|External] [Direct|Expanded] n",
+    {u"SAS",
+     "n n n [NoTopology|SAS|SATA] [Internal|External] [Direct|Expanded] n n",
+     {u"0x10,0,0,SATA,External,Expanded,3,0", u"0x10,0,0,SATA,External,Expanded,0,0",
+      u"0,0,0,NoTopology,1,1,1,5", u"0x10,0,0,0x12,External,Expanded,3,7",
+      u"0,0,0,SAS,Internal,Direct,1,0"}},
+    {u"SasEx",
+     "n n n [NoTopology|SAS|SATA] [Internal|External] [Direct|Expanded] n",
      {u"0x0102,0,0,NoTopology,0,0,0", u"1,2,3,SAS,External,Direct,0x100"}},
     {u"NVMe", "n u", {u"1,00-11-22-33-44-55-66-77", u"1,AA-BB"}},
     {u"UFS", "n n", {u"1,2"}},
@@ -193,11 +227,16 @@ const std::vector<KEYWORD_TEXTS> KeywordTexts = {
     {u"eMMC", "n", {u"1"}},
     {u"DebugPort", "s", {u""}},
     {u"MAC", "m n", {u"AABBCCDDEEFF,1", u"AABBCCDDEE,1", u"AABBCCDDEEFF,6"}},
-    {u"IPv4", "4 [TCP|UDP] [Static|DHCP] 4 4 4",
-     {u"192.168.0.2,TCP,Static,192.168.0.9,192.168.0.1,255.255.255.0", u"192.168.0.2,UDP,DHCP,0.0.0.0,192.168.0.1,", u"1.2.3.4"}},
-    {u"IPv6", "6 [TCP|UDP] [Static|StatelessAutoConfigure|StatefulAutoConfigure] 6 n 6",
-     {u"::1,TCP,Static,fe80::2,64,fe80::1", u"::1,TCP,,fe80::2,64,fe80::1", u"::1,UDP,StatelessAutoConfigure,::,,"}},
-    {u"Uart", "[DEFAULT] [DEFAULT] [D|N|E|O|M|S] [D|1|1.5|2]",
+    {u"IPv4",
+     "4 [TCP|UDP] [Static|DHCP] 4 4 4",
+     {u"192.168.0.2,TCP,Static,192.168.0.9,192.168.0.1,255.255.255.0",
+      u"192.168.0.2,UDP,DHCP,0.0.0.0,192.168.0.1,", u"1.2.3.4"}},
+    {u"IPv6",
+     "6 [TCP|UDP] [Static|StatelessAutoConfigure|StatefulAutoConfigure] 6 n 6",
+     {u"::1,TCP,Static,fe80::2,64,fe80::1", u"::1,TCP,,fe80::2,64,fe80::1",
+      u"::1,UDP,StatelessAutoConfigure,::,,"}},
+    {u"Uart",
+     "[DEFAULT] [DEFAULT] [D|N|E|O|M|S] [D|1|1.5|2]",
      {u"DEFAULT,DEFAULT,N,1", u"300,7,Even,1.5", u"300,8,n,D", u"0,0,D,D"}},
     {u"UsbClass", "n n n n n", {u"1,2,3,4,5", u"", u"1,2,0xFE,1,0"}},
     {u"UsbAudio", "n n n n", {u"1,2,0,0"}},
@@ -217,8 +256,10 @@ const std::vector<KEYWORD_TEXTS> KeywordTexts = {
     {u"UsbTestAndMeasurement", "n n n", {u"1,2,5"}},
     {u"UsbWwid", "n n n q", {u"1,2,3,AB", u"1,2,3,\"AB\"", u"1,2,3,\"", u"1,2,3"}},
     {u"Unit", "n", {u"0x2"}},
-    {u"iSCSI", "s n n [CRC32C|None] [CRC32C|None] [None|CHAP_UNI|CHAP_BI] [TCP|UDP]",
-     {u"iqn.x,1,0x0102,CRC32C,None,CHAP_UNI,TCP", u"iqn.x,1,0x0102,CRC32C,None,None,TCP", u"iqn.x,1,0x0102,None,None,CHAP_BI,UDP", u""}},
+    {u"iSCSI",
+     "s n n [CRC32C|None] [CRC32C|None] [None|CHAP_UNI|CHAP_BI] [TCP|UDP]",
+     {u"iqn.x,1,0x0102,CRC32C,None,CHAP_UNI,TCP", u"iqn.x,1,0x0102,CRC32C,None,None,TCP",
+      u"iqn.x,1,0x0102,None,None,CHAP_BI,UDP", u""}},
     {u"Vlan", "n", {u"4095", u"65536"}},
     {u"Dns", "d", {u"1.2.3.4,5.6.7.8", u"fe80::1", u"1.2.3.4,", u",1.2.3.4"}},
     {u"Uri", "s", {u"a,b", u"http://example.com/boot.efi", u""}},
@@ -226,20 +267,27 @@ const std::vector<KEYWORD_TEXTS> KeywordTexts = {
     {u"Wi-Fi", "s", {u"HomeNetwork", u"0123456789012345678901234567890123456789", u""}},
     {u"BluetoothLE", "m n", {u"001122334455,1"}},
     {u"MediaPath", "n h", {u"4,4100", u"9,00", u"0x20,0102"}},
-    {u"HD", "n [MBR|GPT] S n n",
-     {u"1,MBR,0x1F,63,100", u"2,GPT," GUID_TEXT u",34,100", u"2,GPT,bad,34,100", u"3,7,x,0,0", u"1,mbr,1,2,3"}},
+    {u"HD",
+     "n [MBR|GPT] S n n",
+     {u"1,MBR,0x1F,63,100", u"2,GPT," GUID_TEXT u",34,100", u"2,GPT,bad,34,100", u"3,7,x,0,0",
+      u"1,mbr,1,2,3"}},
     {u"CDROM", "n n n", {u"2,0x10,0x20"}},
     {u"VenMedia", "g h", {GUID_TEXT u",01"}},
     {u"Media", "g", {GUID_TEXT}},
     {u"Fv", "g", {GUID_TEXT}},
     {u"FvFile", "g", {GUID_TEXT}},
     {u"Offset", "n n", {u"0x100", u"1,2"}},
-    {u"RamDisk", "n n n g", {u"0x100,0x1FF,0," GUID_TEXT, u"0x100,0x1FF,0", u"1,2,3,77AB535A-45FC-624B-5560-F7B281D1F96E"}},
+    {u"RamDisk",
+     "n n n g",
+     {u"0x100,0x1FF,0," GUID_TEXT, u"0x100,0x1FF,0",
+      u"1,2,3,77AB535A-45FC-624B-5560-F7B281D1F96E"}},
     {u"VirtualDisk", "n n n", {u"0x100,0x1FF,0"}},
     {u"VirtualCD", "n n n", {u"0x100,0x1FF,0,ignored"}},
     {u"PersistentVirtualDisk", "n n n", {u"1,2,3"}},
     {u"PersistentVirtualCD", "n n n", {u"1,2,3"}},
     {u"BbsPath", "n h", {u"1,0100000000", u"2,"}},
-    {u"BBS", "[Floppy|HD|CDROM|PCMCIA|USB|Network] s n", {u"HD,Disk 0,0", u"Network,,0x10", u"7,x,0"}},
+    {u"BBS",
+     "[Floppy|HD|CDROM|PCMCIA|USB|Network] s n",
+     {u"HD,Disk 0,0", u"Network,,0x10", u"7,x,0"}},
     {u"Sata", "n n n", {u"1,,0", u"1,0,0"}},
 };

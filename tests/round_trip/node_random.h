@@ -10,23 +10,29 @@
 // The seed of every generated case: the suite is the same on every run.
 constexpr uint32_t ROUND_TRIP_SEED = 20261222;
 // Random nodes per rendering row and random texts per keyword.
-constexpr int RANDOM_CASES = 48;
+constexpr int RANDOM_CASES = 64;
 
 class NodeRandom {
  public:
   explicit NodeRandom(std::mt19937 &Engine) : Engine(Engine) {}
 
-  uint64_t Below(uint64_t Bound) { return std::uniform_int_distribution<uint64_t>(0, Bound - 1)(Engine); }
+  uint64_t Below(uint64_t Bound) {
+    return std::uniform_int_distribution<uint64_t>(0, Bound - 1)(Engine);
+  }
   bool Chance(int Percent) { return (int)Below(100) < Percent; }
 
   // A value of Bits bits: 0, all ones, a small value or any value.
   uint64_t Value(int Bits) {
     const uint64_t Mask = Bits == 64 ? ~0ull : (1ull << Bits) - 1;
     switch (Below(8)) {
-      case 0: return 0;
-      case 1: return Mask;
-      case 2: return Below(16) & Mask;
-      default: return std::uniform_int_distribution<uint64_t>(0, ~0ull)(Engine) & Mask;
+      case 0:
+        return 0;
+      case 1:
+        return Mask;
+      case 2:
+        return Below(16) & Mask;
+      default:
+        return std::uniform_int_distribution<uint64_t>(0, ~0ull)(Engine) & Mask;
     }
   }
   uint8_t U8() { return (uint8_t)Value(8); }
@@ -41,9 +47,10 @@ class NodeRandom {
   }
 
   // 8-bit text of up to MaxLength characters, none of them NUL, comma or parenthesis.
-  std::string Narrow(size_t MaxLength) {
+  std::string Narrow(size_t MaxLength) { return NarrowOfLength(Below(MaxLength + 1)); }
+
+  std::string NarrowOfLength(size_t Length) {
     std::string Text;
-    const size_t Length = Below(MaxLength + 1);
     while (Text.size() < Length) {
       const char C = (char)(Chance(90) ? 0x20 + Below(0x5F) : 0x80 + Below(0x80));
       if (C != ',' && C != '(' && C != ')') Text += C;
@@ -54,8 +61,11 @@ class NodeRandom {
   // UTF-16 text of up to MaxLength characters, none of them NUL, a surrogate, a comma, a
   // parenthesis or one of Excluded.
   std::u16string Wide(size_t MaxLength, const std::u16string &Excluded = u"") {
+    return WideOfLength(Below(MaxLength + 1), Excluded);
+  }
+
+  std::u16string WideOfLength(size_t Length, const std::u16string &Excluded = u"") {
     std::u16string Text;
-    const size_t Length = Below(MaxLength + 1);
     while (Text.size() < Length) {
       const char16_t C = (char16_t)(Chance(80) ? 0x20 + Below(0x5F) : 0xA0 + Below(0xD800 - 0xA0));
       if (C != u',' && C != u'(' && C != u')' && Excluded.find(C) == std::u16string::npos)

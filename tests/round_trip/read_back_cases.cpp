@@ -94,11 +94,11 @@ size_t FixedLayoutLength(const NODE_IMAGE &Node) {
     size_t Length;
   };
   static const LAYOUT Layouts[] = {
-      {1, 1, 6},   {1, 2, 5},   {1, 3, 24},  {1, 5, 8},   {1, 6, 13},  {2, 1, 12},  {3, 1, 8},
-      {3, 2, 8},   {3, 3, 24},  {3, 4, 16},  {3, 5, 6},   {3, 6, 8},   {3, 9, 48},  {3, 11, 37},
-      {3, 14, 19}, {3, 15, 11}, {3, 17, 5},  {3, 18, 10}, {3, 20, 6},  {3, 21, 24}, {3, 22, 24},
-      {3, 23, 16}, {3, 25, 6},  {3, 26, 5},  {3, 27, 10}, {3, 28, 36}, {3, 29, 5},  {3, 30, 11},
-      {4, 1, 42},  {4, 2, 24},  {4, 5, 20},  {4, 6, 20},  {4, 7, 20},  {4, 8, 24},  {4, 9, 38}};
+      {1, 1, 6},   {1, 2, 5},   {1, 3, 24}, {1, 5, 8},   {1, 6, 13},  {2, 1, 12},  {3, 1, 8},
+      {3, 2, 8},   {3, 3, 24},  {3, 4, 16}, {3, 5, 6},   {3, 6, 8},   {3, 9, 48},  {3, 11, 37},
+      {3, 14, 19}, {3, 15, 11}, {3, 17, 5}, {3, 18, 10}, {3, 20, 6},  {3, 21, 24}, {3, 22, 24},
+      {3, 23, 16}, {3, 25, 6},  {3, 26, 5}, {3, 27, 10}, {3, 28, 36}, {3, 29, 5},  {3, 30, 11},
+      {4, 1, 42},  {4, 2, 24},  {4, 5, 20}, {4, 6, 20},  {4, 7, 20},  {4, 8, 24},  {4, 9, 38}};
   for (const LAYOUT &Layout : Layouts)
     if (Is(Node, Layout.Type, Layout.SubType)) return Layout.Length;
   return 0;
@@ -176,7 +176,8 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
      "a HID outside PNP prints as a number, and the Acpi keyword has no numeric HID: its first "
      "three characters pack as letters and the rest is the product number",
      [](const NODE_IMAGE &N, bool) { return Is(N, 2, 1) && (Field(N, 4, 4) & 0xFFFF) != 0x41D0; },
-     READS_BACK, [](NODE_IMAGE &N) { SetField(N, 4, 4, NumericHidReadBack((uint32_t)Field(N, 4, 4))); },
+     READS_BACK,
+     [](NODE_IMAGE &N) { SetField(N, 4, 4, NumericHidReadBack((uint32_t)Field(N, 4, 4))); },
      [] { return Make(2, 1, DevicePathBytes().U32(0x0A0341D1).U32(0)); }},
     {"acpiex-id-bit-15",
      "a compressed ID prints as three letters and a product number; bit 15 has no character",
@@ -241,32 +242,27 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
      "a serial number whose last character is NUL prints up to its first NUL; the parser stores "
      "the characters without a terminator",
      [](const NODE_IMAGE &N, bool) {
-       return Is(N, 3, 16) && N.size() >= 12 && Field(N, 10 + 2 * ((N.size() - 10) / 2 - 1), 2) == 0;
+       return Is(N, 3, 16) && N.size() >= 12 &&
+              Field(N, 10 + 2 * ((N.size() - 10) / 2 - 1), 2) == 0;
      },
-     READS_BACK,
-     [](NODE_IMAGE &N) { Resize(N, 10 + 2 * WideText(N, 10).find(u'\0')); },
+     READS_BACK, [](NODE_IMAGE &N) { Resize(N, 10 + 2 * WideText(N, 10).find(u'\0')); },
      [] { return Make(3, 16, DevicePathBytes().U16(1).U16(2).U16(3).Utf16(u"AB")); }},
     {"mac-beyond-six-bytes",
      "interface types 0 and 1 print six address bytes; the other 26 are not printed",
      [](const NODE_IMAGE &N, bool) { return Is(N, 3, 11) && N[36] <= 1 && AnyNonZero(N, 10, 36); },
      READS_BACK, [](NODE_IMAGE &N) { Zero(N, 10, 36); },
      [] { return Make(3, 11, DevicePathBytes().Fill(6, 0xAA).Fill(26, 0x11).U8(1)); }},
-    {"ip-ports",
-     "the local and remote ports of the IPv4 and IPv6 nodes are not printed",
+    {"ip-ports", "the local and remote ports of the IPv4 and IPv6 nodes are not printed",
      [](const NODE_IMAGE &N, bool) {
        return (Is(N, 3, 12) && AnyNonZero(N, 12, 16)) || (Is(N, 3, 13) && AnyNonZero(N, 36, 40));
      },
      READS_BACK, [](NODE_IMAGE &N) { Is(N, 3, 12) ? Zero(N, 12, 16) : Zero(N, 36, 40); },
-     [] {
-       return Make(3, 12, DevicePathBytes().Fill(8).U16(80).U16(8080).U16(6).U8(0).Fill(8));
-     }},
-    {"ipv4-static-flag",
-     "any nonzero static-address flag prints Static, which reads back as 1",
+     [] { return Make(3, 12, DevicePathBytes().Fill(8).U16(80).U16(8080).U16(6).U8(0).Fill(8)); }},
+    {"ipv4-static-flag", "any nonzero static-address flag prints Static, which reads back as 1",
      [](const NODE_IMAGE &N, bool) { return Is(N, 3, 12) && N[18] > 1; }, READS_BACK,
      [](NODE_IMAGE &N) { N[18] = 1; },
      [] { return Make(3, 12, DevicePathBytes().Fill(12).U16(6).U8(2).Fill(8)); }},
-    {"ipv6-origin",
-     "every origin above 1 prints StatefulAutoConfigure, which reads back as 2",
+    {"ipv6-origin", "every origin above 1 prints StatefulAutoConfigure, which reads back as 2",
      [](const NODE_IMAGE &N, bool) { return Is(N, 3, 13) && N[42] > 2; }, READS_BACK,
      [](NODE_IMAGE &N) { N[42] = 2; },
      [] { return Make(3, 13, DevicePathBytes().Fill(36).U16(6).U8(7).U8(0).Fill(16)); }},
@@ -288,22 +284,17 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
      [] { return Make(3, 14, DevicePathBytes().U32(0).U64(~0ull).U8(8).U8(1).U8(1)); }},
     {"uart-fallback-words",
      "parity above 5 and stop bits above 3 print x, which converts as a number to 0",
-     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 14) && (N[17] > 5 || N[18] > 3); },
-     READS_BACK,
+     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 14) && (N[17] > 5 || N[18] > 3); }, READS_BACK,
      [](NODE_IMAGE &N) {
        if (N[17] > 5) N[17] = 0;
        if (N[18] > 3) N[18] = 0;
      },
      [] { return Make(3, 14, DevicePathBytes().U32(0).U64(9600).U8(8).U8(6).U8(4)); }},
-    {"vendor-shortcut-data",
-     "the terminal and debug-port shortcuts print no vendor data",
+    {"vendor-shortcut-data", "the terminal and debug-port shortcuts print no vendor data",
      [](const NODE_IMAGE &N, bool S) { return IsFixedShortcut(N, S) && NodeLength(N) > 20; },
      READS_BACK, [](NODE_IMAGE &N) { Resize(N, 20); },
-     [] {
-       return Make(3, 10, DevicePathBytes().Guid(FixedShortcutGuids[0]).U8(0x12).U8(0x34));
-     }},
-    {"flow-control-both-bits",
-     "a flow-control map with both low bits set prints no text at all",
+     [] { return Make(3, 10, DevicePathBytes().Guid(FixedShortcutGuids[0]).U8(0x12).U8(0x34)); }},
+    {"flow-control-both-bits", "a flow-control map with both low bits set prints no text at all",
      [](const NODE_IMAGE &N, bool S) { return IsFlowControl(N, S) && (Field(N, 20, 4) & 3) == 3; },
      NOT_BUILT, nullptr,
      [] { return Make(3, 10, DevicePathBytes().Guid(FlowControlGuid).U32(3)); }},
@@ -337,13 +328,11 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
        SetField(N, 6, 2, Options);
      },
      [] { return Make(3, 19, DevicePathBytes().U16(0).U16(0x1801).Fill(10).Ascii("t")); }},
-    {"iscsi-protocol",
-     "every network protocol but 0 prints reserved, which reads back as 1",
+    {"iscsi-protocol", "every network protocol but 0 prints reserved, which reads back as 1",
      [](const NODE_IMAGE &N, bool) { return Is(N, 3, 19) && Field(N, 4, 2) > 1; }, READS_BACK,
      [](NODE_IMAGE &N) { SetField(N, 4, 2, 1); },
      [] { return Make(3, 19, DevicePathBytes().U16(2).U16(0).Fill(10).Ascii("t")); }},
-    {"dns-ipv4-slots",
-     "an IPv4 server prints the first four bytes of its 16-byte slot",
+    {"dns-ipv4-slots", "an IPv4 server prints the first four bytes of its 16-byte slot",
      [](const NODE_IMAGE &N, bool) {
        if (!Is(N, 3, 31) || N[4] != 0) return false;
        for (size_t Slot = 5; Slot + 16 <= N.size(); Slot += 16)
@@ -360,28 +349,24 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
      [](const NODE_IMAGE &N, bool) { return Is(N, 3, 31) && N[4] > 1 && N.size() >= 21; },
      READS_BACK, [](NODE_IMAGE &N) { N[4] = 1; },
      [] { return Make(3, 31, DevicePathBytes().U8(2).Fill(15).U8(1)); }},
-    {"dns-no-server",
-     "a DNS node without a server prints Dns(), and an empty list builds no node",
+    {"dns-no-server", "a DNS node without a server prints Dns(), and an empty list builds no node",
      [](const NODE_IMAGE &N, bool) { return Is(N, 3, 31) && N.size() < 21; }, NOT_BUILT, nullptr,
      [] { return Make(3, 31, DevicePathBytes().U8(0)); }},
-    {"uri-nul",
-     "the URI prints up to its first NUL byte",
+    {"uri-nul", "the URI prints up to its first NUL byte",
      [](const NODE_IMAGE &N, bool) {
        return Is(N, 3, 24) && std::find(N.begin() + 4, N.end(), 0) != N.end();
      },
      READS_BACK,
      [](NODE_IMAGE &N) { Resize(N, (size_t)(std::find(N.begin() + 4, N.end(), 0) - N.begin())); },
      [] { return Make(3, 24, DevicePathBytes().Ascii("a:b")); }},
-    {"uri-comma",
-     "the URI parser takes one parameter, so the URI ends at its first comma",
+    {"uri-comma", "the URI parser takes one parameter, so the URI ends at its first comma",
      [](const NODE_IMAGE &N, bool) {
        return Is(N, 3, 24) && std::find(N.begin() + 4, N.end(), ',') != N.end();
      },
      READS_BACK,
      [](NODE_IMAGE &N) { Resize(N, (size_t)(std::find(N.begin() + 4, N.end(), ',') - N.begin())); },
      [] { return Make(3, 24, DevicePathBytes().Ascii("a,b", false)); }},
-    {"wifi-after-nul",
-     "the SSID prints up to its first NUL; the bytes after it are not printed",
+    {"wifi-after-nul", "the SSID prints up to its first NUL; the bytes after it are not printed",
      [](const NODE_IMAGE &N, bool) {
        if (!Is(N, 3, 28)) return false;
        const auto Nul = std::find(N.begin() + 4, N.begin() + 36, 0);
@@ -406,7 +391,9 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
      [](const NODE_IMAGE &N, bool) {
        return Is(N, 4, 1) && N[40] != (N[41] == 1 ? 1 : N[41] == 2 ? 2 : 0);
      },
-     READS_BACK, [](NODE_IMAGE &N) { N[40] = N[41] == 1 ? 1 : N[41] == 2 ? 2 : 0; },
+     READS_BACK, [](NODE_IMAGE &N) { N[40] = N[41] == 1   ? 1
+                                             : N[41] == 2 ? 2
+                                                          : 0; },
      [] { return Make(4, 1, DevicePathBytes().U32(1).U64(0).U64(0).Fill(16).U8(7).U8(2)); }},
     {"hd-signature",
      "an MBR signature prints its first four bytes, and a signature type other than MBR and "
@@ -448,8 +435,7 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
        return Is(N, 4, 4) && std::all_of(Text.begin(), Text.end(), IsBlank);
      },
      NOT_BUILT, nullptr, [] { return Make(4, 4, DevicePathBytes().Utf16(u"")); }},
-    {"file-path-separator",
-     "a file path holding / or , prints as more than one node",
+    {"file-path-separator", "a file path holding / or , prints as more than one node",
      [](const NODE_IMAGE &N, bool) {
        return Is(N, 4, 4) && FilePathText(N).find_first_of(u"/,") != std::u16string::npos;
      },
@@ -466,23 +452,23 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
      [](const NODE_IMAGE &N, bool) {
        const TEXT_FIELD Text = NarrowTextField(N);
        return HasByte(N, Text, '(') || HasByte(N, Text, ')') ||
-              (Is(N, 3, 24) && (HasByte(N, {4, N.size()}, '(') || HasByte(N, {4, N.size()}, ')'))) ||
+              (Is(N, 3, 24) &&
+               (HasByte(N, {4, N.size()}, '(') || HasByte(N, {4, N.size()}, ')'))) ||
               (Is(N, 3, 16) && HasWide(N, 10, u"()"));
      },
      NOT_BUILT, nullptr, [] { return Make(5, 1, DevicePathBytes().U16(1).U16(0).Ascii("a)b")); }},
-    {"text-field-comma",
-     "a comma inside a string field splits it into two parameters",
+    {"text-field-comma", "a comma inside a string field splits it into two parameters",
      [](const NODE_IMAGE &N, bool) {
        return HasByte(N, NarrowTextField(N), ',') || (Is(N, 3, 16) && HasWide(N, 10, u","));
      },
-     NOT_COMPARED, nullptr, [] { return Make(5, 1, DevicePathBytes().U16(1).U16(0).Ascii("a,b")); }},
+     NOT_COMPARED, nullptr,
+     [] { return Make(5, 1, DevicePathBytes().U16(1).U16(0).Ascii("a,b")); }},
     {"end-instance-alone",
      "the end-of-instance node prints the instance separator alone, which is no node text; it "
      "reads back between two instances of a path",
      [](const NODE_IMAGE &N, bool) { return Is(N, 0x7F, 1); }, NOT_BUILT, nullptr,
      [] { return Make(0x7F, 1, DevicePathBytes()); }},
 };
-
 
 READ_BACK_EXPECTATION ExpectedReadBack(const NODE_IMAGE &Node, bool AllowShortcuts,
                                        bool RenderedByRow) {

@@ -29,8 +29,8 @@ extern const std::vector<READ_BACK_CASE> ReadBackCases;
 
 struct READ_BACK_EXPECTATION {
   READ_BACK_OUTCOME Outcome;
-  NODE_IMAGE Node;                  // for READS_BACK
-  std::vector<std::string> Cases;   // the names of the cases that applied
+  NODE_IMAGE Node;                 // for READS_BACK
+  std::vector<std::string> Cases;  // the names of the cases that applied
 };
 
 // Applies every case of ReadBackCases, in order, to Node, which its row's renderer printed

@@ -58,7 +58,8 @@ void RoundTripTest::ExpectReadBack(const NODE_IMAGE &Node, bool AllowShortcuts, 
   SCOPED_TRACE("text " + Narrow(*Text));
   if (RowRendered) EXPECT_EQ(Verdict, NODE_RENDERED) << "the node fails its row's checks";
 
-  const READ_BACK_EXPECTATION Expected = ExpectedReadBack(Node, AllowShortcuts, Verdict == NODE_RENDERED);
+  const READ_BACK_EXPECTATION Expected =
+      ExpectedReadBack(Node, AllowShortcuts, Verdict == NODE_RENDERED);
   std::string Cases;
   for (const std::string &Name : Expected.Cases) Cases += " " + Name;
   SCOPED_TRACE("read-back cases:" + (Cases.empty() ? std::string(" none") : Cases));

@@ -2,9 +2,8 @@
 // same node, except where the read-back table says otherwise.
 #include <gtest/gtest.h>
 
-#include "devicepath/text_to_path.h"
-#include "devicepath/to_text/node_rendering_table.h"
 #include "device_path_bytes.h"
+#include "devicepath/text_to_path.h"
 #include "node_byte_builder.h"
 #include "node_generators.h"
 #include "round_trip_fixture.h"
@@ -16,8 +15,6 @@ class RowRoundTrip : public RoundTripTest, public ::testing::WithParamInterface<
 
 TEST_P(RowRoundTrip, NodesReadBackAsThemselves) {
   const ROW_NODES &Row = GetParam();
-  if (FindNodeRenderingEntry(Row.Type, Row.SubType) == nullptr)
-    GTEST_SKIP() << "no rendering row yet";
   std::mt19937 Engine(ROUND_TRIP_SEED ^ ((uint32_t)Row.Type << 8 | Row.SubType));
   NodeRandom Random(Engine);
   const std::vector<NODE_IMAGE> Nodes = Row.Nodes(Random);
@@ -27,7 +24,8 @@ TEST_P(RowRoundTrip, NodesReadBackAsThemselves) {
     ASSERT_EQ(Nodes[Index][1], Row.SubType);
     ASSERT_EQ(NodeLength(Nodes[Index]), Nodes[Index].size());
     for (bool AllowShortcuts : {false, true})
-      ExpectReadBack(Nodes[Index], AllowShortcuts, true, std::string(Row.Name) + " node " + std::to_string(Index));
+      ExpectReadBack(Nodes[Index], AllowShortcuts, true,
+                     std::string(Row.Name) + " node " + std::to_string(Index));
   }
 }
 
@@ -51,8 +49,9 @@ TEST_F(RoundTripTest, EndOfInstanceReadsBackBetweenInstances) {
   auto Buffer = Path.Copy();
   CHAR16 *Text = nullptr;
   UINT32 Findings = 0;
-  ASSERT_EQ(DevicePathToText(Buffer.get(), Path.Size(), FALSE, TRUE, &Text, &Findings, nullptr, nullptr),
-            EFI_SUCCESS);
+  ASSERT_EQ(
+      DevicePathToText(Buffer.get(), Path.Size(), FALSE, TRUE, &Text, &Findings, nullptr, nullptr),
+      EFI_SUCCESS);
   EXPECT_EQ(Findings, 0u);
   EXPECT_EQ(Narrow(Text), "Pci(0x15,0x0),Pci(0x1C,0x3),\\a");
   EFI_DEVICE_PATH_PROTOCOL *Back = TextToDevicePath(Text, nullptr);
