@@ -1,5 +1,7 @@
 #include "driver_back_end.h"
 
+#include <string_view>
+
 #include "driver_image.h"
 #include "i2c/controller_probe.h"
 #include "i2c/driver_entry.h"
@@ -20,19 +22,37 @@ class HostBackEnd : public DriverBackEnd {
   EFI_STATUS ProbeController(I2C_CONTROLLER_INSTANCE *Record, UINTN Index) override {
     return ::ProbeController(Record, Index);
   }
+  EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength, UINT8 *WriteBuffer,
+                            UINT32 ReadLength, UINT8 *ReadBuffer) override {
+    return ::I2cBusTransfer(Registers, SlaveAddress, WriteLength, WriteBuffer, ReadLength, ReadBuffer);
+  }
 };
 
+// The image's internal routines; every function of the image follows the UEFI convention.
 typedef EFI_STATUS(EFIAPI *IMAGE_PROBE_CONTROLLER)(I2C_CONTROLLER_INSTANCE *Record, UINTN Index);
+typedef EFI_STATUS(EFIAPI *IMAGE_I2C_BUS_TRANSFER)(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength,
+                                                   UINT8 *WriteBuffer, UINT32 ReadLength, UINT8 *ReadBuffer);
+struct IMAGE_ROUTINES {
+  IMAGE_PROBE_CONTROLLER ProbeController;
+  IMAGE_I2C_BUS_TRANSFER I2cBusTransfer;
+};
 
 class ImageBackEnd : public DriverBackEnd {
  public:
-  ImageBackEnd(std::unique_ptr<DriverImage> Image, const DRIVER_SYMBOLS &Symbols, IMAGE_PROBE_CONTROLLER Probe)
-      : DriverBackEnd(DRIVER_BUILD::Image, Symbols), Loaded(std::move(Image)), Probe(Probe) {}
-  EFI_STATUS ProbeController(I2C_CONTROLLER_INSTANCE *Record, UINTN Index) override { return Probe(Record, Index); }
+  ImageBackEnd(std::unique_ptr<DriverImage> Image, const DRIVER_SYMBOLS &Symbols, const IMAGE_ROUTINES &Routines)
+      : DriverBackEnd(DRIVER_BUILD::Image, Symbols), Loaded(std::move(Image)), Routines(Routines) {}
+  const PeImage *Image() const override { return &Loaded->Image(); }
+  EFI_STATUS ProbeController(I2C_CONTROLLER_INSTANCE *Record, UINTN Index) override {
+    return Routines.ProbeController(Record, Index);
+  }
+  EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength, UINT8 *WriteBuffer,
+                            UINT32 ReadLength, UINT8 *ReadBuffer) override {
+    return Routines.I2cBusTransfer(Registers, SlaveAddress, WriteLength, WriteBuffer, ReadLength, ReadBuffer);
+  }
 
  private:
   std::unique_ptr<DriverImage> Loaded;
-  IMAGE_PROBE_CONTROLLER Probe;
+  IMAGE_ROUTINES Routines;
 };
 
 // Looks every export up, remembering the first one missing.
@@ -66,6 +86,25 @@ void DriverBackEnd::ResetGlobals() {
   *Table.ControllerInstances = nullptr;
 }
 
+// Rows are matched by their key, so an image built from other sources still maps correctly.
+NODE_PARSER DriverBackEnd::ParserFor(NODE_PARSER HostParser) const {
+  for (const NODE_PARSING_ENTRY *Host = ::NodeParsingTable; Host->Keyword != nullptr; Host++) {
+    if (Host->Parser != HostParser) continue;
+    for (const NODE_PARSING_ENTRY *Own = Table.NodeParsingTable; Own->Keyword != nullptr; Own++)
+      if (std::u16string_view(Own->Keyword) == Host->Keyword) return Own->Parser;
+  }
+  return nullptr;
+}
+
+NODE_RENDERER DriverBackEnd::RendererFor(NODE_RENDERER HostRenderer) const {
+  for (const NODE_RENDERING_ENTRY *Host = ::NodeRenderingTable; Host->Renderer != nullptr; Host++) {
+    if (Host->Renderer != HostRenderer) continue;
+    for (const NODE_RENDERING_ENTRY *Own = Table.NodeRenderingTable; Own->Renderer != nullptr; Own++)
+      if (Own->Type == Host->Type && Own->SubType == Host->SubType) return Own->Renderer;
+  }
+  return nullptr;
+}
+
 std::unique_ptr<DriverBackEnd> HostDriverBackEnd() { return std::make_unique<HostBackEnd>(); }
 
 std::unique_ptr<DriverBackEnd> LoadImageDriverBackEnd(const std::string &Path, std::string &Error) {
@@ -90,10 +129,11 @@ std::unique_ptr<DriverBackEnd> LoadImageDriverBackEnd(const std::string &Path, s
   Symbols.NodeParsingTable = Exports.Get<const NODE_PARSING_ENTRY *>("NodeParsingTable");
   Symbols.NodeRenderingTable = Exports.Get<const NODE_RENDERING_ENTRY *>("NodeRenderingTable");
   Symbols.NodeTypeNameTable = Exports.Get<const NODE_TYPE_NAME_ENTRY *>("NodeTypeNameTable");
-  const auto Probe = Exports.Get<IMAGE_PROBE_CONTROLLER>("ProbeController");
+  const IMAGE_ROUTINES Routines = {Exports.Get<IMAGE_PROBE_CONTROLLER>("ProbeController"),
+                                   Exports.Get<IMAGE_I2C_BUS_TRANSFER>("I2cBusTransfer")};
   if (!Exports.Missing.empty()) {
     Error = "the image does not export " + Exports.Missing;
     return nullptr;
   }
-  return std::make_unique<ImageBackEnd>(std::move(Image), Symbols, Probe);
+  return std::make_unique<ImageBackEnd>(std::move(Image), Symbols, Routines);
 }

@@ -10,6 +10,8 @@
 #include "devicepath/to_text/node_rendering_table.h"
 #include "i2c/controller_instance.h"
 
+class PeImage;
+
 enum class DRIVER_BUILD { Host, Image };
 
 typedef EFI_STATUS(EFIAPI *DRIVER_IMAGE_ENTRY_POINT)(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
@@ -45,8 +47,18 @@ class DriverBackEnd {
   // Puts the driver's globals back to their load-time values.
   void ResetGlobals();
 
+  // The loaded image, or null for the host build.
+  virtual const PeImage *Image() const { return nullptr; }
+
   // Internal routines, whose calling convention differs between the two builds.
   virtual EFI_STATUS ProbeController(I2C_CONTROLLER_INSTANCE *Record, UINTN Index) = 0;
+  virtual EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength, UINT8 *WriteBuffer,
+                                    UINT32 ReadLength, UINT8 *ReadBuffer) = 0;
+
+  // This build's parser or renderer for the table row that holds the host build's one (null
+  // when the host build's function is in no row).
+  NODE_PARSER ParserFor(NODE_PARSER HostParser) const;
+  NODE_RENDERER RendererFor(NODE_RENDERER HostRenderer) const;
 
  protected:
   DriverBackEnd(DRIVER_BUILD Build, const DRIVER_SYMBOLS &Symbols) : Kind(Build), Table(Symbols) {}

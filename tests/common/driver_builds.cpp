@@ -1,8 +1,32 @@
 #include "driver_builds.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
+namespace {
+bool ProgramRunsOnTheImage() {
+  const char *Build = std::getenv("I2CDXE_DRIVER_BUILD");
+  return Build != nullptr && std::string(Build) == "image";
+}
+}  // namespace
+
+DriverBackEnd &DriverUnderTest() {
+  static const std::unique_ptr<DriverBackEnd> BackEnd = [] {
+    if (!ProgramRunsOnTheImage()) return HostDriverBackEnd();
+    std::string Error;
+    auto Image = LoadImageDriverBackEnd(I2CDXE_IMAGE_FILE, Error);
+    if (!Image) {
+      std::fprintf(stderr, "cannot run the driver image %s: %s\n", I2CDXE_IMAGE_FILE, Error.c_str());
+      std::abort();
+    }
+    return Image;
+  }();
+  return *BackEnd;
+}
+
 std::vector<DRIVER_BUILD> BuiltDriverBuilds() {
+  if (ProgramRunsOnTheImage()) return {};
   if (std::string(I2CDXE_IMAGE_FILE).empty()) return {DRIVER_BUILD::Host};
   return {DRIVER_BUILD::Host, DRIVER_BUILD::Image};
 }

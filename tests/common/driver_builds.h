@@ -1,5 +1,10 @@
-// Runs one scenario on each build of the driver: the host build, and the built image loaded by
-// the image runner (when this build made one; the sanitizer build does not). A fixture derived
+// Runs scenarios on each build of the driver: the host build, and the built image loaded by the
+// image runner (when this build made one; the sanitizer build does not).
+//
+// Whole programs: ctest runs the transfer and device path programs a second time with
+// I2CDXE_DRIVER_BUILD=image; their fixtures reach the driver through DriverUnderTest().
+//
+// One fixture, value-parameterised: a fixture derived
 // from DriverBuildEnvironment sees the chosen build's driver under the driver's own names
 // (ControllerInstances, ImageEntryPoint, ProbeController, ...), so a host-build scenario turns
 // into a two-build one by deriving from it and using TEST_P:
@@ -18,6 +23,11 @@
 #include "driver_environment.h"
 #include "sim/image/driver_back_end.h"
 
+// The build this program runs on as a whole (see above); the host build by default.
+DriverBackEnd &DriverUnderTest();
+
+// The builds a DriverBuildEnvironment fixture runs on: both (host and image) in the host
+// build's programs, none in a program already running as a whole on the image.
 std::vector<DRIVER_BUILD> BuiltDriverBuilds();
 std::string DriverBuildName(const testing::TestParamInfo<DRIVER_BUILD> &Info);
 // The back end of Build; throws when the built image cannot be loaded.

@@ -1,5 +1,6 @@
 #include "driver_environment.h"
 
+#include "driver_builds.h"
 #include "i2c/controller_instance.h"
 #include "support/support.h"
 
@@ -9,6 +10,7 @@ void ResetDriverGlobals() {
   HobList = nullptr;
   DxeServicesTable = nullptr;
   ControllerInstances = nullptr;
+  DriverUnderTest().ResetGlobals();
 }
 
 ::testing::AssertionResult PoolClean(const SimFirmware &Firmware, uint64_t Since) {
@@ -66,6 +68,7 @@ void DriverEnvironment::UseDefaultBoard() {
 void DriverEnvironment::CaptureFirmwareTables() {
   SystemTablePointer = Firmware.SystemTable();
   BootServicesTable = Firmware.BootServices();
+  DriverUnderTest().CaptureFirmwareTables(Firmware.SystemTable());
 }
 
 EFI_STATUS DriverEnvironment::StartDriver() {

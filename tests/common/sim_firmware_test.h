@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver_builds.h"
 #include "driver_environment.h"
 #include "sim/firmware/sim_firmware.h"
 #include "support/support.h"
@@ -14,9 +15,14 @@ class SimFirmwareTest : public ::testing::Test {
   void SetUp() override {
     SavedBootServices = BootServicesTable;
     BootServicesTable = Firmware.BootServices();
+    // The same global on the host build; the image's own when the program runs on the image.
+    EFI_BOOT_SERVICES *&DriverBootServices = *DriverUnderTest().Symbols().BootServicesTable;
+    SavedDriverBootServices = DriverBootServices;
+    DriverBootServices = Firmware.BootServices();
   }
   void TearDown() override {
     EXPECT_TRUE(PoolClean(Firmware));
+    *DriverUnderTest().Symbols().BootServicesTable = SavedDriverBootServices;
     BootServicesTable = SavedBootServices;
   }
 
@@ -24,4 +30,5 @@ class SimFirmwareTest : public ::testing::Test {
 
  private:
   EFI_BOOT_SERVICES *SavedBootServices = nullptr;
+  EFI_BOOT_SERVICES *SavedDriverBootServices = nullptr;
 };

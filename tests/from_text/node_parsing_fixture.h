@@ -7,6 +7,7 @@
 
 #include "device_path_bytes.h"
 #include "devicepath/from_text/node_parsing_table.h"
+#include "driver_builds.h"
 #include "driver_environment.h"
 #include "support/support.h"
 
@@ -28,7 +29,8 @@ inline std::ostream &operator<<(std::ostream &Stream, const PARSE_CASE &Case) {
 }
 
 inline NODE_PARSER FindTableParser(const char16_t *Keyword) {
-  for (const NODE_PARSING_ENTRY *Row = NodeParsingTable; Row->Keyword != nullptr; Row++) {
+  for (const NODE_PARSING_ENTRY *Row = DriverUnderTest().Symbols().NodeParsingTable; Row->Keyword != nullptr;
+       Row++) {
     if (std::u16string(Row->Keyword) == Keyword) return Row->Parser;
   }
   return nullptr;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "driver_builds.h"
 #include "support/support.h"
 
 std::vector<uint8_t> BytesFromHex(const std::string &Hex) {
@@ -32,6 +33,10 @@ std::string HexFromBytes(const std::vector<uint8_t> &Bytes) {
 std::optional<std::vector<uint8_t>> ParserTest::Run(NODE_PARSER Parser,
                                                     const std::u16string &Text,
                                                     std::u16string *TextAfter) {
+  // The parser of the same keyword in the build under test.
+  Parser = DriverUnderTest().ParserFor(Parser);
+  EXPECT_NE(Parser, nullptr) << "the parser has no row in the keyword table";
+  if (Parser == nullptr) return std::nullopt;
   std::vector<char16_t> Writable(Text.begin(), Text.end());
   Writable.push_back(0);
   const uint64_t Before = Firmware.AllocationCount();

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "sim/image/driver_back_end.h"
 #include "sim/image/driver_image.h"
 
 namespace {
@@ -40,6 +41,30 @@ TEST_F(BuiltImage, ParsingTableIsExportedWithRelocatedKeywords) {
   EXPECT_EQ(Rows, size_t(NODE_PARSING_ROW_COUNT));
   EXPECT_EQ(std::u16string(Table[0].Keyword), u"Path");
   EXPECT_EQ(std::u16string(Table[Rows - 1].Keyword), u"Sata");
+}
+
+TEST_F(BuiltImage, EveryTableFunctionMapsToTheImagesOwn) {
+  std::string Error;
+  auto Driver = LoadImageDriverBackEnd(I2CDXE_IMAGE_FILE, Error);
+  ASSERT_NE(Driver, nullptr) << Error;
+  std::string Images;  // "image" for every row whose function lies in the image, else the row
+  std::string Expected;
+  for (const NODE_PARSING_ENTRY *Row = NodeParsingTable; Row->Keyword != nullptr; Row++) {
+    const auto Own = reinterpret_cast<uintptr_t>(Driver->ParserFor(Row->Parser));
+    const std::u16string Keyword(Row->Keyword);
+    Images += Driver->Image()->IsExecutable(Own)
+                  ? std::string("image ")
+                  : std::string(Keyword.begin(), Keyword.end()) + " ";
+    Expected += "image ";
+  }
+  for (const NODE_RENDERING_ENTRY *Row = NodeRenderingTable; Row->Renderer != nullptr; Row++) {
+    const auto Own = reinterpret_cast<uintptr_t>(Driver->RendererFor(Row->Renderer));
+    Images += Driver->Image()->IsExecutable(Own)
+                  ? std::string("image ")
+                  : std::to_string(Row->Type) + "/" + std::to_string(Row->SubType) + " ";
+    Expected += "image ";
+  }
+  EXPECT_EQ(Images, Expected);
 }
 
 TEST_F(BuiltImage, CorruptedCopyIsRefusedNamingTheFault) {

@@ -8,6 +8,7 @@
 
 #include "devicepath/to_text/node_rendering_table.h"
 #include "node_byte_builder.h"
+#include "driver_builds.h"
 #include "sim_firmware_test.h"
 
 struct RENDER_CASE {
@@ -25,6 +26,12 @@ inline std::ostream &operator<<(std::ostream &Out, const RENDER_CASE &Case) {
 // The text Renderer appends to an empty pool for Node; checks the pool's invariants.
 inline std::string RenderWith(NODE_RENDERER Renderer, const DevicePathBytes &Node,
                               bool DisplayOnly, bool AllowShortcuts) {
+  // The renderer of the same row in the build under test.
+  Renderer = DriverUnderTest().RendererFor(Renderer);
+  if (Renderer == nullptr) {
+    ADD_FAILURE() << "the renderer has no row in the rendering table";
+    return "";
+  }
   auto Buffer = Node.Copy();
   TEXT_POOL Pool = {};
   Renderer(&Pool, (const EFI_DEVICE_PATH_PROTOCOL *)Buffer.get(), DisplayOnly, AllowShortcuts);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_builds.h"
 #include "i2c/controller_instance.h"
 #include "i2c/i2c_operations.h"
 #include "platform/host/host_bus.h"
@@ -105,7 +106,8 @@ struct TestInstance {
     Record.RecordVersion = 1;
     Record.RegisterBase = ModelBus::Base;
     Record.BaseAddress = ModelBus::Base;
-    Record.Protocol = {1, GetBaseAddress, GetBusFrequency, SetBusFrequency, Transfer, Reset, SetMode};
+    // The operations of the build under test (the host build, or the image's).
+    Record.Protocol = DriverUnderTest().Symbols().Operations;
   }
   I2C_HOST_PROTOCOL *Protocol() { return &Record.Protocol; }
   I2C_CONTROLLER_INSTANCE Record{};

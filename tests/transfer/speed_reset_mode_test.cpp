@@ -116,7 +116,7 @@ TEST_F(SpeedResetModeTest, SlaveThenMasterModeLeavesMasterOffUntilTheNextTransfe
   EXPECT_EQ(Bus.Model.ReadRegister(IC_CON, 4), 0x20u);
   EXPECT_EQ(Frequency(), 12345u);
   uint8_t Byte = 0;
-  I2cBusTransfer(ModelBus::Base, 0x50, 0, nullptr, 1, &Byte);
+  DriverUnderTest().I2cBusTransfer(ModelBus::Base, 0x50, 0, nullptr, 1, &Byte);
   EXPECT_EQ(Bus.Model.ReadRegister(IC_CON, 4), 0x65u);
 }
 

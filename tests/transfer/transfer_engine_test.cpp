@@ -28,7 +28,7 @@ class TransferTest : public ::testing::Test {
   }
   EFI_STATUS BusTransfer(std::vector<uint8_t> Bytes, std::vector<uint8_t> &Received,
                          uint8_t Address = TargetAddress) {
-    return I2cBusTransfer(ModelBus::Base, Address, (UINT32)Bytes.size(), Bytes.data(),
+    return DriverUnderTest().I2cBusTransfer(ModelBus::Base, Address, (UINT32)Bytes.size(), Bytes.data(),
                           (UINT32)Received.size(), Received.data());
   }
   void Faults(void (*Set)(ControllerFaults &)) {
@@ -179,11 +179,11 @@ TEST_F(TransferTest, ANullPacketIsRefused) {
 
 TEST_F(TransferTest, MissingBuffersAndEmptyTransfersAreInvalid) {
   uint8_t Byte = 0;
-  EXPECT_EQ(I2cBusTransfer(ModelBus::Base, TargetAddress, 1, nullptr, 0, nullptr),
+  EXPECT_EQ(DriverUnderTest().I2cBusTransfer(ModelBus::Base, TargetAddress, 1, nullptr, 0, nullptr),
             EFI_INVALID_PARAMETER);
-  EXPECT_EQ(I2cBusTransfer(ModelBus::Base, TargetAddress, 0, &Byte, 1, nullptr),
+  EXPECT_EQ(DriverUnderTest().I2cBusTransfer(ModelBus::Base, TargetAddress, 0, &Byte, 1, nullptr),
             EFI_INVALID_PARAMETER);
-  EXPECT_EQ(I2cBusTransfer(ModelBus::Base, TargetAddress, 0, &Byte, 0, &Byte),
+  EXPECT_EQ(DriverUnderTest().I2cBusTransfer(ModelBus::Base, TargetAddress, 0, &Byte, 0, &Byte),
             EFI_INVALID_PARAMETER);
   std::vector<uint8_t> Empty;
   EXPECT_EQ(Send(TargetAddress, {ReadOp(Empty)}), EFI_INVALID_PARAMETER);
