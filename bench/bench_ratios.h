@@ -1,0 +1,40 @@
+// The main of every benchmark program: runs the benchmarks with the console reporter, then
+// prints one line per (measured, baseline) pair with the ratio of their real times, so that a
+// noisy machine still gives a fair comparison.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run> &Reports) override {
+    for (const Run &Report : Reports) {
+      if (Report.run_type == Run::RT_Iteration && !Report.error_occurred) {
+        Times[Report.benchmark_name()] = Report.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(Reports);
+  }
+  std::map<std::string, double> Times;
+};
+
+inline int RunWithRatios(int argc, char **argv,
+                         const std::vector<std::pair<std::string, std::string>> &Pairs) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  for (const auto &[Measured, Baseline] : Pairs) {
+    if (Reporter.Times.count(Measured) && Reporter.Times.count(Baseline)) {
+      std::printf("ratio %s / %s: %.2f\n", Measured.c_str(), Baseline.c_str(),
+                  Reporter.Times[Measured] / Reporter.Times[Baseline]);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}
