@@ -104,6 +104,8 @@ std::string Words(NodeRandom &R, const std::string &List) {
 }
 
 std::string Parameter(const std::string &Token, NodeRandom &R) {
+  // Now and then a parameter of any characters the parameter list can hold.
+  if (R.Chance(8)) return R.Narrow(10);
   if (Token[0] == '[') return Words(R, Token.substr(1, Token.size() - 2));
   switch (Token[0]) {
     case 'n':

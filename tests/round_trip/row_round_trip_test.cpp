@@ -62,3 +62,54 @@ TEST_F(RoundTripTest, EndOfInstanceReadsBackBetweenInstances) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renderers that read DisplayOnly, and the one that reads AllowShortcuts; every other
+// renderer prints the same text whatever the flags say.
+bool ReadsDisplayOnly(uint8_t Type, uint8_t SubType) {
+  const std::pair<int, int> Rows[] = {{2, 2}, {3, 1}, {3, 12}, {3, 13}, {4, 2}, {5, 1}};
+  for (const auto &Row : Rows)
+    if (Row.first == Type && Row.second == SubType) return true;
+  return false;
+}
+
+class RowFlags : public RoundTripTest, public ::testing::WithParamInterface<ROW_NODES> {
+ protected:
+  std::u16string Text(const NODE_IMAGE &Node, bool DisplayOnly, bool AllowShortcuts) {
+    CHAR16 *Text = nullptr;
+    EXPECT_EQ(DevicePathNodeToText((const EFI_DEVICE_PATH_PROTOCOL *)Node.data(), Node.size(),
+                                   DisplayOnly ? TRUE : FALSE, AllowShortcuts ? TRUE : FALSE, &Text,
+                                   nullptr),
+              EFI_SUCCESS);
+    if (Text == nullptr) return u"";
+    std::u16string Result(Text);
+    FreeBootPool(Text);
+    return Result;
+  }
+};
+
+TEST_P(RowFlags, OnlyTheirReadersChangeTheText) {
+  const ROW_NODES &Row = GetParam();
+  std::mt19937 Engine(ROUND_TRIP_SEED ^ ((uint32_t)Row.Type << 8 | Row.SubType));
+  NodeRandom Random(Engine);
+  for (const NODE_IMAGE &Node : Row.Nodes(Random)) {
+    SCOPED_TRACE(HexText(Node).substr(0, 200));
+    const std::u16string Full = Text(Node, false, false);
+    if (!ReadsDisplayOnly(Row.Type, Row.SubType))
+      EXPECT_EQ(Narrow(Text(Node, true, false)), Narrow(Full));
+    if (!(Row.Type == 3 && Row.SubType == 10))
+      EXPECT_EQ(Narrow(Text(Node, false, true)), Narrow(Full));
+  }
+  EXPECT_TRUE(PoolClean(Firmware));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllRows, RowFlags, ::testing::ValuesIn(RowNodes),
+                         [](const ::testing::TestParamInfo<ROW_NODES> &Info) {
+                           std::string Name;
+                           for (const char *C = Info.param.Name; *C; C++)
+                             if (isalnum((unsigned char)*C)) Name += *C;
+                           return Name;
+                         });
+
+}  // namespace
