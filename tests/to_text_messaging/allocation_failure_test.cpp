@@ -30,7 +30,7 @@ TEST_F(MessagingAllocationFailureTest, EveryAllocationFailsInTurn) {
       SCOPED_TRACE(testing::Message() << Case.Name << ", allocation " << Failing << " fails");
       Firmware.FailNthAllocation(Failing);
       TEXT_POOL Pool = {};
-      Case.Renderer(&Pool, Node.Node(), FALSE, FALSE);
+      DriverUnderTest().RendererFor(Case.Renderer)(&Pool, Node.Node(), FALSE, FALSE);
       Firmware.ClearAllocationFailures();
       if (TextPoolFailed(&Pool)) {
         EXPECT_EQ(Pool.Text, nullptr);

@@ -208,8 +208,8 @@ TEST_F(BusStorageRenderTest, AppendsToExistingText) {
   TEXT_POOL Pool = {};
   TextPoolAppend(&Pool, u"PciRoot(0x0)/");
   HeapNode Usb(5, NodeBody().U8(1).U8(2));
-  RenderUSBNode(&Pool, Usb.Node(), FALSE, FALSE);
-  RenderSDNode(&Pool, HeapNode(26, NodeBody().U8(3)).Node(), FALSE, FALSE);
+  DriverUnderTest().RendererFor(RenderUSBNode)(&Pool, Usb.Node(), FALSE, FALSE);
+  DriverUnderTest().RendererFor(RenderSDNode)(&Pool, HeapNode(26, NodeBody().U8(3)).Node(), FALSE, FALSE);
   EXPECT_EQ(Narrow(Pool.Text), "PciRoot(0x0)/USB(0x1,0x2)SD(0x3)");
   FreeBootPool(Pool.Text);
 }

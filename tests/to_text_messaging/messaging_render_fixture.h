@@ -14,6 +14,7 @@
 
 #include "devicepath/to_text/messaging_renderers.h"
 #include "devicepath/to_text/node_rendering_table.h"
+#include "driver_builds.h"
 #include "driver_environment.h"
 #include "support/support.h"
 
@@ -108,7 +109,7 @@ class MessagingRenderTest : public DriverEnvironment {
   std::string Render(NODE_RENDERER Renderer, const HeapNode &Node, BOOLEAN DisplayOnly = FALSE,
                      BOOLEAN AllowShortcuts = FALSE) {
     TEXT_POOL Pool = {};
-    Renderer(&Pool, Node.Node(), DisplayOnly, AllowShortcuts);
+    DriverUnderTest().RendererFor(Renderer)(&Pool, Node.Node(), DisplayOnly, AllowShortcuts);
     EXPECT_FALSE(TextPoolFailed(&Pool));
     std::string Text = Narrow(Pool.Text);
     EXPECT_EQ(Pool.Count, Pool.Text ? std::char_traits<char16_t>::length(Pool.Text) : 0);

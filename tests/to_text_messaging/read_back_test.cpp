@@ -13,7 +13,8 @@ class MessagingReadBackTest : public MessagingRenderTest {
     if (Open == std::u16string::npos || Text.back() != u')') return {};
     const std::u16string Keyword = Text.substr(0, Open);
     std::u16string Parameters = Text.substr(Open + 1, Text.size() - Open - 2);
-    for (const NODE_PARSING_ENTRY *Entry = NodeParsingTable; Entry->Keyword != nullptr; Entry++) {
+    for (const NODE_PARSING_ENTRY *Entry = DriverUnderTest().Symbols().NodeParsingTable; Entry->Keyword != nullptr;
+         Entry++) {
       if (Keyword != Entry->Keyword) continue;
       std::vector<CHAR16> Writable(Parameters.begin(), Parameters.end());
       Writable.push_back(0);
@@ -80,7 +81,7 @@ TEST_F(MessagingReadBackTest, RenderedTextsParseToTheSameBytes) {
   for (const auto &Case : Cases) {
     HeapNode Node(Case.SubType, Case.Body);
     TEXT_POOL Pool = {};
-    Case.Renderer(&Pool, Node.Node(), FALSE, FALSE);
+    DriverUnderTest().RendererFor(Case.Renderer)(&Pool, Node.Node(), FALSE, FALSE);
     const std::u16string Text(Pool.Text);
     FreeBootPool(Pool.Text);
     SCOPED_TRACE(Narrow(Text.c_str()));
