@@ -143,7 +143,7 @@ VOID EmitItem(PRINT_SINK &Sink, PRINT_ITEM &Item) {
 // Lays out a "d", "u", "x", "X" or "p" value whose flags are already set.
 VOID PrepareNumber(PRINT_ITEM &Item, UINT64 Slot, CHAR8 *ValueText) {
   UINT64 Value = (Item.Flags & PRINT_64BIT) ? Slot : (UINT64)(INT64)(INT32)(UINT32)Slot;
-  Item.Prefix = (Item.Flags & PRINT_PLUS_SIGN) ? '+' : (Item.Flags & PRINT_SPACE_SIGN) ? ' ' : 0;
+  Item.Prefix = (Item.Flags & PRINT_PLUS_SIGN) ? '+' : (Item.Flags & PRINT_SPACE_SIGN) ? ' ' : '\0';
   Item.Grouping = (Item.Flags & PRINT_THOUSANDS) != 0;
 
   UINT64 Base = 10;

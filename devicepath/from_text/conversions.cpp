@@ -153,8 +153,8 @@ EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
   UINTN Stored = 0;
   for (UINTN Index = 0; Index < sizeof(Groups) / sizeof(Groups[0]); Index++) {
     const GROUP &Group = Groups[Index];
-    if (HexTextToBytes(Text + Group.Start, 2u * Group.Bytes, TextOrder + Stored, Group.Bytes) !=
-        EFI_SUCCESS) {
+    if (HexTextToBytes(Text + Group.Start, 2 * (UINTN)Group.Bytes, TextOrder + Stored,
+                       Group.Bytes) != EFI_SUCCESS) {
       return EFI_UNSUPPORTED;
     }
     Stored += Group.Bytes;
