@@ -40,5 +40,6 @@ UINTN UnicodePrintToBuffer(CHAR16 *Buffer, UINTN BufferSize, const CHAR16 *Forma
 UINTN PrintToBuffer(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format, ...);
 
 // Stores Character Repeat times (nothing when Repeat <= 0) as 1-byte (low byte) or 2-byte
-// little-endian characters, stopping when the position reaches End; returns the new position.
+// little-endian characters, stopping before a character that would not fit below End; returns
+// the new position.
 CHAR8 *FillCharacters(CHAR8 *Buffer, CHAR8 *End, INTN Repeat, CHAR16 Character, UINTN CharSize);

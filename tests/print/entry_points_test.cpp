@@ -91,6 +91,8 @@ TEST(FillCharacters, StoresUpToTheCountOrTheEnd) {
       {5, 1, 2, {0x41, 0x41}},
       {2, 2, 8, {0x41, 0x26, 0x41, 0x26}},
       {9, 2, 4, {0x41, 0x26, 0x41, 0x26}},
+      {9, 2, 3, {0x41, 0x26}},
+      {1, 2, 1, {}},
   };
   for (const Row &R : Rows) {
     SCOPED_TRACE(R.Repeat);
