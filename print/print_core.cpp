@@ -73,15 +73,6 @@ CHAR16 TextCharacter(const VOID *Text, UINTN Index, BOOLEAN Wide) {
   return (CHAR16)(UINT8)((const CHAR8 *)Text)[Index];
 }
 
-VOID PutCharacter(PRINT_SINK &Sink, CHAR16 Character) {
-  if (Sink.Position == nullptr) {
-    Sink.Emitted++;
-  } else if (Sink.Position < Sink.End) {
-    Sink.Position = FillCharacters(Sink.Position, Sink.End, 1, Character, Sink.CharSize);
-    Sink.Emitted++;
-  }
-}
-
 VOID PutRun(PRINT_SINK &Sink, UINTN Repeat, CHAR16 Character) {
   if (Sink.Position == nullptr) {
     Sink.Emitted += Repeat;
@@ -92,6 +83,8 @@ VOID PutRun(PRINT_SINK &Sink, UINTN Repeat, CHAR16 Character) {
   Sink.Position = FillCharacters(Sink.Position, Sink.End, (INTN)Repeat, Character, Sink.CharSize);
   Sink.Emitted += Repeat;
 }
+
+VOID PutCharacter(PRINT_SINK &Sink, CHAR16 Character) { PutRun(Sink, 1, Character); }
 
 // Number of blanks a width adds around a text of Precision characters.
 UINTN WidthFill(const PRINT_ITEM &Item) {
