@@ -65,7 +65,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseGuidNode(CHAR16 *ParameterText, UINT8 SubType) {
   const CHAR16 *GuidText = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MEDIA_DEVICE_PATH, SubType, 20);
   if (Node == nullptr) return nullptr;
-  TextToGuid(GuidText, (EFI_GUID *)NodeField(Node, 4));
+  TextToGuidField(GuidText, NodeField(Node, 4));
   return Node;
 }
 
@@ -83,7 +83,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseRamDiskNode(CHAR16 *ParameterText, const EFI_GUID
   if (DiskType != nullptr) {
     WriteGuid(NodeField(Node, 20), *DiskType);
   } else {
-    TextToGuid(DiskTypeText, (EFI_GUID *)NodeField(Node, 20));
+    TextToGuidField(DiskTypeText, NodeField(Node, 20));
   }
   WriteUnaligned16(NodeField(Node, 36), (UINT16)TextToUintn(Instance));
   return Node;
@@ -114,7 +114,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseHD(CHAR16 *ParameterText) {
   } else if (TextEquals(Format, u"GPT")) {
     *NodeField(Node, 40) = MBR_TYPE_EFI_PARTITION_TABLE_HEADER;
     *NodeField(Node, 41) = SIGNATURE_TYPE_GUID;
-    TextToGuid(Signature, (EFI_GUID *)NodeField(Node, 24));
+    TextToGuidField(Signature, NodeField(Node, 24));
   } else {
     *NodeField(Node, 41) = (UINT8)TextToUintn(Format);
   }

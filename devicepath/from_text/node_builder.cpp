@@ -23,6 +23,11 @@ UINTN ParameterTextLength(const CHAR16 *Parameter) {
   return StrLenBounded(Parameter, TEXT_LENGTH_LIMIT + 1);
 }
 
+VOID TextToGuidField(const CHAR16 *Text, UINT8 *Field) {
+  EFI_GUID Guid;
+  if (TextToGuid(Text, &Guid) == EFI_SUCCESS) CopyBytes(Field, &Guid, sizeof(Guid));
+}
+
 EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(UINT8 Type, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *SubTypeText = NextParameter(&Cursor);
@@ -44,7 +49,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *ParameterText, UINT8 Type, UIN
   const UINTN DataBytes = (ParameterTextLength(DataText) + 1) / 2;
   EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(Type, SubType, 20 + DataBytes);
   if (Node == nullptr) return nullptr;
-  TextToGuid(GuidText, (EFI_GUID *)NodeField(Node, 4));
+  TextToGuidField(GuidText, NodeField(Node, 4));
   HexTextToBytes(DataText, 2 * DataBytes, NodeField(Node, 20), DataBytes);
   return Node;
 }

@@ -17,6 +17,9 @@ UINTN ParameterTextLength(const CHAR16 *Parameter);
 inline UINT8 *NodeField(EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Offset) {
   return (UINT8 *)Node + Offset;
 }
+// GUID text into the 16 bytes at Field, which may lie at any address; a rejected text leaves
+// them as they were.
+VOID TextToGuidField(const CHAR16 *Text, UINT8 *Field);
 
 EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(UINT8 Type, CHAR16 *ParameterText);
 EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *ParameterText, UINT8 Type, UINT8 SubType);
