@@ -46,8 +46,10 @@ UINTN HexDigitValue(CHAR16 Character) {
   return (UINTN)Character - 55;
 }
 
-EFI_STATUS DecimalTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
-  if (Text == nullptr || Value == nullptr || ExceedsTextLimit(Text)) return EFI_INVALID_PARAMETER;
+namespace {
+
+// DecimalTextToUintn on a text already known to be within the limit.
+EFI_STATUS ReadDecimal(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
   if (End != nullptr) *End = Text;
   bool SkippedZero;
   const CHAR16 *Position = SkipBlanksAndZeros(Text, &SkippedZero);
@@ -64,6 +66,13 @@ EFI_STATUS DecimalTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Val
   *Value = Result;
   if (End != nullptr) *End = Position;
   return EFI_SUCCESS;
+}
+
+}  // namespace
+
+EFI_STATUS DecimalTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
+  if (Text == nullptr || Value == nullptr || ExceedsTextLimit(Text)) return EFI_INVALID_PARAMETER;
+  return ReadDecimal(Text, End, Value);
 }
 
 EFI_STATUS HexTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
@@ -174,6 +183,9 @@ EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
 
 EFI_STATUS TextToIpv4Address(const CHAR16 *Text, UINT8 *Address) {
   if (Text == nullptr || Address == nullptr) return EFI_INVALID_PARAMETER;
+  // Measured once: the first number's strict reading would refuse an over-long text, and every
+  // later one reads a tail of it, so repeated prefix lengths cost one pass.
+  if (ExceedsTextLimit(Text)) return EFI_UNSUPPORTED;
   UINT8 Work[4];
   UINTN Stored = 0;
   const CHAR16 *Position = Text;
@@ -184,7 +196,7 @@ EFI_STATUS TextToIpv4Address(const CHAR16 *Text, UINT8 *Address) {
     }
     UINTN Number;
     const CHAR16 *End;
-    if (DecimalTextToUintn(Position, &End, &Number) != EFI_SUCCESS) return EFI_UNSUPPORTED;
+    if (ReadDecimal(Position, &End, &Number) != EFI_SUCCESS) return EFI_UNSUPPORTED;
     Position = End;
     if (Stored == 4) {
       // A prefix length: checked, then dropped.

@@ -249,6 +249,23 @@ INSTANTIATE_TEST_SUITE_P(
                     IPV4_CASE{u"1.2.3.99999999999999999999", EFI_UNSUPPORTED, NoIpv4},
                     IPV4_CASE{u"", EFI_UNSUPPORTED, NoIpv4}));
 
+// Prefix lengths may repeat up to the longest text a strict conversion takes, read in one
+// pass; one character more and the first number's reading refuses the whole text.
+TEST(TextToIpv4Address, LongestTextWithRepeatedPrefixLengths) {
+  std::u16string Text = u"1.2.3.4";
+  while (Text.size() + 2 <= TEXT_LENGTH_LIMIT) Text += u"/1";
+  Text += u"/";
+  ASSERT_EQ(Text.size(), TEXT_LENGTH_LIMIT);
+  std::array<UINT8, 4> Address;
+  Address.fill(0xEE);
+  EXPECT_EQ(TextToIpv4Address(Text.c_str(), Address.data()), EFI_SUCCESS);
+  EXPECT_EQ(Address, Ip1234);
+  Text += u"1";
+  Address.fill(0xEE);
+  EXPECT_EQ(TextToIpv4Address(Text.c_str(), Address.data()), EFI_UNSUPPORTED);
+  EXPECT_EQ(Address, NoIpv4);
+}
+
 struct IPV6_CASE {
   const CHAR16 *Text;
   EFI_STATUS Status;
