@@ -1,5 +1,6 @@
 #include "devicepath/from_text/media_parsers.h"
 
+#include "devicepath/device_path_guids.h"
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/node_builder.h"
 
@@ -20,16 +21,6 @@ constexpr UINT8 MBR_TYPE_PCAT = 1;
 constexpr UINT8 MBR_TYPE_EFI_PARTITION_TABLE_HEADER = 2;
 constexpr UINT8 SIGNATURE_TYPE_MBR = 1;
 constexpr UINT8 SIGNATURE_TYPE_GUID = 2;
-
-// Disk types of the RAM-disk keywords (UEFI Specification, RAM Disk).
-constexpr EFI_GUID VirtualDiskGuid = {
-    0x77AB535A, 0x45FC, 0x624B, {0x55, 0x60, 0xF7, 0xB2, 0x81, 0xD1, 0xF9, 0x6E}};
-constexpr EFI_GUID VirtualCdGuid = {
-    0x3D5ABD30, 0x4175, 0x87CE, {0x6D, 0x64, 0xD2, 0xAD, 0xE5, 0x23, 0xC4, 0xBB}};
-constexpr EFI_GUID PersistentVirtualDiskGuid = {
-    0x5CEA02C9, 0x4D07, 0x69D3, {0x26, 0x9F, 0x44, 0x96, 0xFB, 0xE0, 0x96, 0xF9}};
-constexpr EFI_GUID PersistentVirtualCdGuid = {
-    0x08018188, 0x42CD, 0xBB48, {0x10, 0x0F, 0x53, 0x87, 0xD5, 0x3D, 0xED, 0x3D}};
 
 struct BBS_DEVICE_WORD {
   const CHAR16 *Word;
@@ -167,19 +158,19 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseRamDisk(CHAR16 *ParameterText) {
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVirtualDisk(CHAR16 *ParameterText) {
-  return ParseRamDiskNode(ParameterText, &VirtualDiskGuid);
+  return ParseRamDiskNode(ParameterText, &EFI_VIRTUAL_DISK_GUID);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVirtualCD(CHAR16 *ParameterText) {
-  return ParseRamDiskNode(ParameterText, &VirtualCdGuid);
+  return ParseRamDiskNode(ParameterText, &EFI_VIRTUAL_CD_GUID);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePersistentVirtualDisk(CHAR16 *ParameterText) {
-  return ParseRamDiskNode(ParameterText, &PersistentVirtualDiskGuid);
+  return ParseRamDiskNode(ParameterText, &EFI_PERSISTENT_VIRTUAL_DISK_GUID);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePersistentVirtualCD(CHAR16 *ParameterText) {
-  return ParseRamDiskNode(ParameterText, &PersistentVirtualCdGuid);
+  return ParseRamDiskNode(ParameterText, &EFI_PERSISTENT_VIRTUAL_CD_GUID);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBbsPath(CHAR16 *ParameterText) {

@@ -1,4 +1,5 @@
 // Parsers of the serial-line messaging nodes: UART settings and UART flow control.
+#include "devicepath/device_path_guids.h"
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
@@ -6,10 +7,6 @@
 #include "support.h"
 
 namespace {
-
-// UART flow control vendor GUID (UEFI Specification, UART flow control messaging path).
-constexpr EFI_GUID UartFlowControlGuid = {
-    0x37499A9D, 0x542F, 0x4C89, {0xA0, 0x26, 0x35, 0xDA, 0x14, 0x20, 0x94, 0xE4}};
 
 constexpr PARAMETER_WORD FlowControlWords[] = {{u"XonXoff", 2}, {u"Hardware", 1}};
 constexpr PARAMETER_WORD DefaultBaudRateWords[] = {{u"DEFAULT", 115200}};
@@ -66,7 +63,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUartFlowCtrl(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 10, 24);
   if (Node == nullptr) return nullptr;
   UINT8 *Bytes = (UINT8 *)Node;
-  CopyBytes(Bytes + 4, &UartFlowControlGuid, sizeof(EFI_GUID));
+  CopyBytes(Bytes + 4, &DEVICE_PATH_MESSAGING_UART_FLOW_CONTROL, sizeof(EFI_GUID));
   // There is no numeric form: an unknown word means no flow control.
   UINTN Map = 0;
   FindParameterWord(FlowControlWords, FlowControl, &Map);

@@ -1,4 +1,5 @@
 // Parsers of the storage messaging nodes: SAS, SAS Ex, NVMe namespace, UFS, SD and eMMC.
+#include "devicepath/device_path_guids.h"
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
@@ -6,10 +7,6 @@
 #include "support.h"
 
 namespace {
-
-// Vendor GUID of the SAS device node (UEFI Specification, SAS device path).
-constexpr EFI_GUID SasDeviceGuid = {
-    0xD487DDB4, 0x008B, 0x11D9, {0xAF, 0xDC, 0x00, 0x10, 0x83, 0xFF, 0xCA, 0x4D}};
 
 constexpr PARAMETER_WORD SasLocationWords[] = {{u"External", 1}, {u"Internal", 0}};
 constexpr PARAMETER_WORD SasConnectionWords[] = {{u"Expanded", 1}, {u"Direct", 0}};
@@ -94,7 +91,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSAS(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 10, 44);
   if (Node == nullptr) return nullptr;
   UINT8 *Bytes = (UINT8 *)Node;
-  CopyBytes(Bytes + 4, &SasDeviceGuid, sizeof(EFI_GUID));
+  CopyBytes(Bytes + 4, &EFI_SAS_DEVICE_PATH_GUID, sizeof(EFI_GUID));
   WriteUnaligned32(Bytes + 20, (UINT32)TextToUintn(Reserved));
   WriteUnaligned64(Bytes + 24, Uint64Of(Address));
   WriteUnaligned64(Bytes + 32, Uint64Of(Lun));

@@ -1,5 +1,6 @@
 #include "vendor_renderer.h"
 
+#include "devicepath/device_path_guids.h"
 #include "node_fields.h"
 
 namespace {
@@ -15,20 +16,13 @@ struct VENDOR_SHORTCUT {
 
 // Compared in this order.
 constexpr VENDOR_SHORTCUT VendorShortcuts[] = {
-    {{0xE0C14753, 0xF9BE, 0x11D2, {0x9A, 0x0C, 0x00, 0x90, 0x27, 0x3F, 0xC1, 0x4D}},
-     VENDOR_FIXED_TEXT, u"VenPcAnsi()", 20},
-    {{0xDFA66065, 0xB419, 0x11D3, {0x9A, 0x2D, 0x00, 0x90, 0x27, 0x3F, 0xC1, 0x4D}},
-     VENDOR_FIXED_TEXT, u"VenVt100()", 20},
-    {{0x7BAEC70B, 0x57E0, 0x4C76, {0x8E, 0x87, 0x2F, 0x9E, 0x28, 0x08, 0x83, 0x43}},
-     VENDOR_FIXED_TEXT, u"VenVt100Plus()", 20},
-    {{0xAD15A0D6, 0x8BEC, 0x4ACF, {0xA0, 0x73, 0xD0, 0x1D, 0xE7, 0x7E, 0x2D, 0x88}},
-     VENDOR_FIXED_TEXT, u"VenUtf8()", 20},
-    {{0x37499A9D, 0x542F, 0x4C89, {0xA0, 0x26, 0x35, 0xDA, 0x14, 0x20, 0x94, 0xE4}},
-     VENDOR_UART_FLOW_CONTROL, nullptr, 24},
-    {{0xD487DDB4, 0x008B, 0x11D9, {0xAF, 0xDC, 0x00, 0x10, 0x83, 0xFF, 0xCA, 0x4D}},
-     VENDOR_SAS, nullptr, 44},
-    {{0xEBA4E8D2, 0x3858, 0x41EC, {0xA2, 0x81, 0x26, 0x47, 0xBA, 0x96, 0x60, 0xD0}},
-     VENDOR_FIXED_TEXT, u"DebugPort()", 20},
+    {EFI_PC_ANSI_GUID, VENDOR_FIXED_TEXT, u"VenPcAnsi()", 20},
+    {EFI_VT_100_GUID, VENDOR_FIXED_TEXT, u"VenVt100()", 20},
+    {EFI_VT_100_PLUS_GUID, VENDOR_FIXED_TEXT, u"VenVt100Plus()", 20},
+    {EFI_VT_UTF8_GUID, VENDOR_FIXED_TEXT, u"VenUtf8()", 20},
+    {DEVICE_PATH_MESSAGING_UART_FLOW_CONTROL, VENDOR_UART_FLOW_CONTROL, nullptr, 24},
+    {EFI_SAS_DEVICE_PATH_GUID, VENDOR_SAS, nullptr, 44},
+    {EFI_DEBUGPORT_PROTOCOL_GUID, VENDOR_FIXED_TEXT, u"DebugPort()", 20},
 };
 
 struct VENDOR_TYPE_WORD {
