@@ -26,16 +26,52 @@ class HostBackEnd : public DriverBackEnd {
                             UINT32 ReadLength, UINT8 *ReadBuffer) override {
     return ::I2cBusTransfer(Registers, SlaveAddress, WriteLength, WriteBuffer, ReadLength, ReadBuffer);
   }
+  EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
+                              CHAR16 **Text, UINT32 *Findings, PATH_NODE_VISITOR Visitor, VOID *Context) override {
+    return ::DevicePathToText(Path, PathSize, DisplayOnly, AllowShortcuts, Text, Findings, Visitor, Context);
+  }
+  EFI_STATUS DevicePathNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available, BOOLEAN DisplayOnly,
+                                  BOOLEAN AllowShortcuts, CHAR16 **Text, NODE_VERDICT *Verdict) override {
+    return ::DevicePathNodeToText(Node, Available, DisplayOnly, AllowShortcuts, Text, Verdict);
+  }
+  EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) override {
+    return ::TextToDevicePath(Text, Result);
+  }
+  EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) override {
+    return ::TextToDeviceNode(Text, Result);
+  }
 };
 
 // The image's internal routines; every function of the image follows the UEFI convention.
 typedef EFI_STATUS(EFIAPI *IMAGE_PROBE_CONTROLLER)(I2C_CONTROLLER_INSTANCE *Record, UINTN Index);
 typedef EFI_STATUS(EFIAPI *IMAGE_I2C_BUS_TRANSFER)(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength,
                                                    UINT8 *WriteBuffer, UINT32 ReadLength, UINT8 *ReadBuffer);
+typedef VOID(EFIAPI *IMAGE_PATH_NODE_VISITOR)(VOID *Context, const PATH_NODE_REPORT *Report);
+typedef EFI_STATUS(EFIAPI *IMAGE_DEVICE_PATH_TO_TEXT)(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly,
+                                                      BOOLEAN AllowShortcuts, CHAR16 **Text, UINT32 *Findings,
+                                                      IMAGE_PATH_NODE_VISITOR Visitor, VOID *Context);
+typedef EFI_STATUS(EFIAPI *IMAGE_DEVICE_PATH_NODE_TO_TEXT)(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
+                                                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
+                                                           CHAR16 **Text, NODE_VERDICT *Verdict);
+typedef EFI_DEVICE_PATH_PROTOCOL *(EFIAPI *IMAGE_TEXT_TO_PATH)(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result);
 struct IMAGE_ROUTINES {
   IMAGE_PROBE_CONTROLLER ProbeController;
   IMAGE_I2C_BUS_TRANSFER I2cBusTransfer;
+  IMAGE_DEVICE_PATH_TO_TEXT DevicePathToText;
+  IMAGE_DEVICE_PATH_NODE_TO_TEXT DevicePathNodeToText;
+  IMAGE_TEXT_TO_PATH TextToDevicePath;
+  IMAGE_TEXT_TO_PATH TextToDeviceNode;
 };
+
+// The image calls a visitor with the UEFI convention; this forwards to the host's.
+struct VISITOR_FORWARD {
+  PATH_NODE_VISITOR Visitor;
+  VOID *Context;
+};
+VOID EFIAPI ForwardVisit(VOID *Context, const PATH_NODE_REPORT *Report) {
+  const auto *Forward = static_cast<const VISITOR_FORWARD *>(Context);
+  Forward->Visitor(Forward->Context, Report);
+}
 
 class ImageBackEnd : public DriverBackEnd {
  public:
@@ -48,6 +84,22 @@ class ImageBackEnd : public DriverBackEnd {
   EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength, UINT8 *WriteBuffer,
                             UINT32 ReadLength, UINT8 *ReadBuffer) override {
     return Routines.I2cBusTransfer(Registers, SlaveAddress, WriteLength, WriteBuffer, ReadLength, ReadBuffer);
+  }
+  EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
+                              CHAR16 **Text, UINT32 *Findings, PATH_NODE_VISITOR Visitor, VOID *Context) override {
+    VISITOR_FORWARD Forward = {Visitor, Context};
+    return Routines.DevicePathToText(Path, PathSize, DisplayOnly, AllowShortcuts, Text, Findings,
+                                     Visitor != nullptr ? ForwardVisit : nullptr, &Forward);
+  }
+  EFI_STATUS DevicePathNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available, BOOLEAN DisplayOnly,
+                                  BOOLEAN AllowShortcuts, CHAR16 **Text, NODE_VERDICT *Verdict) override {
+    return Routines.DevicePathNodeToText(Node, Available, DisplayOnly, AllowShortcuts, Text, Verdict);
+  }
+  EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) override {
+    return Routines.TextToDevicePath(Text, Result);
+  }
+  EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) override {
+    return Routines.TextToDeviceNode(Text, Result);
   }
 
  private:
@@ -130,7 +182,11 @@ std::unique_ptr<DriverBackEnd> LoadImageDriverBackEnd(const std::string &Path, s
   Symbols.NodeRenderingTable = Exports.Get<const NODE_RENDERING_ENTRY *>("NodeRenderingTable");
   Symbols.NodeTypeNameTable = Exports.Get<const NODE_TYPE_NAME_ENTRY *>("NodeTypeNameTable");
   const IMAGE_ROUTINES Routines = {Exports.Get<IMAGE_PROBE_CONTROLLER>("ProbeController"),
-                                   Exports.Get<IMAGE_I2C_BUS_TRANSFER>("I2cBusTransfer")};
+                                   Exports.Get<IMAGE_I2C_BUS_TRANSFER>("I2cBusTransfer"),
+                                   Exports.Get<IMAGE_DEVICE_PATH_TO_TEXT>("DevicePathToText"),
+                                   Exports.Get<IMAGE_DEVICE_PATH_NODE_TO_TEXT>("DevicePathNodeToText"),
+                                   Exports.Get<IMAGE_TEXT_TO_PATH>("TextToDevicePath"),
+                                   Exports.Get<IMAGE_TEXT_TO_PATH>("TextToDeviceNode")};
   if (!Exports.Missing.empty()) {
     Error = "the image does not export " + Exports.Missing;
     return nullptr;

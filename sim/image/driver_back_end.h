@@ -7,6 +7,8 @@
 #include <string>
 
 #include "devicepath/from_text/node_parsing_table.h"
+#include "devicepath/path_to_text.h"
+#include "devicepath/text_to_path.h"
 #include "devicepath/to_text/node_rendering_table.h"
 #include "i2c/controller_instance.h"
 
@@ -54,6 +56,12 @@ class DriverBackEnd {
   virtual EFI_STATUS ProbeController(I2C_CONTROLLER_INSTANCE *Record, UINTN Index) = 0;
   virtual EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength, UINT8 *WriteBuffer,
                                     UINT32 ReadLength, UINT8 *ReadBuffer) = 0;
+  virtual EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
+                                      CHAR16 **Text, UINT32 *Findings, PATH_NODE_VISITOR Visitor, VOID *Context) = 0;
+  virtual EFI_STATUS DevicePathNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available, BOOLEAN DisplayOnly,
+                                          BOOLEAN AllowShortcuts, CHAR16 **Text, NODE_VERDICT *Verdict) = 0;
+  virtual EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) = 0;
+  virtual EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) = 0;
 
   // This build's parser or renderer for the table row that holds the host build's one (null
   // when the host build's function is in no row).

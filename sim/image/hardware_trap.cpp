@@ -60,8 +60,6 @@ bool EmulateAccessor(ucontext_t *Context, const siginfo_t *Info) {
   while (Available < 3 && ImageAt(Rip + Available) != nullptr) Available++;
   const auto Instruction = DecodeAccessorInstruction(reinterpret_cast<const uint8_t *>(Rip), Available);
   if (!Instruction) return false;
-  // A load or store faults on its address; RDTSC faults as a protection violation.
-  if ((Instruction->Kind == ACCESSOR_INSTRUCTION::TimeStamp) != (Info->si_code == SI_KERNEL)) return false;
   HostBus *Bus = AttachedHostBus();
   if (Bus == nullptr) Crash("hardware access with no simulated bus attached", Context, Info);
 

@@ -1,8 +1,7 @@
 // Runs scenarios on each build of the driver: the host build, and the built image loaded by the
 // image runner (when this build made one; the sanitizer build does not).
 //
-// Whole programs: ctest runs the transfer and device path programs a second time with
-// I2CDXE_DRIVER_BUILD=image; their fixtures reach the driver through DriverUnderTest().
+// Whole programs: see driver_under_test.h.
 //
 // One fixture, value-parameterised: a fixture derived
 // from DriverBuildEnvironment sees the chosen build's driver under the driver's own names
@@ -21,10 +20,8 @@
 #include <vector>
 
 #include "driver_environment.h"
+#include "driver_under_test.h"
 #include "sim/image/driver_back_end.h"
-
-// The build this program runs on as a whole (see above); the host build by default.
-DriverBackEnd &DriverUnderTest();
 
 // The builds a DriverBuildEnvironment fixture runs on: both (host and image) in the host
 // build's programs, none in a program already running as a whole on the image.

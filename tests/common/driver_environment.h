@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "driver_under_test.h"
 #include "i2c/i2c_host_protocol.h"
 #include "sim/board/sim_board.h"
 #include "sim/firmware/sim_firmware.h"
@@ -22,7 +23,7 @@ SimBoard::FUNCTION_CONFIG Bar32(uint64_t Address);
 SimBoard::FUNCTION_CONFIG Bar64(uint64_t Address);
 SimBoard::FUNCTION_CONFIG AbsentFunction();
 
-class DriverEnvironment : public ::testing::Test {
+class DriverEnvironment : public ::testing::Test, protected DriverUnderTestConverters {
  protected:
   // Starts with an empty board (every function absent); tests configure what they need or
   // call UseDefaultBoard().

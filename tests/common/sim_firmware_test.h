@@ -10,7 +10,7 @@
 #include "sim/firmware/sim_firmware.h"
 #include "support/support.h"
 
-class SimFirmwareTest : public ::testing::Test {
+class SimFirmwareTest : public ::testing::Test, protected DriverUnderTestConverters {
  protected:
   void SetUp() override {
     SavedBootServices = BootServicesTable;

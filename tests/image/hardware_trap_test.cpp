@@ -96,6 +96,13 @@ TEST_F(HardwareTrap, StoresPassOnlyTheStoredPartOfRdx) {
                                                    {true, HIGH_BAR_ADDRESS + 4, 4, 0xAABBCCDD}}));
 }
 
+TEST_F(HardwareTrap, EveryAddressReachesTheBusAsTheHostBuildWouldPassIt) {
+  // Unmapped above the reserved range, and non-canonical (a protection fault, not a page fault).
+  const uint64_t Addresses[] = {0x400000000000ull, 0x8000000000001000ull};
+  for (uint64_t Address : Addresses) Call(STORE32, Address, 7);
+  EXPECT_EQ(Bus.Accesses, (std::vector<BUS_ACCESS>{{true, Addresses[0], 4, 7}, {true, Addresses[1], 4, 7}}));
+}
+
 TEST_F(HardwareTrap, TheImageReadsTheBusClock) {
   EXPECT_EQ(Call(COUNTER, 0), 0x100000000ull + 1000);
   EXPECT_EQ(Call(COUNTER, 0), 0x100000000ull + 2000);
