@@ -169,6 +169,11 @@ TEST_P(DriverEntryTest, PublishedControllerFailingItsReprobeStaysPublishedAtBase
   EXPECT_EQ(uint64_t(Record(0).BaseAddress), 1u);
   EXPECT_EQ(uint64_t(Record(0).RegisterBase), CONTROLLER0_BASE);
   EXPECT_TRUE(IsPublished(0));
+  I2C_HOST_PROTOCOL *Bus0 = PublishedInterface(0);
+  ASSERT_NE(Bus0, nullptr);
+  UINT64 Address = 0;
+  EXPECT_EQ(Bus0->GetBaseAddress(Bus0, &Address), EFI_SUCCESS);
+  EXPECT_EQ(Address, 1u) << "the operation reports BaseAddress, not RegisterBase";
   EXPECT_EQ(uint64_t(Record(2).BaseAddress), CONTROLLER2_BASE);
 }
 
