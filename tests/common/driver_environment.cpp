@@ -70,17 +70,3 @@ void DriverEnvironment::CaptureFirmwareTables() {
   BootServicesTable = Firmware.BootServices();
   DriverUnderTest().CaptureFirmwareTables(Firmware.SystemTable());
 }
-
-EFI_STATUS DriverEnvironment::StartDriver() {
-  static int ImageHandle;
-  return ImageEntryPoint(&ImageHandle, Firmware.SystemTable());
-}
-
-I2C_HOST_PROTOCOL *DriverEnvironment::PublishedInterface(unsigned Index) const {
-  if (ControllerInstances == nullptr || Index >= I2C_CONTROLLER_COUNT) return nullptr;
-  I2C_HOST_PROTOCOL *Wanted = &ControllerInstances[Index].Protocol;
-  for (const auto &Instance : Firmware.Instances(I2C_HOST_PROTOCOL_GUID)) {
-    if (Instance.Interface == Wanted) return Wanted;
-  }
-  return nullptr;
-}

@@ -32,11 +32,6 @@ class DriverEnvironment : public ::testing::Test, protected DriverUnderTestConve
   void UseDefaultBoard();
   // Points the support globals at the firmware, as start-up does, without running it.
   void CaptureFirmwareTables();
-  // Starts the driver through ImageEntryPoint on this firmware and board.
-  EFI_STATUS StartDriver();
-  // The interface the driver published for controller Index, found through the firmware's
-  // protocol database; null when that controller is not published.
-  I2C_HOST_PROTOCOL *PublishedInterface(unsigned Index) const;
 
   SimFirmware Firmware;
   std::unique_ptr<SimBoard> Board;
