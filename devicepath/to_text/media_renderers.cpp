@@ -33,12 +33,12 @@ VOID EFIAPI RenderHDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
   const UINTN Partition = NodeField32(Node, 4);
   const UINT8 SignatureType = NodeField8(Node, 41);
   if (SignatureType == MBR_SIGNATURE_TYPE) {
-    TextPoolAppend(Pool, u"HD(%d,%s,0x%08x,", Partition, u"MBR", (UINTN)NodeField32(Node, 24));
+    TextPoolAppend(Pool, u"HD(%u,%s,0x%08x,", Partition, u"MBR", (UINTN)NodeField32(Node, 24));
   } else if (SignatureType == GUID_SIGNATURE_TYPE) {
     const EFI_GUID Signature = NodeGuid(Node, 24);
-    TextPoolAppend(Pool, u"HD(%d,%s,%g,", Partition, u"GPT", &Signature);
+    TextPoolAppend(Pool, u"HD(%u,%s,%g,", Partition, u"GPT", &Signature);
   } else {
-    TextPoolAppend(Pool, u"HD(%d,%d,0,", Partition, (UINTN)SignatureType);
+    TextPoolAppend(Pool, u"HD(%u,%d,0,", Partition, (UINTN)SignatureType);
   }
   TextPoolAppend(Pool, u"0x%lx,0x%lx)", NodeField64(Node, 8), NodeField64(Node, 16));
 }

@@ -255,7 +255,7 @@ VOID EFIAPI RenderUartNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
   if (BaudRate == 0) {
     TextPoolAppend(Pool, u"Uart(DEFAULT,");
   } else {
-    TextPoolAppend(Pool, u"Uart(%ld,", BaudRate);
+    TextPoolAppend(Pool, u"Uart(%lu,", BaudRate);
   }
   if (DataBits == 0) {
     TextPoolAppend(Pool, u"DEFAULT,");

@@ -276,12 +276,6 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
        if (N[16] == 0) N[16] = 8;
      },
      [] { return Make(3, 14, DevicePathBytes().U32(0).U64(0).U8(0).U8(1).U8(1)); }},
-    {"uart-signed-baud",
-     "the baud rate prints in signed decimal; with bit 63 set the minus sign stops the number "
-     "and it reads back as 0",
-     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 14) && (Field(N, 8, 8) >> 63) != 0; },
-     READS_BACK, [](NODE_IMAGE &N) { SetField(N, 8, 8, 0); },
-     [] { return Make(3, 14, DevicePathBytes().U32(0).U64(~0ull).U8(8).U8(1).U8(1)); }},
     {"uart-fallback-words",
      "parity above 5 and stop bits above 3 print x, which converts as a number to 0",
      [](const NODE_IMAGE &N, bool) { return Is(N, 3, 14) && (N[17] > 5 || N[18] > 3); }, READS_BACK,
@@ -377,14 +371,6 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
        Zero(N, (size_t)(std::find(N.begin() + 4, N.begin() + 36, 0) - N.begin()), 36);
      },
      [] { return Make(3, 28, DevicePathBytes().Ascii("net").U8(7).Fill(27)); }},
-    {"hd-signed-partition",
-     "the partition number prints in signed decimal; with bit 31 set the minus sign stops the "
-     "number and it reads back as 0",
-     [](const NODE_IMAGE &N, bool) { return Is(N, 4, 1) && (Field(N, 4, 4) >> 31) != 0; },
-     READS_BACK, [](NODE_IMAGE &N) { SetField(N, 4, 4, 0); },
-     [] {
-       return Make(4, 1, DevicePathBytes().U32(0x80000001).U64(0).U64(0).Fill(16).U8(0).U8(0));
-     }},
     {"hd-partition-format",
      "the partition-format byte is not printed; the parser sets 1 for MBR, 2 for GPT and 0 "
      "otherwise",

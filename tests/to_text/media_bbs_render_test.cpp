@@ -25,6 +25,10 @@ const RENDER_CASE MediaCases[] = {
      "HD(1,0,0,0x800,0x100000)"},
     {"HdGpt", HardDrive(2, B().Guid(SomeGuid)), true, true,
      "HD(1,GPT,61984EAE-5D17-458B-9292-7C7D0CBD0903,0x800,0x100000)"},
+    // Partition numbers are unsigned: bit 31 set must not print a minus sign.
+    {"HdLargePartition",
+     MakeNode(4, 1, B().U32(0x80000001).U64(0x800).U64(0x100000).U32(0xABCD).Fill(12).U8(1).U8(1)),
+     false, false, "HD(2147483649,MBR,0x0000ABCD,0x800,0x100000)"},
     {"HdOtherSignatureType", HardDrive(7, B().Fill(16, 0xEE)), false, false,
      "HD(1,7,0,0x800,0x100000)"},
     {"CdromDisplayOnly", MakeNode(4, 2, B().U32(0).U64(0x10).U64(0x20)), true, false,

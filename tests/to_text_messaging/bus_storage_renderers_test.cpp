@@ -93,6 +93,9 @@ TEST_F(BusStorageRenderTest, Uart) {
        "Uart(DEFAULT,DEFAULT,D,D)"},
       {"even, 1.5 stop bits", RenderUartNode, 14, Uart(9600, 7, 2, 2), FALSE,
        "Uart(9600,7,E,1.5)"},
+      // The baud rate is unsigned: bit 63 set must not print a minus sign.
+      {"largest baud rate", RenderUartNode, 14, Uart(~0ull, 8, 1, 1), FALSE,
+       "Uart(18446744073709551615,8,N,1)"},
       {"odd, 2 stop bits", RenderUartNode, 14, Uart(300, 5, 3, 3), FALSE, "Uart(300,5,O,2)"},
       {"mark", RenderUartNode, 14, Uart(1, 6, 4, 1), FALSE, "Uart(1,6,M,1)"},
       {"space", RenderUartNode, 14, Uart(1, 6, 5, 1), FALSE, "Uart(1,6,S,1)"},
