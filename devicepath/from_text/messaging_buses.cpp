@@ -116,10 +116,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseInfiniband(CHAR16 *ParameterText) {
   if (Node == nullptr) return nullptr;
   UINT8 *Bytes = (UINT8 *)Node;
   WriteUnaligned32(Bytes + 4, (UINT32)TextToUintn(Flags));
-  // The GUID goes through an aligned record; a rejected text leaves the field zero.
-  EFI_GUID Gid = {};
-  TextToGuid(PortGid, &Gid);
-  CopyBytes(Bytes + 8, &Gid, sizeof(Gid));
+  TextToGuidField(PortGid, Bytes + 8);
   const CHAR16 *Numbers[] = {ServiceId, TargetPortId, DeviceId};
   for (UINTN Index = 0; Index < 3; Index++) {
     UINT64 Value = 0;
