@@ -123,11 +123,13 @@ UINTN TextToUintn(const CHAR16 *Text) {
 
 VOID TextToUint64(const CHAR16 *Text, UINT64 *Value) { *Value = TextToUintn(Text); }
 
-CHAR16 *NextParameter(CHAR16 **Cursor) {
+CHAR16 *NextParameter(CHAR16 **Cursor) { return NextSeparatedParameter(Cursor, u','); }
+
+CHAR16 *NextSeparatedParameter(CHAR16 **Cursor, CHAR16 Separator) {
   CHAR16 *Parameter = *Cursor;
   CHAR16 *Position = Parameter;
-  while (*Position != 0 && *Position != u',') Position++;
-  if (*Position == u',') {
+  while (*Position != 0 && *Position != Separator) Position++;
+  if (*Position == Separator) {
     *Position = 0;
     *Cursor = Position + 1;
   } else {

@@ -15,3 +15,5 @@ EFI_STATUS TextToIpv6Address(const CHAR16 *Text, UINT8 *Address);
 EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid);
 EFI_STATUS HexTextToBytes(const CHAR16 *Text, UINTN Length, UINT8 *Buffer, UINTN BufferSize);
 CHAR16 *NextParameter(CHAR16 **Cursor);
+// As NextParameter, for a list whose parameters are separated by Separator.
+CHAR16 *NextSeparatedParameter(CHAR16 **Cursor, CHAR16 Separator);

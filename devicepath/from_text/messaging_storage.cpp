@@ -50,21 +50,6 @@ UINT64 Uint64Of(const CHAR16 *Parameter) {
   return Value;
 }
 
-// Splits off the next hyphen-separated group, as NextParameter does at commas.
-CHAR16 *NextGroup(CHAR16 **Cursor) {
-  CHAR16 *Group = *Cursor;
-  if (*Group == 0) return Group;
-  CHAR16 *Position = Group;
-  while (*Position != 0 && *Position != u'-') Position++;
-  if (*Position == u'-') {
-    *Position = 0;
-    *Cursor = Position + 1;
-  } else {
-    *Cursor = Position;
-  }
-  return Group;
-}
-
 EFI_DEVICE_PATH_PROTOCOL *ParseOneByteNode(CHAR16 *ParameterText, UINT8 SubType) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Value = NextParameter(&Cursor);
@@ -133,7 +118,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseNVMe(CHAR16 *ParameterText) {
   CHAR16 *GroupCursor = Eui64;
   for (UINTN Index = 0; Index < 8; Index++) {
     UINTN Value = 0;
-    HexTextToUintn(NextGroup(&GroupCursor), nullptr, &Value);
+    HexTextToUintn(NextSeparatedParameter(&GroupCursor, u'-'), nullptr, &Value);
     Bytes[15 - Index] = (UINT8)Value;
   }
   return Node;
