@@ -48,24 +48,29 @@ UINTN HexDigitValue(CHAR16 Character) {
 
 namespace {
 
-// DecimalTextToUintn on a text already known to be within the limit.
-EFI_STATUS ReadDecimal(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
-  if (End != nullptr) *End = Text;
-  bool SkippedZero;
-  const CHAR16 *Position = SkipBlanksAndZeros(Text, &SkippedZero);
+// The digits of Base (10 or 16) from Position on; overflow stores the largest value and ends at
+// the digit that overflowed.
+EFI_STATUS ReadDigits(const CHAR16 *Position, UINTN Base, const CHAR16 **End, UINTN *Value) {
   UINTN Result = 0;
-  for (; IsDecimalDigit(*Position); Position++) {
-    const UINTN Digit = (UINTN)(*Position - u'0');
-    if (Result > (LargestValue - Digit) / 10) {
+  for (; Base == 16 ? IsHexDigit(*Position) : IsDecimalDigit(*Position); Position++) {
+    const UINTN Digit = HexDigitValue(*Position);
+    if (Result > (LargestValue - Digit) / Base) {
       *Value = LargestValue;
       if (End != nullptr) *End = Position;
       return EFI_UNSUPPORTED;
     }
-    Result = Result * 10 + Digit;
+    Result = Result * Base + Digit;
   }
   *Value = Result;
   if (End != nullptr) *End = Position;
   return EFI_SUCCESS;
+}
+
+// DecimalTextToUintn on a text already known to be within the limit.
+EFI_STATUS ReadDecimal(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
+  if (End != nullptr) *End = Text;
+  bool SkippedZero;
+  return ReadDigits(SkipBlanksAndZeros(Text, &SkippedZero), 10, End, Value);
 }
 
 }  // namespace
@@ -88,19 +93,7 @@ EFI_STATUS HexTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) 
     }
     Position++;
   }
-  UINTN Result = 0;
-  for (; IsHexDigit(*Position); Position++) {
-    const UINTN Digit = HexDigitValue(*Position);
-    if (Result > (LargestValue - Digit) / 16) {
-      *Value = LargestValue;
-      if (End != nullptr) *End = Position;
-      return EFI_UNSUPPORTED;
-    }
-    Result = Result * 16 + Digit;
-  }
-  *Value = Result;
-  if (End != nullptr) *End = Position;
-  return EFI_SUCCESS;
+  return ReadDigits(Position, 16, End, Value);
 }
 
 // A null or over-long text gives 0: the strict conversion refuses it without writing.
