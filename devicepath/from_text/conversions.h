@@ -10,6 +10,12 @@ EFI_STATUS HexTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Value);
 UINT64 HexTextToUint64(const CHAR16 *Text);
 UINTN TextToUintn(const CHAR16 *Text);
 VOID TextToUint64(const CHAR16 *Text, UINT64 *Value);
+// TextToUint64 as a value, for filling a node field in one step.
+inline UINT64 TextToUint64Value(const CHAR16 *Text) {
+  UINT64 Value;
+  TextToUint64(Text, &Value);
+  return Value;
+}
 EFI_STATUS TextToIpv4Address(const CHAR16 *Text, UINT8 *Address);
 EFI_STATUS TextToIpv6Address(const CHAR16 *Text, UINT8 *Address);
 EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid);

@@ -13,12 +13,6 @@ constexpr UINT8 HW_VENDOR_DP = 4;
 constexpr UINT8 HW_CONTROLLER_DP = 5;
 constexpr UINT8 HW_BMC_DP = 6;
 
-UINT64 TextToUint64Value(const CHAR16 *Text) {
-  UINT64 Value;
-  TextToUint64(Text, &Value);
-  return Value;
-}
-
 }  // namespace
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePath(CHAR16 *ParameterText) {

@@ -38,12 +38,6 @@ bool TextEquals(const CHAR16 *Text, const CHAR16 *Word) {
   return Text[Index] == Word[Index];
 }
 
-UINT64 TextToUint64Value(const CHAR16 *Text) {
-  UINT64 Value;
-  TextToUint64(Text, &Value);
-  return Value;
-}
-
 VOID WriteGuid(UINT8 *Field, const EFI_GUID &Guid) {
   WriteUnaligned32(Field, Guid.Data1);
   WriteUnaligned16(Field + 4, Guid.Data2);

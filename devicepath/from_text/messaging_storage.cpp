@@ -44,12 +44,6 @@ UINT16 SasTopologyWord(const SAS_TOPOLOGY_TEXT &Text) {
   return (UINT16)(Word | (Location << 5) | (Connection << 6));
 }
 
-UINT64 Uint64Of(const CHAR16 *Parameter) {
-  UINT64 Value = 0;
-  TextToUint64(Parameter, &Value);
-  return Value;
-}
-
 EFI_DEVICE_PATH_PROTOCOL *ParseOneByteNode(CHAR16 *ParameterText, UINT8 SubType) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Value = NextParameter(&Cursor);
@@ -78,8 +72,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSAS(CHAR16 *ParameterText) {
   UINT8 *Bytes = (UINT8 *)Node;
   CopyBytes(Bytes + 4, &EFI_SAS_DEVICE_PATH_GUID, sizeof(EFI_GUID));
   WriteUnaligned32(Bytes + 20, (UINT32)TextToUintn(Reserved));
-  WriteUnaligned64(Bytes + 24, Uint64Of(Address));
-  WriteUnaligned64(Bytes + 32, Uint64Of(Lun));
+  WriteUnaligned64(Bytes + 24, TextToUint64Value(Address));
+  WriteUnaligned64(Bytes + 32, TextToUint64Value(Lun));
   WriteUnaligned16(Bytes + 40, SasTopologyWord(Topology));
   WriteUnaligned16(Bytes + 42, (UINT16)TextToUintn(TargetPort));
   return Node;
@@ -99,8 +93,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSasEx(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 22, 24);
   if (Node == nullptr) return nullptr;
   UINT8 *Bytes = (UINT8 *)Node;
-  WriteReversed64(Bytes + 4, Uint64Of(Address));
-  WriteReversed64(Bytes + 12, Uint64Of(Lun));
+  WriteReversed64(Bytes + 4, TextToUint64Value(Address));
+  WriteReversed64(Bytes + 12, TextToUint64Value(Lun));
   WriteUnaligned16(Bytes + 20, SasTopologyWord(Topology));
   WriteUnaligned16(Bytes + 22, (UINT16)TextToUintn(TargetPort));
   return Node;
