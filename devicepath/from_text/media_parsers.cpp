@@ -2,6 +2,7 @@
 
 #include "devicepath/device_path_guids.h"
 #include "devicepath/from_text/conversions.h"
+#include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/node_builder.h"
 
 namespace {
@@ -22,21 +23,9 @@ constexpr UINT8 MBR_TYPE_EFI_PARTITION_TABLE_HEADER = 2;
 constexpr UINT8 SIGNATURE_TYPE_MBR = 1;
 constexpr UINT8 SIGNATURE_TYPE_GUID = 2;
 
-struct BBS_DEVICE_WORD {
-  const CHAR16 *Word;
-  UINT16 DeviceType;
-};
-
-constexpr BBS_DEVICE_WORD BbsDeviceWords[] = {
+constexpr PARAMETER_WORD BbsDeviceWords[] = {
     {u"Floppy", 1}, {u"HD", 2}, {u"CDROM", 3}, {u"PCMCIA", 4}, {u"USB", 5}, {u"Network", 6},
 };
-
-// Whole-string, case-sensitive comparison.
-bool TextEquals(const CHAR16 *Text, const CHAR16 *Word) {
-  UINTN Index = 0;
-  while (Word[Index] != 0 && Text[Index] == Word[Index]) Index++;
-  return Text[Index] == Word[Index];
-}
 
 VOID WriteGuid(UINT8 *Field, const EFI_GUID &Guid) {
   WriteUnaligned32(Field, Guid.Data1);
@@ -92,11 +81,11 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseHD(CHAR16 *ParameterText) {
   WriteUnaligned32(NodeField(Node, 4), (UINT32)TextToUintn(Partition));
   WriteUnaligned64(NodeField(Node, 8), TextToUint64Value(Start));
   WriteUnaligned64(NodeField(Node, 16), TextToUint64Value(Size));
-  if (TextEquals(Format, u"MBR")) {
+  if (ParameterIs(Format, u"MBR")) {
     *NodeField(Node, 40) = MBR_TYPE_PCAT;
     *NodeField(Node, 41) = SIGNATURE_TYPE_MBR;
     WriteUnaligned32(NodeField(Node, 24), (UINT32)TextToUintn(Signature));
-  } else if (TextEquals(Format, u"GPT")) {
+  } else if (ParameterIs(Format, u"GPT")) {
     *NodeField(Node, 40) = MBR_TYPE_EFI_PARTITION_TABLE_HEADER;
     *NodeField(Node, 41) = SIGNATURE_TYPE_GUID;
     TextToGuidField(Signature, NodeField(Node, 24));
@@ -181,13 +170,10 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBBS(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewSizedDeviceNode(BBS_DEVICE_PATH, BBS_BBS_DP, 9 + DescriptionLength);
   if (Node == nullptr) return nullptr;
-  UINT16 Type = (UINT16)TextToUintn(DeviceType);
-  for (const BBS_DEVICE_WORD &Row : BbsDeviceWords) {
-    if (TextEquals(DeviceType, Row.Word)) Type = Row.DeviceType;
-  }
-  WriteUnaligned16(NodeField(Node, 4), Type);
+  UINTN Type;
+  if (!FindParameterWord(BbsDeviceWords, DeviceType, &Type)) Type = TextToUintn(DeviceType);
+  WriteUnaligned16(NodeField(Node, 4), (UINT16)Type);
   WriteUnaligned16(NodeField(Node, 6), (UINT16)TextToUintn(StatusFlag));
-  UINT8 *Text = NodeField(Node, 8);
-  for (UINTN Index = 0; Index < DescriptionLength; Index++) Text[Index] = (UINT8)Description[Index];
+  CopyLowBytes(NodeField(Node, 8), Description, DescriptionLength);
   return Node;
 }

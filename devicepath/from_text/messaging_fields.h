@@ -1,5 +1,5 @@
-// Small field helpers shared by the messaging node parsers: whole-word matching of a
-// parameter, byte-reversed numbers and 8-bit copies of text.
+// Small field helpers shared by the messaging, media and BBS node parsers: whole-word matching
+// of a parameter, byte-reversed numbers and 8-bit copies of text.
 #pragma once
 
 #include "uefi.h"
