@@ -2,6 +2,7 @@
 // and a damaged image is refused before anything runs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -76,13 +77,15 @@ TEST_F(ImageOption, CorruptedImageIsRefusedNamingTheFault) {
   const uint32_t PeOffset = uint8_t(File[0x3C]) | uint8_t(File[0x3D]) << 8;
   File[PeOffset + 4] = 0x4C;  // machine 0x8664 becomes 0x864C
   File[PeOffset + 5] = 0x86;
-  const std::string Copy = testing::TempDir() + "corrupted-I2cDxe.efi";
+  // Named after this process: other builds of the tree may run the same test at the same time.
+  const std::string Copy = testing::TempDir() + "corrupted-I2cDxe-" + std::to_string(getpid()) + ".efi";
   std::ofstream(Copy, std::ios::binary).write(File.data(), File.size());
 
   const RUN Run = RunBoard(OnImage(Copy, "info"));
   EXPECT_EQ(Run.ExitCode, 1);
   EXPECT_EQ(Run.Output, "i2c-board: cannot run the driver image " + Copy +
                             ": machine 0x864C is not AMD64 (0x8664)\n");
+  std::remove(Copy.c_str());
 }
 
 TEST_F(ImageOption, MissingImageIsRefused) {

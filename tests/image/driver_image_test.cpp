@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -72,12 +75,14 @@ TEST_F(BuiltImage, CorruptedCopyIsRefusedNamingTheFault) {
   std::string File((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
   ASSERT_GT(File.size(), 0x200u);
   File.resize(File.size() / 2);  // cut through the sections
-  const std::string Copy = testing::TempDir() + "truncated-I2cDxe.efi";
+  // Named after this process: other builds of the tree may run the same test at the same time.
+  const std::string Copy = testing::TempDir() + "truncated-I2cDxe-" + std::to_string(getpid()) + ".efi";
   std::ofstream(Copy, std::ios::binary).write(File.data(), File.size());
   std::string Error;
   EXPECT_EQ(DriverImage::Load(Copy, Error), nullptr);
   EXPECT_NE(Error.find("raw data"), std::string::npos) << Error;
   EXPECT_NE(Error.find("lies outside the"), std::string::npos) << Error;
+  std::remove(Copy.c_str());
 }
 
 }  // namespace
