@@ -1,17 +1,18 @@
 #include "support.h"
 
-EFI_PHYSICAL_ADDRESS AllocateBootPages() {
-  EFI_PHYSICAL_ADDRESS Address = 0;
+// One page of boot-services data; Address is what the allocation type reads (a limit, or
+// nothing). 0 on an error status.
+static EFI_PHYSICAL_ADDRESS AllocateOneBootPage(EFI_ALLOCATE_TYPE Type,
+                                                EFI_PHYSICAL_ADDRESS Address) {
   const EFI_STATUS Status =
-      BootServicesTable->AllocatePages(AllocateAnyPages, EfiBootServicesData, 1, &Address);
+      BootServicesTable->AllocatePages(Type, EfiBootServicesData, 1, &Address);
   return EFI_ERROR(Status) ? 0 : Address;
 }
 
+EFI_PHYSICAL_ADDRESS AllocateBootPages() { return AllocateOneBootPage(AllocateAnyPages, 0); }
+
 EFI_PHYSICAL_ADDRESS AllocateBootPagesBelow(EFI_PHYSICAL_ADDRESS MaxAddress) {
-  EFI_PHYSICAL_ADDRESS Address = MaxAddress;
-  const EFI_STATUS Status =
-      BootServicesTable->AllocatePages(AllocateMaxAddress, EfiBootServicesData, 1, &Address);
-  return EFI_ERROR(Status) ? 0 : Address;
+  return AllocateOneBootPage(AllocateMaxAddress, MaxAddress);
 }
 
 VOID *AllocateBootPool(UINTN Size) {
