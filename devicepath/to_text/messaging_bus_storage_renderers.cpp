@@ -1,6 +1,7 @@
 // Text forms of the messaging nodes for buses, storage links and serial lines.
 #include "messaging_renderers.h"
 
+#include "sas_topology_text.h"
 #include "support.h"
 
 namespace {
@@ -87,21 +88,7 @@ VOID EFIAPI RenderSasExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
   AppendHexBytes(Pool, Bytes + 12, 8);
   TextPoolAppend(Pool, u",0x%x,", (UINTN)ReadUnaligned16(Bytes + 22));
 
-  UINT16 Topology = ReadUnaligned16(Bytes + 20);
-  if ((Topology & 0x8F) == 0) {
-    TextPoolAppend(Pool, u"NoTopology,0,0,0");
-  } else if ((Topology & 0x0F) <= 2 && (Topology & 0x80) == 0) {
-    TextPoolAppend(Pool, u"%s,%s,%s,", (Topology & 0x10) != 0 ? u"SATA" : u"SAS",
-                   (Topology & 0x20) != 0 ? u"External" : u"Internal",
-                   (Topology & 0x40) != 0 ? u"Expanded" : u"Direct");
-    if ((Topology & 0x0F) == 1) {
-      TextPoolAppend(Pool, u"0");
-    } else {
-      TextPoolAppend(Pool, u"0x%x", (UINTN)((Topology >> 8) + 1));
-    }
-  } else {
-    TextPoolAppend(Pool, u"0x%x,0,0,0", (UINTN)Topology);
-  }
+  AppendSasTopologyText(Pool, ReadUnaligned16(Bytes + 20));
   TextPoolAppend(Pool, u")");
 }
 

@@ -2,6 +2,7 @@
 
 #include "devicepath/device_path_guids.h"
 #include "node_fields.h"
+#include "sas_topology_text.h"
 
 namespace {
 
@@ -49,22 +50,8 @@ const VENDOR_SHORTCUT *FindShortcut(const EFI_DEVICE_PATH_PROTOCOL *Node,
 VOID AppendSasForm(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node) {
   TextPoolAppend(Pool, u"SAS(0x%lx,0x%lx,0x%x,", NodeField64(Node, 24), NodeField64(Node, 32),
                  (UINTN)NodeField16(Node, 42));
-  const UINT16 Topology = NodeField16(Node, 40);
-  if ((Topology & 0x8F) == 0) {
-    TextPoolAppend(Pool, u"NoTopology,0,0,0,");
-  } else if ((Topology & 0x0F) <= 2 && (Topology & 0x80) == 0) {
-    TextPoolAppend(Pool, u"%s,%s,%s,", (Topology & 0x10) != 0 ? u"SATA" : u"SAS",
-                   (Topology & 0x20) != 0 ? u"External" : u"Internal",
-                   (Topology & 0x40) != 0 ? u"Expanded" : u"Direct");
-    if ((Topology & 0x0F) == 1) {
-      TextPoolAppend(Pool, u"0,");
-    } else {
-      TextPoolAppend(Pool, u"0x%x,", (UINTN)((Topology >> 8) + 1));
-    }
-  } else {
-    TextPoolAppend(Pool, u"0x%x,0,0,0,", (UINTN)Topology);
-  }
-  TextPoolAppend(Pool, u"0x%x)", (UINTN)NodeField32(Node, 20));
+  AppendSasTopologyText(Pool, NodeField16(Node, 40));
+  TextPoolAppend(Pool, u",0x%x)", (UINTN)NodeField32(Node, 20));
 }
 
 }  // namespace
