@@ -1,6 +1,7 @@
 #include "path_to_text.h"
 
 #include "support/support.h"
+#include "to_text/hex_bytes_text.h"
 #include "to_text/node_fit_checks.h"
 #include "to_text/node_rendering_table.h"
 #include "to_text/text_pool.h"
@@ -25,12 +26,9 @@ VOID AppendGenericNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UI
   } else {
     TextPoolAppend(Pool, u"Path(0x%x,0x%x", (UINTN)Node->Type, (UINTN)Node->SubType);
   }
-  const UINT8 *Bytes = (const UINT8 *)Node;
   if (Size > NODE_HEADER_SIZE) {
     TextPoolAppend(Pool, u",");
-    for (UINTN Offset = NODE_HEADER_SIZE; Offset < Size; Offset++) {
-      TextPoolAppend(Pool, u"%02x", (UINTN)Bytes[Offset]);
-    }
+    AppendHexBytes(Pool, (const UINT8 *)Node + NODE_HEADER_SIZE, Size - NODE_HEADER_SIZE);
   }
   TextPoolAppend(Pool, u")");
 }

@@ -1,17 +1,13 @@
 // Text forms of the messaging nodes for buses, storage links and serial lines.
 #include "messaging_renderers.h"
 
+#include "hex_bytes_text.h"
 #include "sas_topology_text.h"
 #include "support.h"
 
 namespace {
 
 const UINT8 *NodeBytes(const EFI_DEVICE_PATH_PROTOCOL *Node) { return (const UINT8 *)Node; }
-
-// Byte arrays print two digits per byte, in storage order, without separators.
-VOID AppendHexBytes(TEXT_POOL *Pool, const UINT8 *Bytes, UINTN Count) {
-  for (UINTN Index = 0; Index < Count; Index++) TextPoolAppend(Pool, u"%02x", (UINTN)Bytes[Index]);
-}
 
 struct USB_CLASS_KEYWORD {
   UINT8 DeviceClass;

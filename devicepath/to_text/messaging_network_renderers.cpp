@@ -1,16 +1,12 @@
 // Text forms of the messaging nodes for networks and wireless links.
 #include "messaging_renderers.h"
 
+#include "hex_bytes_text.h"
 #include "support.h"
 
 namespace {
 
 const UINT8 *NodeBytes(const EFI_DEVICE_PATH_PROTOCOL *Node) { return (const UINT8 *)Node; }
-
-// Byte arrays print two digits per byte, in storage order, without separators.
-VOID AppendHexBytes(TEXT_POOL *Pool, const UINT8 *Bytes, UINTN Count) {
-  for (UINTN Index = 0; Index < Count; Index++) TextPoolAppend(Pool, u"%02x", (UINTN)Bytes[Index]);
-}
 
 VOID AppendIpv4AddressText(TEXT_POOL *Pool, const UINT8 *Address) {
   TextPoolAppend(Pool, u"%d.%d.%d.%d", (UINTN)Address[0], (UINTN)Address[1], (UINTN)Address[2],

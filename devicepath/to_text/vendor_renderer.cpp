@@ -1,6 +1,7 @@
 #include "vendor_renderer.h"
 
 #include "devicepath/device_path_guids.h"
+#include "hex_bytes_text.h"
 #include "node_fields.h"
 #include "sas_topology_text.h"
 
@@ -84,9 +85,8 @@ VOID EFIAPI RenderVendorNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
   const UINTN Length = DevicePathNodeLength(Node);
   if (Length > VENDOR_NODE_MINIMUM_LENGTH) {
     TextPoolAppend(Pool, u",");
-    for (UINTN Offset = VENDOR_NODE_MINIMUM_LENGTH; Offset < Length; Offset++) {
-      TextPoolAppend(Pool, u"%02x", (UINTN)NodeField8(Node, Offset));
-    }
+    AppendHexBytes(Pool, NodeFieldAddress(Node, VENDOR_NODE_MINIMUM_LENGTH),
+                   Length - VENDOR_NODE_MINIMUM_LENGTH);
   }
   TextPoolAppend(Pool, u")");
 }
