@@ -2,6 +2,7 @@
 #include "messaging_renderers.h"
 
 #include "hex_bytes_text.h"
+#include "node_fields.h"
 #include "sas_topology_text.h"
 #include "support.h"
 
@@ -216,12 +217,7 @@ VOID EFIAPI RenderI2ONode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
 VOID EFIAPI RenderInfinibandNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                  BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   const UINT8 *Bytes = NodeBytes(Node);
-  // The port GID may sit at any address; the print engine gets an aligned copy.
-  EFI_GUID PortGid;
-  PortGid.Data1 = ReadUnaligned32(Bytes + 8);
-  PortGid.Data2 = ReadUnaligned16(Bytes + 12);
-  PortGid.Data3 = ReadUnaligned16(Bytes + 14);
-  for (UINTN Index = 0; Index < 8; Index++) PortGid.Data4[Index] = Bytes[16 + Index];
+  const EFI_GUID PortGid = NodeGuid(Node, 8);
   TextPoolAppend(Pool, u"Infiniband(0x%x,%g,0x%lx,0x%lx,0x%lx)",
                  (UINTN)ReadUnaligned32(Bytes + 4), &PortGid, ReadUnaligned64(Bytes + 24),
                  ReadUnaligned64(Bytes + 32), ReadUnaligned64(Bytes + 40));
