@@ -1,6 +1,7 @@
 // The devpath program as a user runs it: output, messages and exit codes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -28,7 +29,8 @@ std::string ReadFile(const std::string &Name) {
 
 // Arguments are passed through the shell as written; Input (if any) is standard input.
 RUN RunDevpath(const std::string &Arguments, const std::string &Input = "") {
-  const std::string Base = testing::TempDir() + "devpath_" +
+  // The process id keeps concurrent runs of the suite (two builds, two checkouts) apart.
+  const std::string Base = testing::TempDir() + "devpath_" + std::to_string(getpid()) + "_" +
                            testing::UnitTest::GetInstance()->current_test_info()->name();
   std::ofstream(Base + ".in", std::ios::binary) << Input;
   const std::string Command = Program + " " + Arguments + " <" + Base + ".in >" + Base +
@@ -56,7 +58,7 @@ TEST(DevpathProgram, ConvertsBothWays) {
 }
 
 TEST(DevpathProgram, WritesAndReadsRawFiles) {
-  const std::string File = testing::TempDir() + "devpath_raw.bin";
+  const std::string File = testing::TempDir() + "devpath_raw_" + std::to_string(getpid()) + ".bin";
   RUN Result = RunDevpath("from-text 'PciRoot(0x0)/Pci(0x15,0x0)' --out " + File);
   ASSERT_EQ(Result.Exit, 0) << Result.Err;
   EXPECT_EQ(Result.Out, "");
