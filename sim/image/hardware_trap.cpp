@@ -46,7 +46,8 @@ const PeImage *ImageAt(uintptr_t Address) {
     Length = std::snprintf(Message, sizeof Message, "image runner: %s at RIP 0x%llX (address 0x%llX)\n", What,
                            (unsigned long long)Rip, (unsigned long long)uintptr_t(Info->si_addr));
   if (Length > 0) (void)!write(STDERR_FILENO, Message, std::min<size_t>(Length, sizeof Message - 1));
-  signal(SIGSEGV, SIG_DFL);
+  // Whatever handled SIGSEGV before (normally the default action) now sees the crash.
+  sigaction(SIGSEGV, &PreviousSegv, nullptr);
   raise(SIGSEGV);
   _exit(128 + SIGSEGV);
 }
