@@ -14,14 +14,21 @@
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &Reports) override {
+    // With --benchmark_repetitions the median stands for the benchmark.
     for (const Run &Report : Reports) {
-      if (Report.run_type == Run::RT_Iteration && !Report.error_occurred) {
-        Times[Report.benchmark_name()] = Report.GetAdjustedRealTime();
+      if (Report.error_occurred) continue;
+      const std::string Name = Report.run_name.str();
+      if (Report.run_type == Run::RT_Aggregate && Report.aggregate_name == "median") {
+        Times[Name] = Report.GetAdjustedRealTime();
+        Medians[Name] = true;
+      } else if (Report.run_type == Run::RT_Iteration && !Medians[Name]) {
+        Times[Name] = Report.GetAdjustedRealTime();
       }
     }
     ConsoleReporter::ReportRuns(Reports);
   }
   std::map<std::string, double> Times;
+  std::map<std::string, bool> Medians;
 };
 
 inline int RunWithRatios(int argc, char **argv,
