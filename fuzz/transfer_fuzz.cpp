@@ -154,10 +154,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   bool Vanishes = false;
   for (const SCHEDULE_ENTRY &Entry : Schedule) Vanishes = Vanishes || (Entry.Faults & 0x40);
   if (Model.EnableBitSet() && !Vanishes) FUZZ_CHECK(Status == EFI_TIMEOUT);
+  // A fault-free read, current-address or after a one-byte word address, sees the contents.
+  const bool CurrentRead = Packet.OperationCount == 1 && Packet.Operation[0].Flags == I2C_FLAG_READ;
+  const bool RandomRead = Packet.OperationCount == 2 && Packet.Operation[0].Flags == 0 &&
+                          Packet.Operation[1].Flags == I2C_FLAG_READ && WriteLength == 1;
   if (Status == EFI_SUCCESS && Schedule.empty() && Address == DEFAULT_EEPROM_ADDRESS &&
-      Packet.OperationCount == 1 && Packet.Operation[0].Flags == I2C_FLAG_READ) {
+      (CurrentRead || RandomRead)) {
+    const uint8_t First = RandomRead ? WriteData[0] : Pointer;
     for (uint32_t Index = 0; Index < ReadLength; Index++) {
-      FUZZ_CHECK(ReadData[Index] == Eeprom->Contents()[uint8_t(Pointer + Index)]);
+      FUZZ_CHECK(ReadData[Index] == uint8_t((First + Index) % 256 * 7 + 3));
     }
   }
   Board->SetRegisterBlockDevice(0, nullptr);
