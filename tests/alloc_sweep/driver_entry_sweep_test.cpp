@@ -1,5 +1,6 @@
 // The driver entry with each of its allocations failing in turn: the record block first, then
-// the page of every controller whose BAR is unassigned.
+// the page of every controller whose BAR is unassigned. Runs on the build under test (the host
+// build, or the built image when the program runs on it).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "allocation_sweep.h"
 #include "driver_environment.h"
+#include "driver_under_test.h"
 #include "i2c/controller_instance.h"
 #include "include/efi_guids.h"
 #include "support/support.h"
@@ -43,9 +45,10 @@ ENTRY_OUTCOME StartDriver(uint64_t Failing) {
   ENTRY_OUTCOME Outcome{};
   {
     InjectedFailure Failure(Firmware, Failing);
-    Outcome.Status = ImageEntryPoint(reinterpret_cast<EFI_HANDLE>(0x1234), Firmware.SystemTable());
+    Outcome.Status = DriverUnderTest().Start(reinterpret_cast<EFI_HANDLE>(0x1234), Firmware.SystemTable());
     Outcome.Reached = Failure.Reached();
   }
+  I2C_CONTROLLER_INSTANCE *ControllerInstances = *DriverUnderTest().Symbols().ControllerInstances;
   Outcome.Events = Firmware.Events().size();
   EXPECT_TRUE(Firmware.Errors().empty());
 
