@@ -8,7 +8,7 @@
 //   2-3: write length, 4-5: read length (little-endian, at most 511 each);
 //   6: FIFO depth; 7: ticks per counter read (large, so the deadline comes quickly);
 //   8: ticks per clock count; 9-10: enable and disable latency; 11-15 unused.
-// Checks: the status is one the operation documents; a controller left enabled means an
+// Checks: the status is one the operation documents; a refused packet writes no register; a controller left enabled means an
 // enable-wait time-out (unless the controller vanished); no byte outside the buffers is touched (exact-size buffers under ASan);
 // a fault-free read of the EEPROM returns its contents.
 #include <memory>
@@ -62,8 +62,10 @@ class ScheduledController : public RegisterBlockDevice {
   }
   void WriteRegister(uint32_t Offset, unsigned Width, uint32_t Value) override {
     Step();
+    Writes++;
     Model.WriteRegister(Offset, Width, Value);
   }
+  uint64_t Writes = 0;
 
  private:
   void Step() {
@@ -150,6 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
 
   FUZZ_CHECK(Status == EFI_SUCCESS || Status == EFI_INVALID_PARAMETER || Status == EFI_UNSUPPORTED ||
              Status == EFI_DEVICE_ERROR || Status == EFI_TIMEOUT);
+  // A refused packet leaves the controller untouched.
+  if (Status == EFI_INVALID_PARAMETER || Status == EFI_UNSUPPORTED) FUZZ_CHECK(Scheduled.Writes == 0);
   // A vanished controller ignores the writes that would disable it.
   bool Vanishes = false;
   for (const SCHEDULE_ENTRY &Entry : Schedule) Vanishes = Vanishes || (Entry.Faults & 0x40);
