@@ -55,13 +55,15 @@ std::vector<PIECE> Split(const std::string &Text) {
                           (Index >= 2 && Text.compare(Index - 2, 2, "0x") == 0);
     size_t End = Index;
     while (End < Text.size() && IsDigit(Text[End]) && End - Index < 16) End++;
-    const bool Number = Boundary && End > Index &&
-                        (End == Text.size() || !std::isalnum((unsigned char)Text[End]) || End - Index == 16);
+    const bool Number =
+        Boundary && End > Index &&
+        (End == Text.size() || !std::isalnum((unsigned char)Text[End]) || End - Index == 16);
     if (!Number) {
       Literal += Text[Index++];
       continue;
     }
-    Pieces.push_back({Literal, int(End - Index), std::stoull(Text.substr(Index, End - Index), nullptr, 16)});
+    Pieces.push_back(
+        {Literal, int(End - Index), std::stoull(Text.substr(Index, End - Index), nullptr, 16)});
     Literal.clear();
     Index = End;
   }
@@ -89,7 +91,8 @@ const CORPUS &Corpus() {
       Corpus.Bytes += Size;
       FreeBootPool(Path);
       CHAR16 *Text = nullptr;
-      DevicePathToText(Corpus.Paths.back().data(), Size, FALSE, FALSE, &Text, nullptr, nullptr, nullptr);
+      DevicePathToText(Corpus.Paths.back().data(), Size, FALSE, FALSE, &Text, nullptr, nullptr,
+                       nullptr);
       Corpus.Texts.emplace_back(Text);
       FreeBootPool(Text);
       Corpus.NarrowTexts.emplace_back(Corpus.Texts.back().begin(), Corpus.Texts.back().end());
@@ -135,7 +138,8 @@ void BM_PathToTextSnprintf(benchmark::State &State) {
   for (size_t Index = 0; Index < Paths.Pieces.size(); Index++) {
     RenderBaseline(Paths.Pieces[Index], Buffer.data(), Buffer.size());
     if (Paths.NarrowTexts[Index] != Buffer.data()) {
-      State.SkipWithError(("baseline differs: " + Paths.NarrowTexts[Index] + " / " + Buffer.data()).c_str());
+      State.SkipWithError(
+          ("baseline differs: " + Paths.NarrowTexts[Index] + " / " + Buffer.data()).c_str());
       return;
     }
   }
@@ -192,6 +196,7 @@ BENCHMARK(BM_TextToPathStrtoull);
 }  // namespace
 
 int main(int argc, char **argv) {
-  return RunWithRatios(argc, argv,
-                       {{"BM_PathToText", "BM_PathToTextSnprintf"}, {"BM_TextToPath", "BM_TextToPathStrtoull"}});
+  return RunWithRatios(
+      argc, argv,
+      {{"BM_PathToText", "BM_PathToTextSnprintf"}, {"BM_TextToPath", "BM_TextToPathStrtoull"}});
 }

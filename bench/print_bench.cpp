@@ -29,24 +29,36 @@ constexpr char Name[] = "BOOTX64.EFI";
 UINTN Engine(char *Buffer, size_t Size, unsigned Row) {
   const char *F = Formats[Row].Engine;
   switch (Row) {
-    case 0: return PrintToBuffer(Buffer, Size, 0, F, Small, 2ll);
-    case 1: return PrintToBuffer(Buffer, Size, 0, F, 1234ll, 56ll, 7ll);
-    case 2: return PrintToBuffer(Buffer, Size, 0, F, Large, Large + 1);
-    case 3: return PrintToBuffer(Buffer, Size, 0, F, 0xBEEFll, 0x15ll, 0x3ll);
-    case 4: return PrintToBuffer(Buffer, Size, 0, F, Name, 42ll);
-    default: return PrintToBuffer(Buffer, Size, 0, F);
+    case 0:
+      return PrintToBuffer(Buffer, Size, 0, F, Small, 2ll);
+    case 1:
+      return PrintToBuffer(Buffer, Size, 0, F, 1234ll, 56ll, 7ll);
+    case 2:
+      return PrintToBuffer(Buffer, Size, 0, F, Large, Large + 1);
+    case 3:
+      return PrintToBuffer(Buffer, Size, 0, F, 0xBEEFll, 0x15ll, 0x3ll);
+    case 4:
+      return PrintToBuffer(Buffer, Size, 0, F, Name, 42ll);
+    default:
+      return PrintToBuffer(Buffer, Size, 0, F);
   }
 }
 
 int Libc(char *Buffer, size_t Size, unsigned Row) {
   const char *F = Formats[Row].Libc;
   switch (Row) {
-    case 0: return std::snprintf(Buffer, Size, F, unsigned(Small), 2u);
-    case 1: return std::snprintf(Buffer, Size, F, 1234, 56, 7);
-    case 2: return std::snprintf(Buffer, Size, F, Large, Large + 1);
-    case 3: return std::snprintf(Buffer, Size, F, 0xBEEFu, 0x15u, 0x3u);
-    case 4: return std::snprintf(Buffer, Size, F, Name, 42u);
-    default: return std::snprintf(Buffer, Size, F, 0);
+    case 0:
+      return std::snprintf(Buffer, Size, F, unsigned(Small), 2u);
+    case 1:
+      return std::snprintf(Buffer, Size, F, 1234, 56, 7);
+    case 2:
+      return std::snprintf(Buffer, Size, F, Large, Large + 1);
+    case 3:
+      return std::snprintf(Buffer, Size, F, 0xBEEFu, 0x15u, 0x3u);
+    case 4:
+      return std::snprintf(Buffer, Size, F, Name, 42u);
+    default:
+      return std::snprintf(Buffer, Size, F, 0);
   }
 }
 
@@ -56,7 +68,8 @@ constexpr size_t BUFFER_SIZE = 128;
 void BM_PrintCore(benchmark::State &State) {
   char Buffer[BUFFER_SIZE];
   for (auto _ : State) {
-    for (unsigned Row = 0; Row < ROWS; Row++) benchmark::DoNotOptimize(Engine(Buffer, BUFFER_SIZE, Row));
+    for (unsigned Row = 0; Row < ROWS; Row++)
+      benchmark::DoNotOptimize(Engine(Buffer, BUFFER_SIZE, Row));
   }
 }
 
@@ -71,7 +84,8 @@ void BM_Snprintf(benchmark::State &State) {
     }
   }
   for (auto _ : State) {
-    for (unsigned Row = 0; Row < ROWS; Row++) benchmark::DoNotOptimize(Libc(Buffer, BUFFER_SIZE, Row));
+    for (unsigned Row = 0; Row < ROWS; Row++)
+      benchmark::DoNotOptimize(Libc(Buffer, BUFFER_SIZE, Row));
   }
 }
 
@@ -80,4 +94,6 @@ BENCHMARK(BM_Snprintf);
 
 }  // namespace
 
-int main(int argc, char **argv) { return RunWithRatios(argc, argv, {{"BM_PrintCore", "BM_Snprintf"}}); }
+int main(int argc, char **argv) {
+  return RunWithRatios(argc, argv, {{"BM_PrintCore", "BM_Snprintf"}});
+}

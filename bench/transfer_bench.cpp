@@ -27,13 +27,15 @@ struct BENCH_BOARD {
     PlugDefaultControllers(*Board);
     Board->Attach();
     ImageEntryPoint(reinterpret_cast<EFI_HANDLE>(1), Firmware.SystemTable());
-    Protocol = static_cast<I2C_HOST_PROTOCOL *>(Firmware.Instances(I2C_HOST_PROTOCOL_GUID).at(0).Interface);
+    Protocol = static_cast<I2C_HOST_PROTOCOL *>(
+        Firmware.Instances(I2C_HOST_PROTOCOL_GUID).at(0).Interface);
   }
   ~BENCH_BOARD() { Board->Detach(); }
 
   EFI_STATUS Read(UINT8 *Data) {
     UINT8 WordAddress = 0;
-    EFI_I2C_REQUEST_PACKET_2 Packet = {2, {{0, 1, &WordAddress}, {I2C_FLAG_READ, READ_LENGTH, Data}}};
+    EFI_I2C_REQUEST_PACKET_2 Packet = {2,
+                                       {{0, 1, &WordAddress}, {I2C_FLAG_READ, READ_LENGTH, Data}}};
     return Protocol->Transfer(Protocol, DEFAULT_EEPROM_ADDRESS,
                               reinterpret_cast<EFI_I2C_REQUEST_PACKET *>(&Packet));
   }
@@ -63,8 +65,9 @@ void BM_EepromRead256(benchmark::State &State) {
   State.counters["ideal_ticks"] = Ideal;
   State.counters["bus_vs_ideal"] = Ticks / Ideal;
   static bool Printed = false;
-  if (!Printed) std::printf("register accesses per byte: %.2f; bus time / ideal: %.3f (%.0f / %.0f ticks)\n",
-              Accesses / READ_LENGTH, Ticks / Ideal, Ticks, Ideal);
+  if (!Printed)
+    std::printf("register accesses per byte: %.2f; bus time / ideal: %.3f (%.0f / %.0f ticks)\n",
+                Accesses / READ_LENGTH, Ticks / Ideal, Ticks, Ideal);
   Printed = true;
 }
 

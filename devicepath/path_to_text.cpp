@@ -102,9 +102,8 @@ EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnl
       break;
     }
 
-    const BOOLEAN EndsInstance = Verdict == NODE_RENDERED && Node->Type == END_DEVICE_PATH_TYPE
-                                     ? TRUE
-                                     : FALSE;
+    const BOOLEAN EndsInstance =
+        Verdict == NODE_RENDERED && Node->Type == END_DEVICE_PATH_TYPE ? TRUE : FALSE;
     const BOOLEAN Separated = InstanceHasText != FALSE && EndsInstance == FALSE ? TRUE : FALSE;
     if (Separated) TextPoolAppend(&Pool, u"/");
     Report.TextStart = Pool.Count;

@@ -17,18 +17,18 @@ enum NODE_VERDICT : UINT8 {
 };
 
 // Findings of a whole-path conversion, or-ed together.
-#define PATH_TEXT_NO_END_NODE 0x1u     // the buffer ended without an End-of-entire-path node
-#define PATH_TEXT_BAD_LENGTH 0x2u      // a node's Length or header did not fit; walk cut short
-#define PATH_TEXT_GENERIC_NODES 0x4u   // some node had no row or failed its checks
+#define PATH_TEXT_NO_END_NODE 0x1u    // the buffer ended without an End-of-entire-path node
+#define PATH_TEXT_BAD_LENGTH 0x2u     // a node's Length or header did not fit; walk cut short
+#define PATH_TEXT_GENERIC_NODES 0x4u  // some node had no row or failed its checks
 
 struct PATH_NODE_REPORT {
-  UINTN Offset;          // of the node from the start of the path, in bytes
-  UINT8 Type;            // 0 when the header is truncated
+  UINTN Offset;  // of the node from the start of the path, in bytes
+  UINT8 Type;    // 0 when the header is truncated
   UINT8 SubType;
-  UINT16 Length;         // as stored
+  UINT16 Length;  // as stored
   NODE_VERDICT Verdict;
-  UINTN TextStart;       // the node's text: characters [TextStart, TextStart + TextCount)
-  UINTN TextCount;       // of the whole text, the "/" before it not included
+  UINTN TextStart;  // the node's text: characters [TextStart, TextStart + TextCount)
+  UINTN TextCount;  // of the whole text, the "/" before it not included
 };
 
 // Called once per node examined, in path order, the End-of-entire-path node included.

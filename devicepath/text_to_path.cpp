@@ -206,7 +206,8 @@ EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESU
     if (Node == nullptr) break;
     const bool Appended = Append(&Path, Node, DevicePathNodeLength(Node));
     FreeBootPool(Node);
-    if (!Appended || (Text[Span.End] == u',' && !AppendEnd(&Path, END_INSTANCE_DEVICE_PATH_SUBTYPE))) {
+    if (!Appended ||
+        (Text[Span.End] == u',' && !AppendEnd(&Path, END_INSTANCE_DEVICE_PATH_SUBTYPE))) {
       Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
       break;
     }

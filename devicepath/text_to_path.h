@@ -12,15 +12,15 @@
 // Why a text did not convert.
 enum TEXT_TO_PATH_ERROR : UINT32 {
   TEXT_TO_PATH_NO_ERROR,
-  TEXT_TO_PATH_INVALID_TEXT,           // null, or longer than TEXT_LENGTH_LIMIT
-  TEXT_TO_PATH_EMPTY_NODE,             // nothing but blanks between separators
-  TEXT_TO_PATH_UNKNOWN_KEYWORD,        // no row of NodeParsingTable, or no keyword before "("
-  TEXT_TO_PATH_UNBALANCED_PARENTHESIS, // a "(" never closed, or a ")" never opened
-  TEXT_TO_PATH_NESTED_PARENTHESIS,     // a "(" inside a node's parameters
-  TEXT_TO_PATH_TEXT_AFTER_NODE,        // characters between a node's ")" and the next separator
-  TEXT_TO_PATH_NODE_NOT_BUILT,         // the parser gave null: no memory, or too long for a node
-  TEXT_TO_PATH_OUT_OF_RESOURCES,       // the converter's own copy or path could not be allocated
-  TEXT_TO_PATH_NOT_ONE_NODE,           // a separator in the text given to the one-node entry
+  TEXT_TO_PATH_INVALID_TEXT,            // null, or longer than TEXT_LENGTH_LIMIT
+  TEXT_TO_PATH_EMPTY_NODE,              // nothing but blanks between separators
+  TEXT_TO_PATH_UNKNOWN_KEYWORD,         // no row of NodeParsingTable, or no keyword before "("
+  TEXT_TO_PATH_UNBALANCED_PARENTHESIS,  // a "(" never closed, or a ")" never opened
+  TEXT_TO_PATH_NESTED_PARENTHESIS,      // a "(" inside a node's parameters
+  TEXT_TO_PATH_TEXT_AFTER_NODE,         // characters between a node's ")" and the next separator
+  TEXT_TO_PATH_NODE_NOT_BUILT,          // the parser gave null: no memory, or too long for a node
+  TEXT_TO_PATH_OUT_OF_RESOURCES,        // the converter's own copy or path could not be allocated
+  TEXT_TO_PATH_NOT_ONE_NODE,            // a separator in the text given to the one-node entry
   TEXT_TO_PATH_ERROR_COUNT
 };
 
@@ -28,9 +28,9 @@ enum TEXT_TO_PATH_ERROR : UINT32 {
 struct TEXT_TO_PATH_RESULT {
   EFI_STATUS Status;
   TEXT_TO_PATH_ERROR Error;
-  UINTN NodeIndex;      // the failing node, counting from 0 over the whole text
-  UINTN Position;       // the character where the fault was found, counting from 0
-  const CHAR8 *Message; // a constant text, never released
+  UINTN NodeIndex;       // the failing node, counting from 0 over the whole text
+  UINTN Position;        // the character where the fault was found, counting from 0
+  const CHAR8 *Message;  // a constant text, never released
 };
 
 // The binary path of Text: its nodes, an end-of-instance node between instances and an

@@ -17,8 +17,8 @@
   std::fprintf(stderr, "fuzz check failed: %s\n", What);
   std::abort();
 }
-#define FUZZ_CHECK(Condition) \
-  do {                        \
+#define FUZZ_CHECK(Condition)                  \
+  do {                                         \
     if (!(Condition)) FuzzFailure(#Condition); \
   } while (0)
 

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     State.PathSize = PathSize;
     CHAR16 *Text = nullptr;
     UINT32 Findings = 0;
-    const EFI_STATUS Status =
-        DevicePathToText(Path, PathSize, DisplayOnly, AllowShortcuts, &Text, &Findings, Visit, &State);
+    const EFI_STATUS Status = DevicePathToText(Path, PathSize, DisplayOnly, AllowShortcuts, &Text,
+                                               &Findings, Visit, &State);
     if (Status == EFI_SUCCESS) {
       const size_t Length = TextLength(Scope, Text);
       for (const PATH_NODE_REPORT &Report : State.Reports) {
@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
 
     Text = nullptr;
     NODE_VERDICT Verdict;
-    const EFI_STATUS NodeStatus = DevicePathNodeToText(
-        reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path), PathSize, DisplayOnly,
-        AllowShortcuts, &Text, &Verdict);
+    const EFI_STATUS NodeStatus =
+        DevicePathNodeToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path), PathSize,
+                             DisplayOnly, AllowShortcuts, &Text, &Verdict);
     if (NodeStatus == EFI_SUCCESS) {
       TextLength(Scope, Text);
       FreeBootPool(Text);

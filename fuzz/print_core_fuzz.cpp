@@ -30,13 +30,22 @@ uint64_t NextRandom(uint64_t &State) {
 const char *const Texts8[] = {"", "a", "abc", "Hello, world", "0123456789ABCDEFGHIJKLMNOPQRSTUV"};
 const char16_t *const Texts16[] = {u"", u"x", u"wide\u00E9", u"\\EFI\\BOOT\\BOOTX64.EFI",
                                    u"\u4E2D\u6587 text"};
-const EFI_GUID Guids[] = {{0x61984EAE, 0x5D17, 0x458B, {0x92, 0x92, 0x7C, 0x7D, 0x0C, 0xBD, 0x09, 0x03}},
-                          {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}},
-                          {0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}};
+const EFI_GUID Guids[] = {
+    {0x61984EAE, 0x5D17, 0x458B, {0x92, 0x92, 0x7C, 0x7D, 0x0C, 0xBD, 0x09, 0x03}},
+    {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}};
 const EFI_TIME Times[] = {{2024, 3, 2, 9, 5, 0, 0, 0, 0, 0, 0},
                           {65535, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0}};
-const uint64_t Integers[] = {0, 1, 7, 42, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF,
-                             0x8000000000000000ull, 0xFFFFFFFFFFFFFFFFull, 1234567};
+const uint64_t Integers[] = {0,
+                             1,
+                             7,
+                             42,
+                             0x7FFFFFFF,
+                             0x80000000,
+                             0xFFFFFFFF,
+                             0x8000000000000000ull,
+                             0xFFFFFFFFFFFFFFFFull,
+                             1234567};
 
 template <typename T, size_t N>
 const T *Pick(const T (&Table)[N], uint64_t &State) {
@@ -70,15 +79,33 @@ bool ScanFormat(const CHAR *Format, std::vector<SLOT> &Slots) {
       break;
     }
     switch (Format[Index]) {
-      case 'd': case 'u': case 'x': case 'X': case 'p': case 'c': case 'r':
+      case 'd':
+      case 'u':
+      case 'x':
+      case 'X':
+      case 'p':
+      case 'c':
+      case 'r':
         Slots.push_back(SLOT::Integer);
         break;
-      case 'a': Slots.push_back(SLOT::Text8); break;
-      case 's': case 'S': Slots.push_back(SLOT::Text16); break;
-      case 'g': Slots.push_back(SLOT::Guid); break;
-      case 't': Slots.push_back(SLOT::Time); break;
-      case 0: Index--; break;  // the format ended inside the directive
-      default: break;
+      case 'a':
+        Slots.push_back(SLOT::Text8);
+        break;
+      case 's':
+      case 'S':
+        Slots.push_back(SLOT::Text16);
+        break;
+      case 'g':
+        Slots.push_back(SLOT::Guid);
+        break;
+      case 't':
+        Slots.push_back(SLOT::Time);
+        break;
+      case 0:
+        Index--;
+        break;  // the format ended inside the directive
+      default:
+        break;
     }
   }
   return Slots.size() <= SLOT_COUNT;
@@ -102,16 +129,18 @@ uint64_t SlotValue(SLOT Kind, uint64_t &State) {
       const char16_t *const *Text = Pick(Texts16, State);
       return uint64_t(uintptr_t(Text ? *Text : nullptr));
     }
-    case SLOT::Guid: return uint64_t(uintptr_t(Pick(Guids, State)));
-    case SLOT::Time: return uint64_t(uintptr_t(Pick(Times, State)));
+    case SLOT::Guid:
+      return uint64_t(uintptr_t(Pick(Guids, State)));
+    case SLOT::Time:
+      return uint64_t(uintptr_t(Pick(Times, State)));
   }
   return 0;
 }
 
 UINTN Print(VOID *Buffer, UINTN Size, UINTN Flags, const VOID *Format, const uint64_t *A) {
-  return PrintToBuffer(Buffer, Size, Flags, Format, A[0], A[1], A[2], A[3], A[4], A[5], A[6],
-                       A[7], A[8], A[9], A[10], A[11], A[12], A[13], A[14], A[15], A[16], A[17],
-                       A[18], A[19], A[20], A[21], A[22], A[23]);
+  return PrintToBuffer(Buffer, Size, Flags, Format, A[0], A[1], A[2], A[3], A[4], A[5], A[6], A[7],
+                       A[8], A[9], A[10], A[11], A[12], A[13], A[14], A[15], A[16], A[17], A[18],
+                       A[19], A[20], A[21], A[22], A[23]);
 }
 
 }  // namespace
@@ -139,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   uint64_t State = 0xCBF29CE484222325ull;
   for (size_t Index = 0; Index < Size; Index++) State = (State ^ Data[Index]) * 0x100000001B3ull;
   uint64_t Arguments[SLOT_COUNT] = {};
-  for (size_t Index = 0; Index < Kinds.size(); Index++) Arguments[Index] = SlotValue(Kinds[Index], State);
+  for (size_t Index = 0; Index < Kinds.size(); Index++)
+    Arguments[Index] = SlotValue(Kinds[Index], State);
 
   const UINTN Flags = (WideFormat ? PRINT_WIDE_FORMAT : 0) | (WideOutput ? PRINT_WIDE_OUTPUT : 0);
   const size_t CharSize = WideOutput ? 2 : 1;

@@ -8,9 +8,10 @@
 //   2-3: write length, 4-5: read length (little-endian, at most 511 each);
 //   6: FIFO depth; 7: ticks per counter read (large, so the deadline comes quickly);
 //   8: ticks per clock count; 9-10: enable and disable latency; 11-15 unused.
-// Checks: the status is one the operation documents; a refused packet writes no register; a controller left enabled means an
-// enable-wait time-out (unless the controller vanished); no byte outside the buffers is touched (exact-size buffers under ASan);
-// a fault-free read of the EEPROM returns its contents.
+// Checks: the status is one the operation documents; a refused packet writes no register; a
+// controller left enabled means an enable-wait time-out (unless the controller vanished); no byte
+// outside the buffers is touched (exact-size buffers under ASan); a fault-free read of the EEPROM
+// returns its contents.
 #include <memory>
 
 #include "fuzz_support.h"
@@ -129,9 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   ScheduledController Scheduled(Model, Board->Clock(), Schedule);
   Board->SetRegisterBlockDevice(0, &Scheduled);
   auto *Eeprom = static_cast<Eeprom24c02 *>(Model.TargetAt(DEFAULT_EEPROM_ADDRESS));
-  for (unsigned Index = 0; Index < Eeprom24c02::Size; Index++) Eeprom->Contents()[Index] = uint8_t(Index * 7 + 3);
+  for (unsigned Index = 0; Index < Eeprom24c02::Size; Index++)
+    Eeprom->Contents()[Index] = uint8_t(Index * 7 + 3);
 
-  const UINTN Address = Header[1] < 0x80 ? DEFAULT_EEPROM_ADDRESS : Header[1] - 0x80 + (Header[1] & 1) * 0x80;
+  const UINTN Address =
+      Header[1] < 0x80 ? DEFAULT_EEPROM_ADDRESS : Header[1] - 0x80 + (Header[1] & 1) * 0x80;
   const uint32_t WriteLength = (Header[2] | Header[3] << 8) % 512;
   const uint32_t ReadLength = (Header[4] | Header[5] << 8) % 512;
   auto WriteData = Header[0] & 0x40 ? nullptr : Buffer(WriteLength, Cursor, End);
@@ -147,13 +150,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     Packet.Operation[0] = {I2C_FLAG_READ, ReadLength, ReadData.get()};
   }
   const uint8_t Pointer = Eeprom->WordAddress();
-  const EFI_STATUS Status = Protocol->Transfer(
-      Protocol, Address, reinterpret_cast<EFI_I2C_REQUEST_PACKET *>(&Packet));
+  const EFI_STATUS Status =
+      Protocol->Transfer(Protocol, Address, reinterpret_cast<EFI_I2C_REQUEST_PACKET *>(&Packet));
 
-  FUZZ_CHECK(Status == EFI_SUCCESS || Status == EFI_INVALID_PARAMETER || Status == EFI_UNSUPPORTED ||
-             Status == EFI_DEVICE_ERROR || Status == EFI_TIMEOUT);
+  FUZZ_CHECK(Status == EFI_SUCCESS || Status == EFI_INVALID_PARAMETER ||
+             Status == EFI_UNSUPPORTED || Status == EFI_DEVICE_ERROR || Status == EFI_TIMEOUT);
   // A refused packet leaves the controller untouched.
-  if (Status == EFI_INVALID_PARAMETER || Status == EFI_UNSUPPORTED) FUZZ_CHECK(Scheduled.Writes == 0);
+  if (Status == EFI_INVALID_PARAMETER || Status == EFI_UNSUPPORTED)
+    FUZZ_CHECK(Scheduled.Writes == 0);
   // A vanished controller ignores the writes that would disable it.
   bool Vanishes = false;
   for (const SCHEDULE_ENTRY &Entry : Schedule) Vanishes = Vanishes || (Entry.Faults & 0x40);

@@ -8,8 +8,13 @@ I2C_CONTROLLER_INSTANCE *ControllerInstances = nullptr;
 // The interface every record starts with: revision 1 and the six operations in interface
 // order. A constant record, so the image carries it with relocations and no constructor.
 static const I2C_HOST_PROTOCOL I2cHostProtocolTemplate = {
-    I2C_HOST_PROTOCOL_REVISION, GetBaseAddress, GetBusFrequency, SetBusFrequency,
-    Transfer,                   Reset,          SetMode,
+    I2C_HOST_PROTOCOL_REVISION,
+    GetBaseAddress,
+    GetBusFrequency,
+    SetBusFrequency,
+    Transfer,
+    Reset,
+    SetMode,
 };
 
 static const UINT8 I2cControllerSignature[4] = {'p', 'i', '2', 'c'};

@@ -42,6 +42,7 @@ inline I2C_CONTROLLER_INSTANCE *InstanceFromProtocol(I2C_HOST_PROTOCOL *This) {
 // Packed fields are read and written through these so no misaligned access is formed.
 inline UINT64 InstanceRegisterBase(const I2C_CONTROLLER_INSTANCE *Record) {
   UINT64 Value;
-  __builtin_memcpy(&Value, (const UINT8 *)Record + offsetof(I2C_CONTROLLER_INSTANCE, RegisterBase), 8);
+  __builtin_memcpy(&Value, (const UINT8 *)Record + offsetof(I2C_CONTROLLER_INSTANCE, RegisterBase),
+                   8);
   return Value;
 }

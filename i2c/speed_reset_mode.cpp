@@ -22,12 +22,15 @@ struct BUS_SPEED_BAND {
 
 // Fastest first; below the last band nothing is written. The 1 MHz band runs in fast mode.
 constexpr BUS_SPEED_BAND BusSpeedBands[] = {
-    {1000000, 0x00280028u, IC_FS_SCL_HCNT, 30, IC_FS_SCL_LCNT, 80, SPEED_CONTROL(IC_CON_SPEED_FAST)},
-    {400000, 0x001C001Cu, IC_FS_SCL_HCNT, 128, IC_FS_SCL_LCNT, 160, SPEED_CONTROL(IC_CON_SPEED_FAST)},
+    {1000000, 0x00280028u, IC_FS_SCL_HCNT, 30, IC_FS_SCL_LCNT, 80,
+     SPEED_CONTROL(IC_CON_SPEED_FAST)},
+    {400000, 0x001C001Cu, IC_FS_SCL_HCNT, 128, IC_FS_SCL_LCNT, 160,
+     SPEED_CONTROL(IC_CON_SPEED_FAST)},
     {100000, 0x001C001Cu, IC_SS_SCL_HCNT, 528, IC_SS_SCL_LCNT, 640,
      SPEED_CONTROL(IC_CON_SPEED_STANDARD)},
 };
-static_assert(SPEED_CONTROL(IC_CON_SPEED_STANDARD) == 0x63 && SPEED_CONTROL(IC_CON_SPEED_FAST) == 0x65);
+static_assert(SPEED_CONTROL(IC_CON_SPEED_STANDARD) == 0x63 &&
+              SPEED_CONTROL(IC_CON_SPEED_FAST) == 0x65);
 
 // Nominal rate of each SPEED field value; 0 means no speed mode is selected.
 constexpr UINTN SpeedFieldHertz[] = {0, 100000, 400000, 3400000};

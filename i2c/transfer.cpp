@@ -10,7 +10,7 @@
 #define TRANSFER_SDA_HOLD 0x001E001Eu
 #define TRANSFER_FS_SCL_HCNT 193u
 #define TRANSFER_FS_SCL_LCNT 313u
-#define TRANSFER_CONTROL \
+#define TRANSFER_CONTROL                                                                \
   (IC_CON_MASTER_MODE | (IC_CON_SPEED_FAST << IC_CON_SPEED_SHIFT) | IC_CON_RESTART_EN | \
    IC_CON_SLAVE_DISABLE)
 static_assert(TRANSFER_CONTROL == 0x65);
@@ -179,6 +179,6 @@ EFI_STATUS EFIAPI Transfer(I2C_HOST_PROTOCOL *This, UINTN SlaveAddress,
   }
 
   I2C_CONTROLLER_INSTANCE *Record = InstanceFromProtocol(This);
-  return I2cBusTransfer(InstanceRegisterBase(Record), (UINT8)SlaveAddress, WriteLength,
-                        WriteBuffer, ReadLength, ReadBuffer);
+  return I2cBusTransfer(InstanceRegisterBase(Record), (UINT8)SlaveAddress, WriteLength, WriteBuffer,
+                        ReadLength, ReadBuffer);
 }

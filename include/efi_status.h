@@ -5,7 +5,7 @@
 
 #define EFI_ERROR_BIT 0x8000000000000000ull
 #define EFIERR(Code) (EFI_ERROR_BIT | (UINT64)(Code))
-#define EFI_ERROR(Status) (((EFI_STATUS)(Status) & EFI_ERROR_BIT) != 0)
+#define EFI_ERROR(Status) (((EFI_STATUS)(Status)&EFI_ERROR_BIT) != 0)
 
 #define EFI_SUCCESS 0ull
 #define EFI_LOAD_ERROR EFIERR(1)

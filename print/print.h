@@ -33,8 +33,7 @@
 // Returns the characters written (or, count-only, needed), terminator not counted; 0 when
 // refused. Count-only mode never writes, even when given a buffer. The engine reads a copy of
 // Arguments, so the caller's list still starts at its first argument afterwards.
-UINTN PrintCore(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format,
-                va_list Arguments);
+UINTN PrintCore(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format, va_list Arguments);
 // BufferSize in bytes; UTF-16 format and output.
 UINTN UnicodePrintToBuffer(CHAR16 *Buffer, UINTN BufferSize, const CHAR16 *Format, ...);
 UINTN PrintToBuffer(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format, ...);

@@ -16,8 +16,8 @@ struct DIRECTIVE_FLAG {
   UINTN Flag;
 };
 constexpr DIRECTIVE_FLAG DirectiveFlags[] = {
-    {u'-', PRINT_LEFT_ALIGN},   {u'+', PRINT_PLUS_SIGN}, {u' ', PRINT_SPACE_SIGN},
-    {u',', PRINT_THOUSANDS},    {u'l', PRINT_64BIT},     {u'L', PRINT_64BIT},
+    {u'-', PRINT_LEFT_ALIGN},    {u'+', PRINT_PLUS_SIGN}, {u' ', PRINT_SPACE_SIGN},
+    {u',', PRINT_THOUSANDS},     {u'l', PRINT_64BIT},     {u'L', PRINT_64BIT},
     {u'.', PRINT_HAS_PRECISION},
 };
 
@@ -117,9 +117,8 @@ VOID EmitItem(PRINT_SINK &Sink, PRINT_ITEM &Item) {
 
   UINTN Position = Item.Prefix != 0 ? 1 : 0;
   for (UINTN Index = 0; Position < Item.Count; Index++) {
-    const CHAR16 Character =
-        Reversed ? (CHAR16)(UINT8)((const CHAR8 *)Item.Text)[-(INTN)Index]
-                 : TextCharacter(Item.Text, Index, Wide);
+    const CHAR16 Character = Reversed ? (CHAR16)(UINT8)((const CHAR8 *)Item.Text)[-(INTN)Index]
+                                      : TextCharacter(Item.Text, Index, Wide);
     if (Character == 0) break;
     PutCharacter(Sink, Character);
     Position++;

@@ -3,8 +3,8 @@
 UINTN UnicodePrintToBuffer(CHAR16 *Buffer, UINTN BufferSize, const CHAR16 *Format, ...) {
   va_list Arguments;
   va_start(Arguments, Format);
-  const UINTN Length = PrintCore(Buffer, BufferSize / 2, PRINT_WIDE_OUTPUT | PRINT_WIDE_FORMAT,
-                                 Format, Arguments);
+  const UINTN Length =
+      PrintCore(Buffer, BufferSize / 2, PRINT_WIDE_OUTPUT | PRINT_WIDE_FORMAT, Format, Arguments);
   va_end(Arguments);
   return Length;
 }

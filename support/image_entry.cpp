@@ -1,8 +1,9 @@
 #include "i2c/driver_entry.h"
 #include "support.h"
 
-extern "C" EFI_STATUS EFIAPI ImageEntryPoint(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
-  (VOID)ImageHandle;  // not kept
+extern "C" EFI_STATUS EFIAPI ImageEntryPoint(EFI_HANDLE ImageHandle,
+                                             EFI_SYSTEM_TABLE *SystemTable) {
+  (VOID) ImageHandle;  // not kept
   SystemTablePointer = SystemTable;
   BootServicesTable = SystemTable->BootServices;
   FindHobList();

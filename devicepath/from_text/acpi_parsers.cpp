@@ -95,8 +95,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiExp(CHAR16 *ParameterText) {
   const CHAR16 *Cid = NextParameter(&Cursor);
   const CHAR16 *UidString = NextParameter(&Cursor);
   const UINTN UidLength = ParameterTextLength(UidString);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(
-      ACPI_DEVICE_PATH, ACPI_EXTENDED_DP, ACPI_EXTENDED_FIXED_LENGTH + 3 + UidLength);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(ACPI_DEVICE_PATH, ACPI_EXTENDED_DP,
+                                                      ACPI_EXTENDED_FIXED_LENGTH + 3 + UidLength);
   if (Node == nullptr) return nullptr;
   WriteUnaligned32(NodeField(Node, 4), TextToEisaId(Hid));
   const UINT32 CidValue = (Cid[0] == 0 || Cid[0] == u'0') ? 0 : TextToEisaId(Cid);
@@ -108,7 +108,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiExp(CHAR16 *ParameterText) {
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiAdr(CHAR16 *ParameterText) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(ACPI_DEVICE_PATH, ACPI_ADR_DP, ACPI_ADR_FIRST_LENGTH);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(ACPI_DEVICE_PATH, ACPI_ADR_DP, ACPI_ADR_FIRST_LENGTH);
   if (Node == nullptr) return nullptr;
   CHAR16 *Cursor = ParameterText;
   for (UINTN Index = 0;; Index++) {

@@ -140,7 +140,8 @@ EFI_STATUS HexTextToBytes(const CHAR16 *Text, UINTN Length, UINT8 *Buffer, UINTN
     if (!IsHexDigit(Text[Index])) return EFI_UNSUPPORTED;
   }
   for (UINTN Index = 0; Index < Length / 2; Index++) {
-    Buffer[Index] = (UINT8)(HexDigitValue(Text[2 * Index]) * 16 + HexDigitValue(Text[2 * Index + 1]));
+    Buffer[Index] =
+        (UINT8)(HexDigitValue(Text[2 * Index]) * 16 + HexDigitValue(Text[2 * Index + 1]));
   }
   return EFI_SUCCESS;
 }
@@ -168,9 +169,9 @@ EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
     }
   }
   // Data1, Data2 and Data3 are written out most significant digit first; stored little-endian.
-  const UINT8 Layout[16] = {TextOrder[3], TextOrder[2], TextOrder[1], TextOrder[0],
-                            TextOrder[5], TextOrder[4], TextOrder[7], TextOrder[6],
-                            TextOrder[8], TextOrder[9], TextOrder[10], TextOrder[11],
+  const UINT8 Layout[16] = {TextOrder[3],  TextOrder[2],  TextOrder[1],  TextOrder[0],
+                            TextOrder[5],  TextOrder[4],  TextOrder[7],  TextOrder[6],
+                            TextOrder[8],  TextOrder[9],  TextOrder[10], TextOrder[11],
                             TextOrder[12], TextOrder[13], TextOrder[14], TextOrder[15]};
   CopyBytes(Guid, Layout, sizeof(Layout));
   return EFI_SUCCESS;

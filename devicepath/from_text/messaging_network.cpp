@@ -39,8 +39,7 @@ UINTN TextLength(const CHAR16 *Text) {
 // The number of parameters NextParameter splits off Text, counted on a scratch copy so the
 // text stays whole; 0 when the copy cannot be made or the count passes Limit.
 UINTN CountParameters(const CHAR16 *Text, UINTN Limit) {
-  CHAR16 *Copy =
-      (CHAR16 *)AllocateBootPoolCopy((TextLength(Text) + 1) * sizeof(CHAR16), Text);
+  CHAR16 *Copy = (CHAR16 *)AllocateBootPoolCopy((TextLength(Text) + 1) * sizeof(CHAR16), Text);
   if (Copy == nullptr) return 0;
   UINTN Count = 0;
   CHAR16 *Cursor = Copy;
@@ -57,7 +56,7 @@ UINTN CountParameters(const CHAR16 *Text, UINTN Limit) {
 UINTN TextToNetworkProtocol(const CHAR16 *Parameter) {
   UINTN Protocol;
   return FindParameterWord(NetworkProtocolWords, Parameter, &Protocol) ? Protocol
-                                                                        : TextToUintn(Parameter);
+                                                                       : TextToUintn(Parameter);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMAC(CHAR16 *ParameterText) {

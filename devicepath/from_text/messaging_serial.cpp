@@ -48,12 +48,12 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUart(CHAR16 *ParameterText) {
     TextToUint64(BaudRate, &Baud);
   }
   WriteUnaligned64(Bytes + 8, Baud);
-  Bytes[16] = (UINT8)(FindParameterWord(DefaultDataBitsWords, DataBits, &Word)
-                          ? Word
-                          : TextToUintn(DataBits));
+  Bytes[16] =
+      (UINT8)(FindParameterWord(DefaultDataBitsWords, DataBits, &Word) ? Word
+                                                                       : TextToUintn(DataBits));
   Bytes[17] = ParityOf(Parity);
-  Bytes[18] = (UINT8)(FindParameterWord(StopBitsWords, StopBits, &Word) ? Word
-                                                                        : TextToUintn(StopBits));
+  Bytes[18] =
+      (UINT8)(FindParameterWord(StopBitsWords, StopBits, &Word) ? Word : TextToUintn(StopBits));
   return Node;
 }
 

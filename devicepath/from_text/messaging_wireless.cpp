@@ -29,8 +29,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBluetoothLE(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Address = NextParameter(&Cursor);
   const CHAR16 *AddressType = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_LE_DP, 11);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_LE_DP, 11);
   if (Node == nullptr) return nullptr;
   UINT8 *Bytes = (UINT8 *)Node;
   HexTextToBytes(Address, BLUETOOTH_ADDRESS_DIGITS, Bytes + 4, 6);

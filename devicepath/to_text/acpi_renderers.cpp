@@ -17,9 +17,12 @@ struct PNP_SHORTCUT {
 };
 
 constexpr PNP_SHORTCUT PnpShortcuts[] = {
-    {PCI_ROOT_PRODUCT, u"PciRoot(0x%x)"},  {PCIE_ROOT_PRODUCT, u"PcieRoot(0x%x)"},
-    {0x0604, u"Floppy(0x%x)"},             {0x0301, u"Keyboard(0x%x)"},
-    {0x0501, u"Serial(0x%x)"},             {0x0401, u"ParallelPort(0x%x)"},
+    {PCI_ROOT_PRODUCT, u"PciRoot(0x%x)"},
+    {PCIE_ROOT_PRODUCT, u"PcieRoot(0x%x)"},
+    {0x0604, u"Floppy(0x%x)"},
+    {0x0301, u"Keyboard(0x%x)"},
+    {0x0501, u"Serial(0x%x)"},
+    {0x0401, u"ParallelPort(0x%x)"},
 };
 
 // Three letters and four hexadecimal digits, as in PNP0A03.

@@ -5,8 +5,8 @@
 namespace {
 
 // Indexed by the device type; 0 and values past the end print as numbers.
-constexpr const CHAR16 *BbsDeviceTypeWords[] = {
-    nullptr, u"Floppy", u"HD", u"CDROM", u"PCMCIA", u"USB", u"Network"};
+constexpr const CHAR16 *BbsDeviceTypeWords[] = {nullptr,   u"Floppy", u"HD",     u"CDROM",
+                                                u"PCMCIA", u"USB",    u"Network"};
 
 constexpr UINTN BBS_DEVICE_TYPE_WORD_COUNT =
     sizeof(BbsDeviceTypeWords) / sizeof(BbsDeviceTypeWords[0]);
@@ -17,8 +17,8 @@ VOID EFIAPI RenderBBSNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   const UINT16 DeviceType = NodeField16(Node, 4);
   const CHAR8 *Description = (const CHAR8 *)NodeFieldAddress(Node, 8);
-  const CHAR16 *Word = DeviceType < BBS_DEVICE_TYPE_WORD_COUNT ? BbsDeviceTypeWords[DeviceType]
-                                                               : nullptr;
+  const CHAR16 *Word =
+      DeviceType < BBS_DEVICE_TYPE_WORD_COUNT ? BbsDeviceTypeWords[DeviceType] : nullptr;
   if (Word != nullptr) {
     TextPoolAppend(Pool, u"BBS(%s,%a", Word, Description);
   } else {

@@ -28,8 +28,8 @@ VOID AppendGuidNode(TEXT_POOL *Pool, const CHAR16 *Format, const EFI_DEVICE_PATH
 
 }  // namespace
 
-VOID EFIAPI RenderHDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
-                         BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
+VOID EFIAPI RenderHDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts) {
   const UINTN Partition = NodeField32(Node, 4);
   const UINT8 SignatureType = NodeField8(Node, 41);
   if (SignatureType == MBR_SIGNATURE_TYPE) {
@@ -64,8 +64,8 @@ VOID EFIAPI RenderFilePathNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *
   TextPoolAppend(Pool, u"%s", (const CHAR16 *)NodeFieldAddress(Node, 4));
 }
 
-VOID EFIAPI RenderFvNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
-                         BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
+VOID EFIAPI RenderFvNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts) {
   AppendGuidNode(Pool, u"Fv(%g)", Node);
 }
 

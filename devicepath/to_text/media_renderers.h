@@ -4,8 +4,8 @@
 
 #include "text_pool.h"
 
-VOID EFIAPI RenderHDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
-                         BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
+VOID EFIAPI RenderHDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts);
 VOID EFIAPI RenderCDROMNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
 VOID EFIAPI RenderMediaNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -13,8 +13,8 @@ VOID EFIAPI RenderMediaNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
 // The path text itself, no keyword.
 VOID EFIAPI RenderFilePathNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
-VOID EFIAPI RenderFvNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
-                         BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
+VOID EFIAPI RenderFvNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts);
 VOID EFIAPI RenderFvFileNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                              BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
 VOID EFIAPI RenderOffsetNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,

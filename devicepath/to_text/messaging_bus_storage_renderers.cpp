@@ -16,10 +16,10 @@ struct USB_CLASS_KEYWORD {
 };
 
 constexpr USB_CLASS_KEYWORD UsbClassKeywords[] = {
-    {0x01, u"UsbAudio"},       {0x02, u"UsbCDCControl"}, {0x03, u"UsbHID"},
-    {0x06, u"UsbImage"},       {0x07, u"UsbPrinter"},    {0x08, u"UsbMassStorage"},
-    {0x09, u"UsbHub"},         {0x0A, u"UsbCDCData"},    {0x0B, u"UsbSmartCard"},
-    {0x0E, u"UsbVideo"},       {0xDC, u"UsbDiagnostic"}, {0xE0, u"UsbWireless"},
+    {0x01, u"UsbAudio"}, {0x02, u"UsbCDCControl"}, {0x03, u"UsbHID"},
+    {0x06, u"UsbImage"}, {0x07, u"UsbPrinter"},    {0x08, u"UsbMassStorage"},
+    {0x09, u"UsbHub"},   {0x0A, u"UsbCDCData"},    {0x0B, u"UsbSmartCard"},
+    {0x0E, u"UsbVideo"}, {0xDC, u"UsbDiagnostic"}, {0xE0, u"UsbWireless"},
 };
 
 // Application-specific class 0xFE, indexed by device subclass 1 to 3.
@@ -105,8 +105,8 @@ VOID EFIAPI RenderUFSNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
   TextPoolAppend(Pool, u"UFS(0x%x,0x%x)", (UINTN)Bytes[4], (UINTN)Bytes[5]);
 }
 
-VOID EFIAPI RenderSDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
-                         BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
+VOID EFIAPI RenderSDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts) {
   TextPoolAppend(Pool, u"SD(0x%x)", (UINTN)NodeBytes(Node)[4]);
 }
 
@@ -141,13 +141,13 @@ VOID EFIAPI RenderUsbWwidNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *N
   UINTN InterfaceNumber = ReadUnaligned16(Bytes + 4);
 
   if (SerialCount == 0) {
-    TextPoolAppend(Pool, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", VendorId, ProductId,
-                   InterfaceNumber, u"");
+    TextPoolAppend(Pool, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", VendorId, ProductId, InterfaceNumber,
+                   u"");
     return;
   }
   if (ReadUnaligned16(Serial + 2 * (SerialCount - 1)) == 0) {
-    TextPoolAppend(Pool, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", VendorId, ProductId,
-                   InterfaceNumber, (const CHAR16 *)Serial);
+    TextPoolAppend(Pool, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", VendorId, ProductId, InterfaceNumber,
+                   (const CHAR16 *)Serial);
     return;
   }
 
@@ -155,8 +155,8 @@ VOID EFIAPI RenderUsbWwidNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *N
   if (Copy != nullptr) {
     CopyBytes(Copy, Serial, SerialCount * sizeof(CHAR16));
     Copy[SerialCount] = 0;
-    TextPoolAppend(Pool, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", VendorId, ProductId,
-                   InterfaceNumber, Copy);
+    TextPoolAppend(Pool, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", VendorId, ProductId, InterfaceNumber,
+                   Copy);
     FreeBootPool(Copy);
     return;
   }
@@ -218,9 +218,9 @@ VOID EFIAPI RenderInfinibandNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL
                                  BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   const UINT8 *Bytes = NodeBytes(Node);
   const EFI_GUID PortGid = NodeGuid(Node, 8);
-  TextPoolAppend(Pool, u"Infiniband(0x%x,%g,0x%lx,0x%lx,0x%lx)",
-                 (UINTN)ReadUnaligned32(Bytes + 4), &PortGid, ReadUnaligned64(Bytes + 24),
-                 ReadUnaligned64(Bytes + 32), ReadUnaligned64(Bytes + 40));
+  TextPoolAppend(Pool, u"Infiniband(0x%x,%g,0x%lx,0x%lx,0x%lx)", (UINTN)ReadUnaligned32(Bytes + 4),
+                 &PortGid, ReadUnaligned64(Bytes + 24), ReadUnaligned64(Bytes + 32),
+                 ReadUnaligned64(Bytes + 40));
 }
 
 VOID EFIAPI RenderUartNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,

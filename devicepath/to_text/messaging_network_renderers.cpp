@@ -50,13 +50,11 @@ constexpr const CHAR16 *Ipv6OriginTexts[] = {u",Static,", u",StatelessAutoConfig
 }  // namespace
 
 VOID AppendIpv6AddressText(TEXT_POOL *Pool, const UINT8 *Address) {
-  TextPoolAppend(Pool,
-                 u"%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x",
+  TextPoolAppend(Pool, u"%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x",
                  (UINTN)Address[0], (UINTN)Address[1], (UINTN)Address[2], (UINTN)Address[3],
                  (UINTN)Address[4], (UINTN)Address[5], (UINTN)Address[6], (UINTN)Address[7],
                  (UINTN)Address[8], (UINTN)Address[9], (UINTN)Address[10], (UINTN)Address[11],
-                 (UINTN)Address[12], (UINTN)Address[13], (UINTN)Address[14],
-                 (UINTN)Address[15]);
+                 (UINTN)Address[12], (UINTN)Address[13], (UINTN)Address[14], (UINTN)Address[15]);
 }
 
 VOID EFIAPI RenderMACNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,

@@ -17,8 +17,8 @@ struct NODE_FIT_ENTRY {
 };
 
 // TRUE when Count NUL-terminated 8-bit strings start at Offset and all end before Length.
-BOOLEAN AsciiStringsEndInside(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Offset,
-                              UINTN Length, UINTN Count) {
+BOOLEAN AsciiStringsEndInside(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Offset, UINTN Length,
+                              UINTN Count) {
   for (UINTN Position = Offset; Position < Length && Count > 0; Position++) {
     if (NodeField8(Node, Position) == 0) Count--;
   }

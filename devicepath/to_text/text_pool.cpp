@@ -10,15 +10,13 @@ CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...) {
   va_start(Arguments, Format);
   va_list CountArguments;
   va_copy(CountArguments, Arguments);
-  const UINTN Needed =
-      PrintCore(nullptr, 0, PRINT_COUNT_ONLY | PRINT_WIDE_FORMAT | PRINT_WIDE_OUTPUT, Format,
-                CountArguments);
+  const UINTN Needed = PrintCore(
+      nullptr, 0, PRINT_COUNT_ONLY | PRINT_WIDE_FORMAT | PRINT_WIDE_OUTPUT, Format, CountArguments);
   va_end(CountArguments);
 
   if ((Pool->Count + Needed) * 2 + 2 > Pool->Capacity) {
     const UINTN NewCapacity = (Pool->Count + 2 * Needed + 2) * 2;
-    CHAR16 *Larger =
-        (CHAR16 *)ReallocateBootPool(Pool->Count * 2, NewCapacity, Pool->Text);
+    CHAR16 *Larger = (CHAR16 *)ReallocateBootPool(Pool->Count * 2, NewCapacity, Pool->Text);
     if (Larger == nullptr) {
       // The old buffer is still ours: release it and leave the pool visibly failed.
       if (Pool->Text != nullptr) FreeBootPool(Pool->Text);

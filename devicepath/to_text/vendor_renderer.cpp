@@ -12,8 +12,8 @@ enum VENDOR_SHORTCUT_FORM : UINT8 { VENDOR_FIXED_TEXT, VENDOR_UART_FLOW_CONTROL,
 struct VENDOR_SHORTCUT {
   EFI_GUID Guid;
   VENDOR_SHORTCUT_FORM Form;
-  const CHAR16 *Text;    // VENDOR_FIXED_TEXT only
-  UINT16 NeededLength;   // the fields the form reads
+  const CHAR16 *Text;   // VENDOR_FIXED_TEXT only
+  UINT16 NeededLength;  // the fields the form reads
 };
 
 // Compared in this order.
@@ -38,8 +38,7 @@ constexpr VENDOR_TYPE_WORD VendorTypeWords[] = {
 // Indexed by the low two bits of the flow-control map; 3 has no text.
 constexpr const CHAR16 *FlowControlWords[] = {u"None", u"Hardware", u"XonXoff", nullptr};
 
-const VENDOR_SHORTCUT *FindShortcut(const EFI_DEVICE_PATH_PROTOCOL *Node,
-                                    BOOLEAN AllowShortcuts) {
+const VENDOR_SHORTCUT *FindShortcut(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN AllowShortcuts) {
   if (Node->Type != MESSAGING_DEVICE_PATH || AllowShortcuts == FALSE) return nullptr;
   const EFI_GUID Guid = NodeGuid(Node, 4);
   for (const VENDOR_SHORTCUT &Shortcut : VendorShortcuts) {

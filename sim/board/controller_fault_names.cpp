@@ -13,8 +13,7 @@ struct FaultName {
 const FaultName FaultNames[] = {
     {"no-ack-address", "no-ack-address",
      [](ControllerFaults &F, unsigned) { F.NackAddress = true; }},
-    {"no-ack-byte", "no-ack-byte[=N]",
-     [](ControllerFaults &F, unsigned N) { F.NackDataByte = N; }},
+    {"no-ack-byte", "no-ack-byte[=N]", [](ControllerFaults &F, unsigned N) { F.NackDataByte = N; }},
     {"sda-held-low", "sda-held-low", [](ControllerFaults &F, unsigned) { F.SdaHeldLow = true; }},
     {"enable-never-reported", "enable-never-reported",
      [](ControllerFaults &F, unsigned) { F.EnableNeverReported = true; }},

@@ -8,9 +8,9 @@ namespace {
 
 // Power-on values of the registers that simply hold what is written.
 const std::pair<uint32_t, uint32_t> PlainResetValues[] = {
-    {IC_CON, 0x65},         {IC_TAR, 0x55},         {IC_SS_SCL_HCNT, 0x190},
+    {IC_CON, 0x65},          {IC_TAR, 0x55},         {IC_SS_SCL_HCNT, 0x190},
     {IC_SS_SCL_LCNT, 0x1D6}, {IC_FS_SCL_HCNT, 0x3C}, {IC_FS_SCL_LCNT, 0x82},
-    {IC_INTR_MASK, 0x8FF},  {IC_SDA_HOLD, 0x1},
+    {IC_INTR_MASK, 0x8FF},   {IC_SDA_HOLD, 0x1},
 };
 
 // These take writes only while IC_ENABLE is clear, as on the real core.
@@ -176,7 +176,8 @@ void DwI2cControllerModel::WriteAligned(uint32_t Offset, uint32_t Value) {
       LatchedInterrupts |= IC_INTR_TX_OVER;
       return;
     }
-    TxFifo.push_back((uint16_t)(Value & (IC_DATA_CMD_DATA_MASK | IC_DATA_CMD_CMD | IC_DATA_CMD_STOP)));
+    TxFifo.push_back(
+        (uint16_t)(Value & (IC_DATA_CMD_DATA_MASK | IC_DATA_CMD_CMD | IC_DATA_CMD_STOP)));
     return;
   }
   if (WritableOnlyWhenDisabled(Offset) && (Enable & IC_ENABLE_ENABLE) != 0) {

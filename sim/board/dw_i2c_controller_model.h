@@ -18,12 +18,12 @@
 // Misbehaviours the model can be switched to, one field per kind.
 struct ControllerFaults {
   enum class Vanish { No, AllOnes, ControlZero };
-  bool NackAddress = false;       // no target acknowledges its address
-  unsigned NackDataByte = 0;      // the Nth written data byte of a transfer is not acknowledged
-  bool SdaHeldLow = false;        // the bus never frees, so nothing moves and ACTIVITY stays set
+  bool NackAddress = false;   // no target acknowledges its address
+  unsigned NackDataByte = 0;  // the Nth written data byte of a transfer is not acknowledged
+  bool SdaHeldLow = false;    // the bus never frees, so nothing moves and ACTIVITY stays set
   bool EnableNeverReported = false;
   bool DisableNeverReported = false;
-  Vanish Vanished = Vanish::No;   // every register reads all ones, or zero
+  Vanish Vanished = Vanish::No;  // every register reads all ones, or zero
 };
 
 class DwI2cControllerModel : public RegisterBlockDevice {

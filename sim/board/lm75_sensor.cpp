@@ -1,8 +1,8 @@
 #include "lm75_sensor.h"
 
 Lm75Sensor::Lm75Sensor() {
-  SetTemperatureHalfDegrees(51);          // 25.5 degrees
-  Registers[Hysteresis] = 75 << 8;        // the part's power-on limits
+  SetTemperatureHalfDegrees(51);    // 25.5 degrees
+  Registers[Hysteresis] = 75 << 8;  // the part's power-on limits
   Registers[Overtemperature] = 80 << 8;
 }
 

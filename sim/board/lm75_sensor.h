@@ -10,7 +10,12 @@
 
 class Lm75Sensor : public I2cTarget {
  public:
-  enum Register : uint8_t { Temperature = 0, Configuration = 1, Hysteresis = 2, Overtemperature = 3 };
+  enum Register : uint8_t {
+    Temperature = 0,
+    Configuration = 1,
+    Hysteresis = 2,
+    Overtemperature = 3
+  };
 
   Lm75Sensor();
 

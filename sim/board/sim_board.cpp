@@ -68,7 +68,7 @@ void SimBoard::SetFunction(unsigned Index, const FUNCTION_CONFIG &Config) {
   Put(Function.Space, COMMAND, Config.Command, 2);
   Put(Function.WriteMask, COMMAND, COMMAND_WRITABLE, 2);
   Put(Function.Space, CLASS_CODE, 0x0C8000, 3);  // serial bus controller, other
-  Function.Space[HEADER_TYPE] = 0x80;              // multi-function device
+  Function.Space[HEADER_TYPE] = 0x80;            // multi-function device
   // A 4 KiB memory BAR: bits 31:12 are the address, 11:4 read as zero, 3:0 give the type.
   const uint32_t TypeBits = Config.Bar64 ? BAR_TYPE_64 : 0;
   Put(Function.Space, BAR0, uint32_t(Config.BarAddress & 0xFFFFF000u) | TypeBits, 4);
@@ -84,7 +84,8 @@ void SimBoard::SetRegisterBlockDevice(unsigned Index, RegisterBlockDevice *Devic
   Functions.at(Index).Plugged = Device;
 }
 
-void SimBoard::AdoptRegisterBlockDevice(unsigned Index, std::unique_ptr<RegisterBlockDevice> Device) {
+void SimBoard::AdoptRegisterBlockDevice(unsigned Index,
+                                        std::unique_ptr<RegisterBlockDevice> Device) {
   FUNCTION &Function = Functions.at(Index);
   Function.Adopted = std::move(Device);
   Function.Plugged = Function.Adopted.get();
@@ -157,7 +158,8 @@ static bool DecodeConfig(uint64_t Address, unsigned &Index, uint32_t &Offset) {
   const uint64_t Relative = Address - SimBoard::CONFIG_BASE;
   const unsigned Bus = unsigned(Relative >> 20) & 0xFF, Device = unsigned(Relative >> 15) & 0x1F,
                  Function = unsigned(Relative >> 12) & 0x7;
-  if (Bus != SimBoard::BUS || Device != SimBoard::DEVICE || Function >= SimBoard::CONTROLLER_COUNT) {
+  if (Bus != SimBoard::BUS || Device != SimBoard::DEVICE ||
+      Function >= SimBoard::CONTROLLER_COUNT) {
     return false;
   }
   Index = Function;
@@ -166,7 +168,8 @@ static bool DecodeConfig(uint64_t Address, unsigned &Index, uint32_t &Offset) {
 }
 
 static bool InConfigWindow(uint64_t Address) {
-  return Address >= SimBoard::CONFIG_BASE && Address - SimBoard::CONFIG_BASE < SimBoard::CONFIG_SIZE;
+  return Address >= SimBoard::CONFIG_BASE &&
+         Address - SimBoard::CONFIG_BASE < SimBoard::CONFIG_SIZE;
 }
 
 uint32_t SimBoard::Read(uint64_t Address, unsigned Width) {
@@ -199,7 +202,8 @@ void SimBoard::Write(uint64_t Address, unsigned Width, uint32_t Value) {
       for (unsigned Byte = 0; Byte < Width && Offset + Byte < Function.Space.size(); Byte++) {
         const uint8_t Mask = Function.WriteMask[Offset + Byte];
         const uint8_t Incoming = uint8_t(Value >> (8 * Byte));
-        Function.Space[Offset + Byte] = uint8_t((Function.Space[Offset + Byte] & ~Mask) | (Incoming & Mask));
+        Function.Space[Offset + Byte] =
+            uint8_t((Function.Space[Offset + Byte] & ~Mask) | (Incoming & Mask));
       }
     }
     Record(Access);

@@ -432,9 +432,8 @@ EFI_STATUS SimFirmware::CreateEvent(UINT32 Type, EFI_TPL NotifyTpl, EFI_EVENT_NO
                                     VOID *Context, EFI_EVENT *Event) {
   CallCounts.CreateEvent++;
   const bool Notifying = (Type & (EVT_NOTIFY_SIGNAL | EVT_NOTIFY_WAIT)) != 0;
-  if (Event == nullptr ||
-      (Notifying && (Notify == nullptr || NotifyTpl <= TPL_APPLICATION ||
-                     NotifyTpl > TPL_HIGH_LEVEL))) {
+  if (Event == nullptr || (Notifying && (Notify == nullptr || NotifyTpl <= TPL_APPLICATION ||
+                                         NotifyTpl > TPL_HIGH_LEVEL))) {
     RecordError("CreateEvent: invalid parameter");
     return EFI_INVALID_PARAMETER;
   }
@@ -520,7 +519,8 @@ std::vector<SimFirmware::EVENT_STATE> SimFirmware::Events() const {
                       Entry->Context, Entry->Closed, Entry->NotifyCount, {}};
     if (!Entry->Closed) {
       for (const auto &Registration : RegistrationList) {
-        if (Registration->Event == Entry.get()) State.Registrations.push_back(Registration->Protocol);
+        if (Registration->Event == Entry.get())
+          State.Registrations.push_back(Registration->Protocol);
       }
     }
     States.push_back(State);

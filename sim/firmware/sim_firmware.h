@@ -101,7 +101,7 @@ class SimFirmware {
     EFI_EVENT_NOTIFY Notify;
     void *Context;
     bool Closed;
-    unsigned NotifyCount;  // times the notify function ran
+    unsigned NotifyCount;                 // times the notify function ran
     std::vector<EFI_GUID> Registrations;  // protocols it is registered for (while open)
   };
   std::vector<EVENT_STATE> Events() const;
@@ -115,8 +115,8 @@ class SimFirmware {
 
   // ---- Service call counts ----------------------------------------------------------------
   struct SERVICE_CALLS {
-    unsigned AllocatePool = 0, FreePool = 0, AllocatePages = 0, CreateEvent = 0,
-             SignalEvent = 0, CloseEvent = 0, RegisterProtocolNotify = 0, LocateProtocol = 0,
+    unsigned AllocatePool = 0, FreePool = 0, AllocatePages = 0, CreateEvent = 0, SignalEvent = 0,
+             CloseEvent = 0, RegisterProtocolNotify = 0, LocateProtocol = 0,
              InstallMultipleProtocolInterfaces = 0, Unsupported = 0;
   };
   const SERVICE_CALLS &Calls() const { return CallCounts; }
@@ -134,8 +134,7 @@ class SimFirmware {
                          EFI_EVENT *Event);
   EFI_STATUS SignalEvent(EFI_EVENT Event);
   EFI_STATUS CloseEvent(EFI_EVENT Event);
-  EFI_STATUS RegisterProtocolNotify(const EFI_GUID *Protocol, EFI_EVENT Event,
-                                    VOID **Registration);
+  EFI_STATUS RegisterProtocolNotify(const EFI_GUID *Protocol, EFI_EVENT Event, VOID **Registration);
   EFI_STATUS LocateProtocol(const EFI_GUID *Protocol, VOID *Registration, VOID **Interface);
   // Pairs (GUID, interface) already taken from the variadic list.
   EFI_STATUS InstallInterfaces(EFI_HANDLE *Handle,

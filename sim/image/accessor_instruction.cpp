@@ -23,7 +23,8 @@ constexpr ACCESSOR_FORM ACCESSOR_FORMS[] = {
 
 }  // namespace
 
-std::optional<ACCESSOR_INSTRUCTION> DecodeAccessorInstruction(const uint8_t *Bytes, size_t Available) {
+std::optional<ACCESSOR_INSTRUCTION> DecodeAccessorInstruction(const uint8_t *Bytes,
+                                                              size_t Available) {
   for (const ACCESSOR_FORM &Form : ACCESSOR_FORMS) {
     if (Form.Length <= Available && std::memcmp(Bytes, Form.Bytes, Form.Length) == 0)
       return ACCESSOR_INSTRUCTION{Form.Kind, Form.Width, Form.Length};
@@ -33,8 +34,11 @@ std::optional<ACCESSOR_INSTRUCTION> DecodeAccessorInstruction(const uint8_t *Byt
 
 uint64_t LoadIntoRax(uint64_t Rax, unsigned Width, uint32_t Value) {
   switch (Width) {
-    case 1: return (Rax & ~0xFFull) | (Value & 0xFFu);
-    case 2: return (Rax & ~0xFFFFull) | (Value & 0xFFFFu);
-    default: return Value;
+    case 1:
+      return (Rax & ~0xFFull) | (Value & 0xFFu);
+    case 2:
+      return (Rax & ~0xFFFFull) | (Value & 0xFFFFu);
+    default:
+      return Value;
   }
 }

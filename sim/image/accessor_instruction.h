@@ -15,7 +15,8 @@ struct ACCESSOR_INSTRUCTION {
 
 // Decodes the instruction in Bytes (Available bytes readable), or nothing when it is not one
 // of the accessor forms.
-std::optional<ACCESSOR_INSTRUCTION> DecodeAccessorInstruction(const uint8_t *Bytes, size_t Available);
+std::optional<ACCESSOR_INSTRUCTION> DecodeAccessorInstruction(const uint8_t *Bytes,
+                                                              size_t Available);
 
 // What a load leaves in RAX: AL and AX loads keep the upper bits, an EAX load clears them.
 uint64_t LoadIntoRax(uint64_t Rax, unsigned Width, uint32_t Value);

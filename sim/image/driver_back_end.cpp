@@ -14,46 +14,64 @@ class HostBackEnd : public DriverBackEnd {
  public:
   HostBackEnd()
       : DriverBackEnd(DRIVER_BUILD::Host,
-                      {&SystemTablePointer, &BootServicesTable, &HobList, &DxeServicesTable, &ControllerInstances,
-                       ImageEntryPoint, PciEnumerationCompleteNotify,
-                       {I2C_HOST_PROTOCOL_REVISION, GetBaseAddress, GetBusFrequency, SetBusFrequency, Transfer,
-                        Reset, SetMode},
-                       NodeParsingTable, NodeRenderingTable, NodeTypeNameTable}) {}
+                      {&SystemTablePointer,
+                       &BootServicesTable,
+                       &HobList,
+                       &DxeServicesTable,
+                       &ControllerInstances,
+                       ImageEntryPoint,
+                       PciEnumerationCompleteNotify,
+                       {I2C_HOST_PROTOCOL_REVISION, GetBaseAddress, GetBusFrequency,
+                        SetBusFrequency, Transfer, Reset, SetMode},
+                       NodeParsingTable,
+                       NodeRenderingTable,
+                       NodeTypeNameTable}) {}
   EFI_STATUS ProbeController(I2C_CONTROLLER_INSTANCE *Record, UINTN Index) override {
     return ::ProbeController(Record, Index);
   }
-  EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength, UINT8 *WriteBuffer,
-                            UINT32 ReadLength, UINT8 *ReadBuffer) override {
-    return ::I2cBusTransfer(Registers, SlaveAddress, WriteLength, WriteBuffer, ReadLength, ReadBuffer);
+  EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength,
+                            UINT8 *WriteBuffer, UINT32 ReadLength, UINT8 *ReadBuffer) override {
+    return ::I2cBusTransfer(Registers, SlaveAddress, WriteLength, WriteBuffer, ReadLength,
+                            ReadBuffer);
   }
-  EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
-                              CHAR16 **Text, UINT32 *Findings, PATH_NODE_VISITOR Visitor, VOID *Context) override {
-    return ::DevicePathToText(Path, PathSize, DisplayOnly, AllowShortcuts, Text, Findings, Visitor, Context);
+  EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly,
+                              BOOLEAN AllowShortcuts, CHAR16 **Text, UINT32 *Findings,
+                              PATH_NODE_VISITOR Visitor, VOID *Context) override {
+    return ::DevicePathToText(Path, PathSize, DisplayOnly, AllowShortcuts, Text, Findings, Visitor,
+                              Context);
   }
-  EFI_STATUS DevicePathNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available, BOOLEAN DisplayOnly,
-                                  BOOLEAN AllowShortcuts, CHAR16 **Text, NODE_VERDICT *Verdict) override {
+  EFI_STATUS DevicePathNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
+                                  BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts, CHAR16 **Text,
+                                  NODE_VERDICT *Verdict) override {
     return ::DevicePathNodeToText(Node, Available, DisplayOnly, AllowShortcuts, Text, Verdict);
   }
-  EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) override {
+  EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text,
+                                             TEXT_TO_PATH_RESULT *Result) override {
     return ::TextToDevicePath(Text, Result);
   }
-  EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) override {
+  EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text,
+                                             TEXT_TO_PATH_RESULT *Result) override {
     return ::TextToDeviceNode(Text, Result);
   }
 };
 
 // The image's internal routines; every function of the image follows the UEFI convention.
 typedef EFI_STATUS(EFIAPI *IMAGE_PROBE_CONTROLLER)(I2C_CONTROLLER_INSTANCE *Record, UINTN Index);
-typedef EFI_STATUS(EFIAPI *IMAGE_I2C_BUS_TRANSFER)(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength,
-                                                   UINT8 *WriteBuffer, UINT32 ReadLength, UINT8 *ReadBuffer);
+typedef EFI_STATUS(EFIAPI *IMAGE_I2C_BUS_TRANSFER)(UINT64 Registers, UINT8 SlaveAddress,
+                                                   UINT32 WriteLength, UINT8 *WriteBuffer,
+                                                   UINT32 ReadLength, UINT8 *ReadBuffer);
 typedef VOID(EFIAPI *IMAGE_PATH_NODE_VISITOR)(VOID *Context, const PATH_NODE_REPORT *Report);
-typedef EFI_STATUS(EFIAPI *IMAGE_DEVICE_PATH_TO_TEXT)(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly,
-                                                      BOOLEAN AllowShortcuts, CHAR16 **Text, UINT32 *Findings,
-                                                      IMAGE_PATH_NODE_VISITOR Visitor, VOID *Context);
-typedef EFI_STATUS(EFIAPI *IMAGE_DEVICE_PATH_NODE_TO_TEXT)(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
-                                                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
-                                                           CHAR16 **Text, NODE_VERDICT *Verdict);
-typedef EFI_DEVICE_PATH_PROTOCOL *(EFIAPI *IMAGE_TEXT_TO_PATH)(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result);
+typedef EFI_STATUS(EFIAPI *IMAGE_DEVICE_PATH_TO_TEXT)(const VOID *Path, UINTN PathSize,
+                                                      BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
+                                                      CHAR16 **Text, UINT32 *Findings,
+                                                      IMAGE_PATH_NODE_VISITOR Visitor,
+                                                      VOID *Context);
+typedef EFI_STATUS(EFIAPI *IMAGE_DEVICE_PATH_NODE_TO_TEXT)(const EFI_DEVICE_PATH_PROTOCOL *Node,
+                                                           UINTN Available, BOOLEAN DisplayOnly,
+                                                           BOOLEAN AllowShortcuts, CHAR16 **Text,
+                                                           NODE_VERDICT *Verdict);
+typedef EFI_DEVICE_PATH_PROTOCOL *(EFIAPI *IMAGE_TEXT_TO_PATH)(const CHAR16 *Text,
+                                                               TEXT_TO_PATH_RESULT *Result);
 struct IMAGE_ROUTINES {
   IMAGE_PROBE_CONTROLLER ProbeController;
   IMAGE_I2C_BUS_TRANSFER I2cBusTransfer;
@@ -75,30 +93,37 @@ VOID EFIAPI ForwardVisit(VOID *Context, const PATH_NODE_REPORT *Report) {
 
 class ImageBackEnd : public DriverBackEnd {
  public:
-  ImageBackEnd(std::unique_ptr<DriverImage> Image, const DRIVER_SYMBOLS &Symbols, const IMAGE_ROUTINES &Routines)
+  ImageBackEnd(std::unique_ptr<DriverImage> Image, const DRIVER_SYMBOLS &Symbols,
+               const IMAGE_ROUTINES &Routines)
       : DriverBackEnd(DRIVER_BUILD::Image, Symbols), Loaded(std::move(Image)), Routines(Routines) {}
   const PeImage *Image() const override { return &Loaded->Image(); }
   EFI_STATUS ProbeController(I2C_CONTROLLER_INSTANCE *Record, UINTN Index) override {
     return Routines.ProbeController(Record, Index);
   }
-  EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength, UINT8 *WriteBuffer,
-                            UINT32 ReadLength, UINT8 *ReadBuffer) override {
-    return Routines.I2cBusTransfer(Registers, SlaveAddress, WriteLength, WriteBuffer, ReadLength, ReadBuffer);
+  EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength,
+                            UINT8 *WriteBuffer, UINT32 ReadLength, UINT8 *ReadBuffer) override {
+    return Routines.I2cBusTransfer(Registers, SlaveAddress, WriteLength, WriteBuffer, ReadLength,
+                                   ReadBuffer);
   }
-  EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
-                              CHAR16 **Text, UINT32 *Findings, PATH_NODE_VISITOR Visitor, VOID *Context) override {
+  EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly,
+                              BOOLEAN AllowShortcuts, CHAR16 **Text, UINT32 *Findings,
+                              PATH_NODE_VISITOR Visitor, VOID *Context) override {
     VISITOR_FORWARD Forward = {Visitor, Context};
     return Routines.DevicePathToText(Path, PathSize, DisplayOnly, AllowShortcuts, Text, Findings,
                                      Visitor != nullptr ? ForwardVisit : nullptr, &Forward);
   }
-  EFI_STATUS DevicePathNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available, BOOLEAN DisplayOnly,
-                                  BOOLEAN AllowShortcuts, CHAR16 **Text, NODE_VERDICT *Verdict) override {
-    return Routines.DevicePathNodeToText(Node, Available, DisplayOnly, AllowShortcuts, Text, Verdict);
+  EFI_STATUS DevicePathNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
+                                  BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts, CHAR16 **Text,
+                                  NODE_VERDICT *Verdict) override {
+    return Routines.DevicePathNodeToText(Node, Available, DisplayOnly, AllowShortcuts, Text,
+                                         Verdict);
   }
-  EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) override {
+  EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text,
+                                             TEXT_TO_PATH_RESULT *Result) override {
     return Routines.TextToDevicePath(Text, Result);
   }
-  EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) override {
+  EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text,
+                                             TEXT_TO_PATH_RESULT *Result) override {
     return Routines.TextToDeviceNode(Text, Result);
   }
 
@@ -151,7 +176,8 @@ NODE_PARSER DriverBackEnd::ParserFor(NODE_PARSER HostParser) const {
 NODE_RENDERER DriverBackEnd::RendererFor(NODE_RENDERER HostRenderer) const {
   for (const NODE_RENDERING_ENTRY *Host = ::NodeRenderingTable; Host->Renderer != nullptr; Host++) {
     if (Host->Renderer != HostRenderer) continue;
-    for (const NODE_RENDERING_ENTRY *Own = Table.NodeRenderingTable; Own->Renderer != nullptr; Own++)
+    for (const NODE_RENDERING_ENTRY *Own = Table.NodeRenderingTable; Own->Renderer != nullptr;
+         Own++)
       if (Own->Type == Host->Type && Own->SubType == Host->SubType) return Own->Renderer;
   }
   return nullptr;
@@ -170,7 +196,8 @@ std::unique_ptr<DriverBackEnd> LoadImageDriverBackEnd(const std::string &Path, s
   Symbols.DxeServicesTable = Exports.Get<VOID **>("DxeServicesTable");
   Symbols.ControllerInstances = Exports.Get<I2C_CONTROLLER_INSTANCE **>("ControllerInstances");
   Symbols.ImageEntryPoint = reinterpret_cast<DRIVER_IMAGE_ENTRY_POINT>(Image->Image().EntryPoint());
-  Symbols.PciEnumerationCompleteNotify = Exports.Get<EFI_EVENT_NOTIFY>("PciEnumerationCompleteNotify");
+  Symbols.PciEnumerationCompleteNotify =
+      Exports.Get<EFI_EVENT_NOTIFY>("PciEnumerationCompleteNotify");
   Symbols.Operations = {I2C_HOST_PROTOCOL_REVISION,
                         Exports.Get<I2C_HOST_GET_BASE_ADDRESS>("GetBaseAddress"),
                         Exports.Get<I2C_HOST_GET_BUS_FREQUENCY>("GetBusFrequency"),
@@ -181,12 +208,13 @@ std::unique_ptr<DriverBackEnd> LoadImageDriverBackEnd(const std::string &Path, s
   Symbols.NodeParsingTable = Exports.Get<const NODE_PARSING_ENTRY *>("NodeParsingTable");
   Symbols.NodeRenderingTable = Exports.Get<const NODE_RENDERING_ENTRY *>("NodeRenderingTable");
   Symbols.NodeTypeNameTable = Exports.Get<const NODE_TYPE_NAME_ENTRY *>("NodeTypeNameTable");
-  const IMAGE_ROUTINES Routines = {Exports.Get<IMAGE_PROBE_CONTROLLER>("ProbeController"),
-                                   Exports.Get<IMAGE_I2C_BUS_TRANSFER>("I2cBusTransfer"),
-                                   Exports.Get<IMAGE_DEVICE_PATH_TO_TEXT>("DevicePathToText"),
-                                   Exports.Get<IMAGE_DEVICE_PATH_NODE_TO_TEXT>("DevicePathNodeToText"),
-                                   Exports.Get<IMAGE_TEXT_TO_PATH>("TextToDevicePath"),
-                                   Exports.Get<IMAGE_TEXT_TO_PATH>("TextToDeviceNode")};
+  const IMAGE_ROUTINES Routines = {
+      Exports.Get<IMAGE_PROBE_CONTROLLER>("ProbeController"),
+      Exports.Get<IMAGE_I2C_BUS_TRANSFER>("I2cBusTransfer"),
+      Exports.Get<IMAGE_DEVICE_PATH_TO_TEXT>("DevicePathToText"),
+      Exports.Get<IMAGE_DEVICE_PATH_NODE_TO_TEXT>("DevicePathNodeToText"),
+      Exports.Get<IMAGE_TEXT_TO_PATH>("TextToDevicePath"),
+      Exports.Get<IMAGE_TEXT_TO_PATH>("TextToDeviceNode")};
   if (!Exports.Missing.empty()) {
     Error = "the image does not export " + Exports.Missing;
     return nullptr;

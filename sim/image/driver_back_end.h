@@ -16,7 +16,8 @@ class PeImage;
 
 enum class DRIVER_BUILD { Host, Image };
 
-typedef EFI_STATUS(EFIAPI *DRIVER_IMAGE_ENTRY_POINT)(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
+typedef EFI_STATUS(EFIAPI *DRIVER_IMAGE_ENTRY_POINT)(EFI_HANDLE ImageHandle,
+                                                     EFI_SYSTEM_TABLE *SystemTable);
 
 // The driver's globals and entry points under their names in the driver. Every function
 // pointer follows the UEFI calling convention.
@@ -54,14 +55,18 @@ class DriverBackEnd {
 
   // Internal routines, whose calling convention differs between the two builds.
   virtual EFI_STATUS ProbeController(I2C_CONTROLLER_INSTANCE *Record, UINTN Index) = 0;
-  virtual EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength, UINT8 *WriteBuffer,
-                                    UINT32 ReadLength, UINT8 *ReadBuffer) = 0;
-  virtual EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
-                                      CHAR16 **Text, UINT32 *Findings, PATH_NODE_VISITOR Visitor, VOID *Context) = 0;
-  virtual EFI_STATUS DevicePathNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available, BOOLEAN DisplayOnly,
-                                          BOOLEAN AllowShortcuts, CHAR16 **Text, NODE_VERDICT *Verdict) = 0;
-  virtual EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) = 0;
-  virtual EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) = 0;
+  virtual EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength,
+                                    UINT8 *WriteBuffer, UINT32 ReadLength, UINT8 *ReadBuffer) = 0;
+  virtual EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly,
+                                      BOOLEAN AllowShortcuts, CHAR16 **Text, UINT32 *Findings,
+                                      PATH_NODE_VISITOR Visitor, VOID *Context) = 0;
+  virtual EFI_STATUS DevicePathNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
+                                          BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
+                                          CHAR16 **Text, NODE_VERDICT *Verdict) = 0;
+  virtual EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text,
+                                                     TEXT_TO_PATH_RESULT *Result) = 0;
+  virtual EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text,
+                                                     TEXT_TO_PATH_RESULT *Result) = 0;
 
   // This build's parser or renderer for the table row that holds the host build's one (null
   // when the host build's function is in no row).

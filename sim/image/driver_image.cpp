@@ -3,7 +3,8 @@
 #include "hardware_trap.h"
 
 namespace {
-typedef EFI_STATUS(EFIAPI *IMAGE_ENTRY_POINT)(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
+typedef EFI_STATUS(EFIAPI *IMAGE_ENTRY_POINT)(EFI_HANDLE ImageHandle,
+                                              EFI_SYSTEM_TABLE *SystemTable);
 }
 
 std::unique_ptr<DriverImage> DriverImage::Load(const std::string &Path, std::string &Error) {

@@ -25,7 +25,9 @@ struct sigaction PreviousSegv, PreviousTrap;
 std::vector<const PeImage *> Images;
 volatile sig_atomic_t SteppingForeignCounter = 0;
 
-void TrapTimeStampCounter(bool Trap) { prctl(PR_SET_TSC, Trap ? PR_TSC_SIGSEGV : PR_TSC_ENABLE, 0, 0, 0); }
+void TrapTimeStampCounter(bool Trap) {
+  prctl(PR_SET_TSC, Trap ? PR_TSC_SIGSEGV : PR_TSC_ENABLE, 0, 0, 0);
+}
 
 const PeImage *ImageAt(uintptr_t Address) {
   for (const PeImage *Image : Images)
@@ -39,13 +41,15 @@ const PeImage *ImageAt(uintptr_t Address) {
   int Length;
   if (const PeImage *Image = ImageAt(Rip))
     Length = std::snprintf(Message, sizeof Message,
-                           "image runner: %s at image RVA 0x%llX (RIP 0x%llX, address 0x%llX)\n", What,
-                           (unsigned long long)(Rip - uintptr_t(Image->Base())), (unsigned long long)Rip,
-                           (unsigned long long)uintptr_t(Info->si_addr));
-  else
-    Length = std::snprintf(Message, sizeof Message, "image runner: %s at RIP 0x%llX (address 0x%llX)\n", What,
+                           "image runner: %s at image RVA 0x%llX (RIP 0x%llX, address 0x%llX)\n",
+                           What, (unsigned long long)(Rip - uintptr_t(Image->Base())),
                            (unsigned long long)Rip, (unsigned long long)uintptr_t(Info->si_addr));
-  if (Length > 0) (void)!write(STDERR_FILENO, Message, std::min<size_t>(Length, sizeof Message - 1));
+  else
+    Length =
+        std::snprintf(Message, sizeof Message, "image runner: %s at RIP 0x%llX (address 0x%llX)\n",
+                      What, (unsigned long long)Rip, (unsigned long long)uintptr_t(Info->si_addr));
+  if (Length > 0)
+    (void)!write(STDERR_FILENO, Message, std::min<size_t>(Length, sizeof Message - 1));
   // Whatever handled SIGSEGV before (normally the default action) now sees the crash.
   sigaction(SIGSEGV, &PreviousSegv, nullptr);
   raise(SIGSEGV);
@@ -59,7 +63,8 @@ bool EmulateAccessor(ucontext_t *Context, const siginfo_t *Info) {
   if (ImageAt(Rip) == nullptr) return false;
   size_t Available = 0;
   while (Available < 3 && ImageAt(Rip + Available) != nullptr) Available++;
-  const auto Instruction = DecodeAccessorInstruction(reinterpret_cast<const uint8_t *>(Rip), Available);
+  const auto Instruction =
+      DecodeAccessorInstruction(reinterpret_cast<const uint8_t *>(Rip), Available);
   if (!Instruction) return false;
   HostBus *Bus = AttachedHostBus();
   if (Bus == nullptr) Crash("hardware access with no simulated bus attached", Context, Info);
@@ -67,10 +72,12 @@ bool EmulateAccessor(ucontext_t *Context, const siginfo_t *Info) {
   const uint64_t Address = Registers[REG_RCX];
   switch (Instruction->Kind) {
     case ACCESSOR_INSTRUCTION::Load:
-      Registers[REG_RAX] = LoadIntoRax(Registers[REG_RAX], Instruction->Width, Bus->Read(Address, Instruction->Width));
+      Registers[REG_RAX] = LoadIntoRax(Registers[REG_RAX], Instruction->Width,
+                                       Bus->Read(Address, Instruction->Width));
       break;
     case ACCESSOR_INSTRUCTION::Store: {
-      const uint64_t Mask = Instruction->Width == 4 ? 0xFFFFFFFFull : (1ull << (8 * Instruction->Width)) - 1;
+      const uint64_t Mask =
+          Instruction->Width == 4 ? 0xFFFFFFFFull : (1ull << (8 * Instruction->Width)) - 1;
       Bus->Write(Address, Instruction->Width, uint32_t(Registers[REG_RDX] & Mask));
       break;
     }
@@ -123,8 +130,9 @@ namespace ImageHardwareTrap {
 
 bool Enable(std::string &Error) {
   if (Enabled) return true;
-  void *Reserved = mmap(reinterpret_cast<void *>(RESERVED_BASE), RESERVED_END - RESERVED_BASE, PROT_NONE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+  void *Reserved =
+      mmap(reinterpret_cast<void *>(RESERVED_BASE), RESERVED_END - RESERVED_BASE, PROT_NONE,
+           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
   if (Reserved != reinterpret_cast<void *>(RESERVED_BASE)) {
     if (Reserved != MAP_FAILED) munmap(Reserved, RESERVED_END - RESERVED_BASE);
     char Message[200];

@@ -8,8 +8,8 @@
 
 namespace pe {
 
-constexpr uint16_t DOS_SIGNATURE = 0x5A4D;       // "MZ"
-constexpr uint32_t PE_SIGNATURE = 0x00004550;    // "PE\0\0"
+constexpr uint16_t DOS_SIGNATURE = 0x5A4D;     // "MZ"
+constexpr uint32_t PE_SIGNATURE = 0x00004550;  // "PE\0\0"
 constexpr uint16_t MACHINE_AMD64 = 0x8664;
 constexpr uint16_t OPTIONAL_MAGIC_PE32_PLUS = 0x20B;
 constexpr uint16_t SUBSYSTEM_EFI_BOOT_SERVICE_DRIVER = 11;
@@ -33,8 +33,8 @@ constexpr uint16_t REL_BASED_DIR64 = 10;
 #pragma pack(push, 1)
 struct DosHeader {
   uint16_t e_magic;
-  uint16_t e_cblp, e_cp, e_crlc, e_cparhdr, e_minalloc, e_maxalloc, e_ss, e_sp, e_csum, e_ip,
-      e_cs, e_lfarlc, e_ovno;
+  uint16_t e_cblp, e_cp, e_crlc, e_cparhdr, e_minalloc, e_maxalloc, e_ss, e_sp, e_csum, e_ip, e_cs,
+      e_lfarlc, e_ovno;
   uint16_t e_res[4];
   uint16_t e_oemid, e_oeminfo;
   uint16_t e_res2[10];

@@ -144,7 +144,8 @@ std::optional<Layout> ReadLayout(const std::vector<uint8_t> &File, std::string &
     return std::nullopt;
   }
   const uint64_t SectionTable = OptionalOffset + Coff.SizeOfOptionalHeader;
-  const uint64_t SectionTableEnd = SectionTable + uint64_t(Coff.NumberOfSections) * sizeof(pe::SectionHeader);
+  const uint64_t SectionTableEnd =
+      SectionTable + uint64_t(Coff.NumberOfSections) * sizeof(pe::SectionHeader);
   if (Coff.NumberOfSections == 0) {
     Error = "the image has no sections";
     return std::nullopt;
@@ -159,12 +160,15 @@ std::optional<Layout> ReadLayout(const std::vector<uint8_t> &File, std::string &
   uint64_t PreviousEnd = RoundUp(HeadersSize, Alignment);
   std::string PreviousName = "the headers";
   for (unsigned Index = 0; Index < Coff.NumberOfSections; Index++) {
-    const auto Section = ReadAt<pe::SectionHeader>(Bytes, SectionTable + Index * sizeof(pe::SectionHeader));
-    const std::string Name = "section " + std::to_string(Index + 1) + " (" + SectionName(Section) + ")";
+    const auto Section =
+        ReadAt<pe::SectionHeader>(Bytes, SectionTable + Index * sizeof(pe::SectionHeader));
+    const std::string Name =
+        "section " + std::to_string(Index + 1) + " (" + SectionName(Section) + ")";
     const uint64_t Start = Section.VirtualAddress;
     const uint64_t Extent = Section.VirtualSize != 0 ? Section.VirtualSize : Section.SizeOfRawData;
     if (Start % Alignment != 0) {
-      Error = Name + " at RVA " + Hex(Start) + " is not aligned to the section alignment " + Hex(Alignment);
+      Error = Name + " at RVA " + Hex(Start) + " is not aligned to the section alignment " +
+              Hex(Alignment);
       return std::nullopt;
     }
     if (Start < PreviousEnd) {
@@ -238,12 +242,14 @@ bool ApplyRelocations(uint8_t *Image, uint64_t ImageSize, const pe::DataDirector
       const auto Block = ReadAt<pe::BaseRelocationBlock>(Image, BlockRva);
       if (Block.BlockSize < sizeof(pe::BaseRelocationBlock) || Block.BlockSize % 2 != 0 ||
           Block.BlockSize > Directory.Size - Offset) {
-        Error = "relocation block at RVA " + Hex(BlockRva) + " has a bad size " + Hex(Block.BlockSize);
+        Error =
+            "relocation block at RVA " + Hex(BlockRva) + " has a bad size " + Hex(Block.BlockSize);
         return false;
       }
       const uint64_t Count = (Block.BlockSize - sizeof(pe::BaseRelocationBlock)) / 2;
       for (uint64_t Index = 0; Index < Count; Index++) {
-        const uint16_t Entry = ReadAt<uint16_t>(Image, BlockRva + sizeof(pe::BaseRelocationBlock) + 2 * Index);
+        const uint16_t Entry =
+            ReadAt<uint16_t>(Image, BlockRva + sizeof(pe::BaseRelocationBlock) + 2 * Index);
         const unsigned Type = Entry >> 12;
         const uint64_t Target = uint64_t(Block.PageRva) + (Entry & 0xFFF);
         if (Type == pe::REL_BASED_ABSOLUTE) continue;
@@ -295,7 +301,8 @@ bool ReadExports(const uint8_t *Image, uint64_t ImageSize, const pe::DataDirecto
     return false;
   }
   for (uint64_t Index = 0; Index < Table.NumberOfNames; Index++) {
-    const auto Name = NameAt(Image, ImageSize, ReadAt<uint32_t>(Image, Table.AddressOfNames + 4 * Index));
+    const auto Name =
+        NameAt(Image, ImageSize, ReadAt<uint32_t>(Image, Table.AddressOfNames + 4 * Index));
     if (!Name) {
       Error = "export name " + std::to_string(Index) + " lies outside the image";
       return false;
@@ -307,7 +314,8 @@ bool ReadExports(const uint8_t *Image, uint64_t ImageSize, const pe::DataDirecto
       return false;
     }
     const uint32_t Rva = ReadAt<uint32_t>(Image, Table.AddressOfFunctions + 4 * uint64_t(Ordinal));
-    if (Rva >= Directory.VirtualAddress && Rva < uint64_t(Directory.VirtualAddress) + Directory.Size) {
+    if (Rva >= Directory.VirtualAddress &&
+        Rva < uint64_t(Directory.VirtualAddress) + Directory.Size) {
       Error = "export " + *Name + " is forwarded to another image";
       return false;
     }
@@ -332,7 +340,8 @@ std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t> &File, std::st
   Image->MappedSize = RoundUp(Optional.SizeOfImage, PAGE_SIZE_BYTES);
   Image->LinkedBase = Optional.ImageBase;
   Image->EntryRva = Optional.AddressOfEntryPoint;
-  void *Mapping = mmap(nullptr, Image->MappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void *Mapping =
+      mmap(nullptr, Image->MappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (Mapping == MAP_FAILED) {
     Error = "cannot reserve " + Hex(Image->MappedSize) + " bytes for the image";
     return nullptr;
@@ -346,12 +355,13 @@ std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t> &File, std::st
     if (!(Section.Characteristics & pe::SCN_CNT_UNINITIALIZED_DATA))
       std::memcpy(Image->Mapped + Section.VirtualAddress, File.data() + Section.PointerToRawData,
                   std::min(Extent, Section.SizeOfRawData));
-    Image->Regions.push_back({Section.VirtualAddress, Extent, ProtectionOf(Section.Characteristics)});
+    Image->Regions.push_back(
+        {Section.VirtualAddress, Extent, ProtectionOf(Section.Characteristics)});
   }
 
   const uint64_t Delta = uint64_t(reinterpret_cast<uintptr_t>(Image->Mapped)) - Optional.ImageBase;
-  if (!ApplyRelocations(Image->Mapped, Image->ImageSize, Optional.Directories[pe::DIRECTORY_BASE_RELOCATION],
-                        Delta, Error))
+  if (!ApplyRelocations(Image->Mapped, Image->ImageSize,
+                        Optional.Directories[pe::DIRECTORY_BASE_RELOCATION], Delta, Error))
     return nullptr;
   if (!ReadExports(Image->Mapped, Image->ImageSize, Optional.Directories[pe::DIRECTORY_EXPORT],
                    Image->ExportRvas, Error))
@@ -363,7 +373,8 @@ std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t> &File, std::st
   }
   for (const Region &Part : Image->Regions) {
     if (Part.Size == 0) continue;
-    if (mprotect(Image->Mapped + Part.Rva, RoundUp(Part.Size, PAGE_SIZE_BYTES), Part.Protection) != 0) {
+    if (mprotect(Image->Mapped + Part.Rva, RoundUp(Part.Size, PAGE_SIZE_BYTES), Part.Protection) !=
+        0) {
       Error = "cannot set the protection of the region at RVA " + Hex(Part.Rva);
       return nullptr;
     }
@@ -377,7 +388,8 @@ std::unique_ptr<PeImage> PeImage::LoadFile(const std::string &Path, std::string 
     Error = "cannot open " + Path;
     return nullptr;
   }
-  const std::vector<uint8_t> File((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> File((std::istreambuf_iterator<char>(Stream)),
+                                  std::istreambuf_iterator<char>());
   return Load(File, Error);
 }
 
@@ -395,6 +407,7 @@ bool PeImage::IsExecutable(uintptr_t Address) const {
   if (Address < Start || Address >= Start + ImageSize) return false;
   const uint64_t Rva = Address - Start;
   for (const Region &Part : Regions)
-    if ((Part.Protection & PROT_EXEC) && Rva >= Part.Rva && Rva < uint64_t(Part.Rva) + Part.Size) return true;
+    if ((Part.Protection & PROT_EXEC) && Rva >= Part.Rva && Rva < uint64_t(Part.Rva) + Part.Size)
+      return true;
   return false;
 }

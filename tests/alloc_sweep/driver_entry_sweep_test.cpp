@@ -45,7 +45,8 @@ ENTRY_OUTCOME StartDriver(uint64_t Failing) {
   ENTRY_OUTCOME Outcome{};
   {
     InjectedFailure Failure(Firmware, Failing);
-    Outcome.Status = DriverUnderTest().Start(reinterpret_cast<EFI_HANDLE>(0x1234), Firmware.SystemTable());
+    Outcome.Status =
+        DriverUnderTest().Start(reinterpret_cast<EFI_HANDLE>(0x1234), Firmware.SystemTable());
     Outcome.Reached = Failure.Reached();
   }
   I2C_CONTROLLER_INSTANCE *ControllerInstances = *DriverUnderTest().Symbols().ControllerInstances;
@@ -66,7 +67,8 @@ ENTRY_OUTCOME StartDriver(uint64_t Failing) {
   if (!Blocks.empty()) EXPECT_EQ(Blocks[0].Address, ControllerInstances);
   for (const auto &Instance : Firmware.Instances(I2C_HOST_PROTOCOL_GUID)) {
     for (unsigned Index = 0; Index < SimBoard::CONTROLLER_COUNT; Index++) {
-      if (Instance.Interface == &ControllerInstances[Index].Protocol) Outcome.Published.insert(Index);
+      if (Instance.Interface == &ControllerInstances[Index].Protocol)
+        Outcome.Published.insert(Index);
     }
   }
   for (unsigned Index = 0; Index < SimBoard::CONTROLLER_COUNT; Index++) {

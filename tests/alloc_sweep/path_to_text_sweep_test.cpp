@@ -59,10 +59,11 @@ class PathToTextSweep : public DriverEnvironment {
     OUTCOME Outcome{};
     CHAR16 *Text = reinterpret_cast<CHAR16 *>(1);
     Outcome.Status =
-        WholePath ? DevicePathToText(Path.data(), Path.size(), DisplayOnly, AllowShortcuts, &Text,
-                                     &Outcome.Findings, nullptr, nullptr)
-                  : DevicePathNodeToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
-                                         Path.size(), DisplayOnly, AllowShortcuts, &Text, nullptr);
+        WholePath
+            ? DevicePathToText(Path.data(), Path.size(), DisplayOnly, AllowShortcuts, &Text,
+                               &Outcome.Findings, nullptr, nullptr)
+            : DevicePathNodeToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
+                                   Path.size(), DisplayOnly, AllowShortcuts, &Text, nullptr);
     if (Outcome.Status == EFI_SUCCESS) {
       EXPECT_NE(Text, nullptr);
       if (Text != nullptr) Outcome.Text = Text;
@@ -96,8 +97,8 @@ class PathToTextSweep : public DriverEnvironment {
 
 TEST_F(PathToTextSweep, EveryRowWithEveryFlagCombination) {
   for (const std::vector<UINT8> &Path : Corpus()) {
-    SCOPED_TRACE(testing::Message() << "node type " << unsigned(Path.at(0)) << " subtype "
-                                    << unsigned(Path.at(1)));
+    SCOPED_TRACE(testing::Message()
+                 << "node type " << unsigned(Path.at(0)) << " subtype " << unsigned(Path.at(1)));
     for (unsigned Flags = 0; Flags < 4; Flags++) {
       Sweep(Path, true, Flags & 1, Flags >> 1);
       Sweep(Path, false, Flags & 1, Flags >> 1);

@@ -63,8 +63,9 @@ TEST_F(TextToPathSweep, EveryKeywordAsAPathAndAsANode) {
 
 TEST_F(TextToPathSweep, PathsOfSeveralNodesAndInstances) {
   for (const std::u16string &Text : {
-           std::u16string(u"PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)/HD(1,GPT,"
-                          u"8C8CE578-8A3D-4F1C-9935-896185C32DD3,0x800,0x100000)/\\EFI\\BOOT\\BOOTX64.EFI"),
+           std::u16string(
+               u"PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)/HD(1,GPT,"
+               u"8C8CE578-8A3D-4F1C-9935-896185C32DD3,0x800,0x100000)/\\EFI\\BOOT\\BOOTX64.EFI"),
            std::u16string(u"PciRoot(0x0)/Pci(0x1C,0x0)/MAC(001122334455,0x1)/IPv4(192.168.0.1),"
                           u"PciRoot(0x0)/Pci(0x1C,0x0)/MAC(001122334455,0x1)/Uri(http://a/b)"),
            std::u16string(u"VenHw(8C8CE578-8A3D-4F1C-9935-896185C32DD3),Fv(7CB8BDC9-F8EB-4F34-AAEA-"

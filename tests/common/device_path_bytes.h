@@ -34,7 +34,8 @@ inline std::vector<UINT8> PathBytes(const EFI_DEVICE_PATH_PROTOCOL *Path) {
     const auto *Node = (const EFI_DEVICE_PATH_PROTOCOL *)(Bytes + Size);
     const UINT16 Length = DevicePathNodeLength(Node);
     Size += Length;
-    if (Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE) break;
+    if (Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE)
+      break;
     if (Length < 4) break;
   }
   return std::vector<UINT8>(Bytes, Bytes + Size);

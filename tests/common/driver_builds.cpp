@@ -17,7 +17,8 @@ DriverBackEnd &DriverUnderTest() {
     std::string Error;
     auto Image = LoadImageDriverBackEnd(I2CDXE_IMAGE_FILE, Error);
     if (!Image) {
-      std::fprintf(stderr, "cannot run the driver image %s: %s\n", I2CDXE_IMAGE_FILE, Error.c_str());
+      std::fprintf(stderr, "cannot run the driver image %s: %s\n", I2CDXE_IMAGE_FILE,
+                   Error.c_str());
       std::abort();
     }
     return Image;
@@ -39,7 +40,9 @@ std::unique_ptr<DriverBackEnd> MakeDriverBackEnd(DRIVER_BUILD Build) {
   if (Build == DRIVER_BUILD::Host) return HostDriverBackEnd();
   std::string Error;
   auto BackEnd = LoadImageDriverBackEnd(I2CDXE_IMAGE_FILE, Error);
-  if (!BackEnd) throw std::runtime_error("cannot run the driver image " + std::string(I2CDXE_IMAGE_FILE) + ": " + Error);
+  if (!BackEnd)
+    throw std::runtime_error("cannot run the driver image " + std::string(I2CDXE_IMAGE_FILE) +
+                             ": " + Error);
   return BackEnd;
 }
 

@@ -30,11 +30,13 @@ std::string DriverBuildName(const testing::TestParamInfo<DRIVER_BUILD> &Info);
 // The back end of Build; throws when the built image cannot be loaded.
 std::unique_ptr<DriverBackEnd> MakeDriverBackEnd(DRIVER_BUILD Build);
 
-#define INSTANTIATE_DRIVER_BUILDS(Fixture)                                                  \
-  INSTANTIATE_TEST_SUITE_P(Build, Fixture, testing::ValuesIn(BuiltDriverBuilds()), DriverBuildName); \
+#define INSTANTIATE_DRIVER_BUILDS(Fixture)                                         \
+  INSTANTIATE_TEST_SUITE_P(Build, Fixture, testing::ValuesIn(BuiltDriverBuilds()), \
+                           DriverBuildName);                                       \
   GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Fixture)
 
-class DriverBuildEnvironment : public DriverEnvironment, public testing::WithParamInterface<DRIVER_BUILD> {
+class DriverBuildEnvironment : public DriverEnvironment,
+                               public testing::WithParamInterface<DRIVER_BUILD> {
  protected:
   DriverBuildEnvironment();
 

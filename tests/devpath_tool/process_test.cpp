@@ -33,8 +33,8 @@ RUN RunDevpath(const std::string &Arguments, const std::string &Input = "") {
   const std::string Base = testing::TempDir() + "devpath_" + std::to_string(getpid()) + "_" +
                            testing::UnitTest::GetInstance()->current_test_info()->name();
   std::ofstream(Base + ".in", std::ios::binary) << Input;
-  const std::string Command = Program + " " + Arguments + " <" + Base + ".in >" + Base +
-                              ".out 2>" + Base + ".err";
+  const std::string Command =
+      Program + " " + Arguments + " <" + Base + ".in >" + Base + ".out 2>" + Base + ".err";
   const int Status = std::system(Command.c_str());
   return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, ReadFile(Base + ".out"),
           ReadFile(Base + ".err")};
@@ -112,12 +112,15 @@ TEST(DevpathProgram, BadInputGetsOneClearMessageAndExitOne) {
       {"to-text 02010", "", "odd number of hexadecimal digits: the digit at character 5"},
       {"to-text 0201zz", "", "not a hexadecimal digit: 'z' at character 5"},
       {"to-text 02010c", "", "truncated node at byte offset 0: 3 bytes left"},
-      {"to-text 02010c00d041", "", "node at byte offset 0 has Length 12, beyond the end of the data (6 bytes left)"},
+      {"to-text 02010c00d041", "",
+       "node at byte offset 0 has Length 12, beyond the end of the data (6 bytes left)"},
       {"to-text 01010300", "", "node at byte offset 0 has Length 3, below the minimum of 4"},
       {"to-text 0101060000 15", "", "without an End-of-entire-path node"},
       {"from-text 'Bogus(1)'", "", "node 0, character 0: unknown keyword"},
       {"from-text 'Pci(0x1F'", "", "node 0, character 3: unbalanced parenthesis"},
-      {"load-option -", "\x01\x00\x00\x00\x40\x00" "a\x00\x00\x00\x7f\xff\x04\x00"s,
+      {"load-option -",
+       "\x01\x00\x00\x00\x40\x00"
+       "a\x00\x00\x00\x7f\xff\x04\x00"s,
        "FilePathListLength 64 at offset 0x4 runs past the end of the data"},
       {"load-option /nonexistent/Boot0000", "", "cannot read /nonexistent/Boot0000"},
   };
@@ -131,8 +134,8 @@ TEST(DevpathProgram, BadInputGetsOneClearMessageAndExitOne) {
 }
 
 TEST(DevpathProgram, WrongCommandLinePrintsUsageAndExitsTwo) {
-  for (const char *Arguments : {"", "frobnicate", "to-text", "to-text --file x 0201",
-                                "from-text", "to-text --bogus 00", "load-option"}) {
+  for (const char *Arguments : {"", "frobnicate", "to-text", "to-text --file x 0201", "from-text",
+                                "to-text --bogus 00", "load-option"}) {
     const RUN Result = RunDevpath(Arguments);
     EXPECT_EQ(Result.Exit, 2) << Arguments;
     EXPECT_NE(Result.Err.find("Usage"), std::string::npos) << Arguments << ": " << Result.Err;

@@ -289,25 +289,25 @@ constexpr BYTES16 Eight = {0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8};
 
 INSTANTIATE_TEST_SUITE_P(
     Grammar, TextToIpv6Cases,
-    testing::Values(IPV6_CASE{u"::", EFI_SUCCESS, Zero16},
-                    IPV6_CASE{u"1::", EFI_SUCCESS, OneThenZeros},
-                    IPV6_CASE{u"::1", EFI_SUCCESS, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
-                    IPV6_CASE{u"1::/64", EFI_SUCCESS, OneThenZeros},
-                    IPV6_CASE{u"1::/129", EFI_UNSUPPORTED, NoIpv6},
-                    IPV6_CASE{u"1::/A", EFI_UNSUPPORTED, NoIpv6},
-                    IPV6_CASE{u"1:2:3:4:5:6:7:8", EFI_SUCCESS, Eight},
-                    IPV6_CASE{u"1:2:3:4:5:6:7:8:9", EFI_SUCCESS, Eight},
-                    IPV6_CASE{u"1:2:3:4:5:6:7:8/128", EFI_SUCCESS, Eight},
-                    IPV6_CASE{u"1:2:3:4:5:6:7", EFI_UNSUPPORTED, NoIpv6},
-                    IPV6_CASE{u"1:2:3:4:5:6:7::8", EFI_UNSUPPORTED, NoIpv6},
-                    IPV6_CASE{u"1::2::3", EFI_UNSUPPORTED, NoIpv6},
-                    IPV6_CASE{u":1::", EFI_UNSUPPORTED, NoIpv6},
-                    IPV6_CASE{u"ABCDE::", EFI_UNSUPPORTED, NoIpv6},
-                    IPV6_CASE{u"00001::", EFI_UNSUPPORTED, NoIpv6},
-                    IPV6_CASE{u"0x1F::", EFI_SUCCESS, {0x00, 0x1F}},
-                    IPV6_CASE{u"FE80::1:abcd", EFI_SUCCESS,
-                              {0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0xAB, 0xCD}},
-                    IPV6_CASE{u"", EFI_UNSUPPORTED, NoIpv6}));
+    testing::Values(
+        IPV6_CASE{u"::", EFI_SUCCESS, Zero16}, IPV6_CASE{u"1::", EFI_SUCCESS, OneThenZeros},
+        IPV6_CASE{u"::1", EFI_SUCCESS, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        IPV6_CASE{u"1::/64", EFI_SUCCESS, OneThenZeros},
+        IPV6_CASE{u"1::/129", EFI_UNSUPPORTED, NoIpv6},
+        IPV6_CASE{u"1::/A", EFI_UNSUPPORTED, NoIpv6},
+        IPV6_CASE{u"1:2:3:4:5:6:7:8", EFI_SUCCESS, Eight},
+        IPV6_CASE{u"1:2:3:4:5:6:7:8:9", EFI_SUCCESS, Eight},
+        IPV6_CASE{u"1:2:3:4:5:6:7:8/128", EFI_SUCCESS, Eight},
+        IPV6_CASE{u"1:2:3:4:5:6:7", EFI_UNSUPPORTED, NoIpv6},
+        IPV6_CASE{u"1:2:3:4:5:6:7::8", EFI_UNSUPPORTED, NoIpv6},
+        IPV6_CASE{u"1::2::3", EFI_UNSUPPORTED, NoIpv6}, IPV6_CASE{u":1::", EFI_UNSUPPORTED, NoIpv6},
+        IPV6_CASE{u"ABCDE::", EFI_UNSUPPORTED, NoIpv6},
+        IPV6_CASE{u"00001::", EFI_UNSUPPORTED, NoIpv6},
+        IPV6_CASE{u"0x1F::", EFI_SUCCESS, {0x00, 0x1F}},
+        IPV6_CASE{u"FE80::1:abcd",
+                  EFI_SUCCESS,
+                  {0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0xAB, 0xCD}},
+        IPV6_CASE{u"", EFI_UNSUPPORTED, NoIpv6}));
 
 TEST(AddressConversions, NullPointers) {
   UINT8 Address[16];

@@ -4,20 +4,20 @@
 
 namespace {
 
-class HardwareAndAcpiParsers : public NodeParsing, public testing::WithParamInterface<PARSE_CASE> {};
+class HardwareAndAcpiParsers : public NodeParsing,
+                               public testing::WithParamInterface<PARSE_CASE> {};
 
 TEST_P(HardwareAndAcpiParsers, BuildTheNode) { ExpectCase(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Generic, HardwareAndAcpiParsers,
-    testing::Values(PARSE_CASE{u"Path", u"1,1,0300", "01 01 06 00 03 00"},
-                    PARSE_CASE{u"Path", u"", "00 00 04 00"},
-                    PARSE_CASE{u"Path", u"0x7F,0xFF", "7F FF 04 00"},
-                    PARSE_CASE{u"Path", u"2,0x101,AB", "02 01 05 00 AB"},
-                    PARSE_CASE{u"HardwarePath", u"5,0A0", "01 05 05 00 0A"},
-                    PARSE_CASE{u"HardwarePath", u"5,0G", "01 05 05 00 00"},
-                    PARSE_CASE{u"AcpiPath", u"1,D041030A01000000",
-                               "02 01 0C 00 D0 41 03 0A 01 00 00 00"}));
+INSTANTIATE_TEST_SUITE_P(Generic, HardwareAndAcpiParsers,
+                         testing::Values(PARSE_CASE{u"Path", u"1,1,0300", "01 01 06 00 03 00"},
+                                         PARSE_CASE{u"Path", u"", "00 00 04 00"},
+                                         PARSE_CASE{u"Path", u"0x7F,0xFF", "7F FF 04 00"},
+                                         PARSE_CASE{u"Path", u"2,0x101,AB", "02 01 05 00 AB"},
+                                         PARSE_CASE{u"HardwarePath", u"5,0A0", "01 05 05 00 0A"},
+                                         PARSE_CASE{u"HardwarePath", u"5,0G", "01 05 05 00 00"},
+                                         PARSE_CASE{u"AcpiPath", u"1,D041030A01000000",
+                                                    "02 01 0C 00 D0 41 03 0A 01 00 00 00"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Hardware, HardwareAndAcpiParsers,
@@ -67,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         PARSE_CASE{u"AcpiEx", u"", "02 02 13 00 00000000 00000000 00000000 00 00 00"},
         PARSE_CASE{u"AcpiExp", u"PNP0A08,0,PCI0",
                    "02 02 17 00 D0 41 08 0A 00000000 00000000 00 50 43 49 30 00 00"},
-        PARSE_CASE{u"AcpiExp", u"PNP0A08,,",
-                   "02 02 13 00 D0 41 08 0A 00000000 00000000 00 00 00"},
+        PARSE_CASE{u"AcpiExp", u"PNP0A08,,", "02 02 13 00 D0 41 08 0A 00000000 00000000 00 00 00"},
         PARSE_CASE{u"AcpiExp", u"PNP0A08,PNP0A03,x",
                    "02 02 14 00 D0 41 08 0A 00000000 D0 41 03 0A 00 78 00 00"},
         PARSE_CASE{u"AcpiAdr", u"1,0x20", "02 03 0C 00 01000000 20000000"},

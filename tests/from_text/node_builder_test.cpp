@@ -53,9 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, TextToEisaIdCases,
     testing::Values(EISA_CASE{u"PNP0A03", 0x0A0341D0}, EISA_CASE{u"pnp0a03", 0x0A0341D0},
                     EISA_CASE{u"PNP10A03", 0x0A0341D0}, EISA_CASE{u"PNP0x0A03", 0x0A0341D0},
-                    EISA_CASE{u"@@@0000", 0}, EISA_CASE{u"ZZZ", 0x6B5A},
-                    EISA_CASE{u"PNP", 0x41D0}, EISA_CASE{u"PN", 0x41C0}, EISA_CASE{u"P", 0x4000},
-                    EISA_CASE{u"", 0}));
+                    EISA_CASE{u"@@@0000", 0}, EISA_CASE{u"ZZZ", 0x6B5A}, EISA_CASE{u"PNP", 0x41D0},
+                    EISA_CASE{u"PN", 0x41C0}, EISA_CASE{u"P", 0x4000}, EISA_CASE{u"", 0}));
 
 TEST(TextToEisaId, OverLongTextGivesZero) {
   std::u16string Text = u"PNP" + std::u16string(TEXT_LENGTH_LIMIT - 3, u'0');

@@ -29,8 +29,8 @@ inline std::ostream &operator<<(std::ostream &Stream, const PARSE_CASE &Case) {
 }
 
 inline NODE_PARSER FindTableParser(const char16_t *Keyword) {
-  for (const NODE_PARSING_ENTRY *Row = DriverUnderTest().Symbols().NodeParsingTable; Row->Keyword != nullptr;
-       Row++) {
+  for (const NODE_PARSING_ENTRY *Row = DriverUnderTest().Symbols().NodeParsingTable;
+       Row->Keyword != nullptr; Row++) {
     if (std::u16string(Row->Keyword) == Keyword) return Row->Parser;
   }
   return nullptr;

@@ -10,8 +10,7 @@ TEST_F(NetworkParsers, MacAddressDigitsFollowTheInterfaceType) {
       {"MAC", ParseMAC, u"AABBCCDDEE,1", "03 0B 25 00 00*32 01"},
       {"MAC", ParseMAC, u"AABBCCDDEEFF,6", "03 0B 25 00 00*32 06"},
       {"MAC", ParseMAC, u"AABBCCDDEEFF,0x101", "03 0B 25 00 AA BB CC DD EE FF 00*26 01"},
-      {"MAC", ParseMAC,
-       u"000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F,6",
+      {"MAC", ParseMAC, u"000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F,6",
        "03 0B 25 00 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 "
        "19 1A 1B 1C 1D 1E 1F 06"},
   });
@@ -57,7 +56,8 @@ TEST_F(NetworkParsers, IscsiLoginOptionsAndReversedLun) {
        "03 13 18 00 00 00 02 08 00*6 01 02 01 00 69 71 6E 2E 78 00"},
       {"iSCSI", ParseiSCSI, u"iqn.x,1,0x0102,CRC32C,None,CHAP_UNI,UDP",
        "03 13 18 00 01 00 02 10 00*6 01 02 01 00 69 71 6E 2E 78 00"},
-      {"iSCSI", ParseiSCSI, u",0x10002,,None,CRC32C,CHAP_BI,", "03 13 13 00 00 00 08 00 00*8 02 00 00"},
+      {"iSCSI", ParseiSCSI, u",0x10002,,None,CRC32C,CHAP_BI,",
+       "03 13 13 00 00 00 08 00 00*8 02 00 00"},
       {"iSCSI", ParseiSCSI, u"\x0141,0,0,crc32c,CRC32C,none,tcp",
        "03 13 14 00 01 00 08 00 00*8 00 00 41 00"},
   });

@@ -30,8 +30,7 @@ std::string HexFromBytes(const std::vector<uint8_t> &Bytes) {
   return Hex;
 }
 
-std::optional<std::vector<uint8_t>> ParserTest::Run(NODE_PARSER Parser,
-                                                    const std::u16string &Text,
+std::optional<std::vector<uint8_t>> ParserTest::Run(NODE_PARSER Parser, const std::u16string &Text,
                                                     std::u16string *TextAfter) {
   // The parser of the same keyword in the build under test.
   Parser = DriverUnderTest().ParserFor(Parser);

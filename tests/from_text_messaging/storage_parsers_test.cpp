@@ -36,9 +36,11 @@ TEST_F(StorageParsers, SasExStoresItsNumbersByteReversed) {
 
 TEST_F(StorageParsers, NvmeEuiGroups) {
   ExpectCases({
-      {"NVMe", ParseNVMe, u"1,00-11-22-33-44-55-66-77", "03 17 10 00 01 00 00 00 77 66 55 44 33 22 11 00"},
+      {"NVMe", ParseNVMe, u"1,00-11-22-33-44-55-66-77",
+       "03 17 10 00 01 00 00 00 77 66 55 44 33 22 11 00"},
       {"NVMe", ParseNVMe, u"1,AA-BB", "03 17 10 00 01 00 00 00 00*6 BB AA"},
-      {"NVMe", ParseNVMe, u"2,1-2-3-4-5-6-7-8-9", "03 17 10 00 02 00 00 00 08 07 06 05 04 03 02 01"},
+      {"NVMe", ParseNVMe, u"2,1-2-3-4-5-6-7-8-9",
+       "03 17 10 00 02 00 00 00 08 07 06 05 04 03 02 01"},
       {"NVMe", ParseNVMe, u"0x10,-FF", "03 17 10 00 10 00 00 00 00*6 FF 00"},
       {"NVMe", ParseNVMe, u"", "03 17 10 00 00*12"},
   });

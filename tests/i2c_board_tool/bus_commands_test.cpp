@@ -37,15 +37,16 @@ BUS_RUN RunTool(const std::string &Arguments, const std::string &Input = "") {
 }
 
 TEST(I2cBoardShell, EepromContentsCarryFromLineToLine) {
-  const BUS_RUN R = RunTool("shell", "transfer 0 w3@0x50 0x10 0xAB 0xCD\ntransfer 0 w1@0x50 0x10 r2\n");
+  const BUS_RUN R =
+      RunTool("shell", "transfer 0 w3@0x50 0x10 0xAB 0xCD\ntransfer 0 w1@0x50 0x10 r2\n");
   EXPECT_EQ(R.ExitCode, 0);
   EXPECT_EQ(R.Out, "0xab 0xcd\n");
   EXPECT_EQ(R.Err, "");
 }
 
 TEST(I2cBoardShell, AFailedLineIsReportedAndTheSessionGoesOn) {
-  const BUS_RUN R = RunTool("shell --echo",
-                        "# empty address\ntransfer 2 r1@0x50\nbogus\n\ntransfer 1 w1@0x48 0 r2\n");
+  const BUS_RUN R = RunTool(
+      "shell --echo", "# empty address\ntransfer 2 r1@0x50\nbogus\n\ntransfer 1 w1@0x48 0 r2\n");
   EXPECT_EQ(R.ExitCode, 0);
   EXPECT_EQ(R.Out,
             "> # empty address\n> transfer 2 r1@0x50\n> bogus\n> transfer 1 w1@0x48 0 r2\n"
@@ -76,7 +77,8 @@ TEST(I2cBoardTransfer, StatusNamesGoToStandardErrorWithExitStatus1) {
 
 TEST(I2cBoardTransfer, MessagesFollowI2ctransferSyntax) {
   EXPECT_EQ(RunTool("transfer 0 w9@0x50 0x00 0x41+").ExitCode, 0);
-  const BUS_RUN R = RunTool("shell", "transfer 0 w5@0x50 0x00 0x41 0x42= \ntransfer 0 w1@0x50 0 r5\n");
+  const BUS_RUN R =
+      RunTool("shell", "transfer 0 w5@0x50 0x00 0x41 0x42= \ntransfer 0 w1@0x50 0 r5\n");
   EXPECT_EQ(R.Out, "0x41 0x42 0x42 0x42 0xff\n");
 }
 
@@ -98,8 +100,10 @@ TEST(I2cBoardDetect, ShowsTheAnsweringAddressesInAGrid) {
   EXPECT_EQ(R.ExitCode, 0);
   EXPECT_EQ(R.Out.substr(0, R.Out.find('\n') + 1),
             "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f\n");
-  EXPECT_NE(R.Out.find("\n00:                         -- -- -- -- -- -- -- --\n"), std::string::npos);
-  EXPECT_NE(R.Out.find("\n40: -- -- -- -- -- -- -- -- 48 -- -- -- -- -- -- --\n"), std::string::npos);
+  EXPECT_NE(R.Out.find("\n00:                         -- -- -- -- -- -- -- --\n"),
+            std::string::npos);
+  EXPECT_NE(R.Out.find("\n40: -- -- -- -- -- -- -- -- 48 -- -- -- -- -- -- --\n"),
+            std::string::npos);
   EXPECT_EQ(R.Out.find(" 50"), std::string::npos);
 }
 
@@ -112,8 +116,9 @@ TEST(I2cBoardDetect, ABusInTroubleEndsTheScanWithItsStatus) {
 TEST(I2cBoardDump, ShowsTheEepromAsATable) {
   const BUS_RUN R = RunTool("shell", "transfer 0 w3@0x50 0x20 0x48 0x69\ndump 0 0x50\n");
   EXPECT_EQ(R.ExitCode, 0);
-  EXPECT_NE(R.Out.find("\n20: 48 69 ff ff ff ff ff ff ff ff ff ff ff ff ff ff    Hi..............\n"),
-            std::string::npos)
+  EXPECT_NE(
+      R.Out.find("\n20: 48 69 ff ff ff ff ff ff ff ff ff ff ff ff ff ff    Hi..............\n"),
+      std::string::npos)
       << R.Out;
   EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 17);
 }
@@ -133,13 +138,13 @@ TEST(I2cBoardTrace, PrintsTheCommandsRegisterAccessesAfterItsResult) {
 }
 
 TEST(I2cBoardFaults, NoFaultHangsAnyCommand) {
-  for (const char *Fault : {"no-ack-address", "no-ack-byte=2", "sda-held-low",
-                            "enable-never-reported", "disable-never-reported",
-                            "vanished-all-ones", "vanished-con-zero"}) {
+  for (const char *Fault :
+       {"no-ack-address", "no-ack-byte=2", "sda-held-low", "enable-never-reported",
+        "disable-never-reported", "vanished-all-ones", "vanished-con-zero"}) {
     SCOPED_TRACE(Fault);
     const BUS_RUN R = RunTool(std::string("--fault ") + Fault + " shell",
-                          "detect 0\ntransfer 0 w2@0x50 0 1\ntransfer 0 w1@0x50 0 r2\n"
-                          "dump 0 0x50\nspeed 0 100000\n");
+                              "detect 0\ntransfer 0 w2@0x50 0 1\ntransfer 0 w1@0x50 0 r2\n"
+                              "dump 0 0x50\nspeed 0 100000\n");
     EXPECT_EQ(R.ExitCode, 0);
   }
 }

@@ -17,7 +17,8 @@ struct RUN {
 };
 
 RUN RunBoard(const std::string &Arguments) {
-  const std::string Command = std::string(I2CDXE_BINARY_DIR) + "/tools/i2c-board " + Arguments + " 2>&1";
+  const std::string Command =
+      std::string(I2CDXE_BINARY_DIR) + "/tools/i2c-board " + Arguments + " 2>&1";
   RUN Result{-1, ""};
   FILE *Pipe = popen(Command.c_str(), "r");
   if (Pipe == nullptr) return Result;
@@ -78,7 +79,8 @@ TEST_F(ImageOption, CorruptedImageIsRefusedNamingTheFault) {
   File[PeOffset + 4] = 0x4C;  // machine 0x8664 becomes 0x864C
   File[PeOffset + 5] = 0x86;
   // Named after this process: other builds of the tree may run the same test at the same time.
-  const std::string Copy = testing::TempDir() + "corrupted-I2cDxe-" + std::to_string(getpid()) + ".efi";
+  const std::string Copy =
+      testing::TempDir() + "corrupted-I2cDxe-" + std::to_string(getpid()) + ".efi";
   std::ofstream(Copy, std::ios::binary).write(File.data(), File.size());
 
   const RUN Run = RunBoard(OnImage(Copy, "info"));
@@ -91,7 +93,8 @@ TEST_F(ImageOption, CorruptedImageIsRefusedNamingTheFault) {
 TEST_F(ImageOption, MissingImageIsRefused) {
   const RUN Run = RunBoard(OnImage("/nonexistent/I2cDxe.efi", "info"));
   EXPECT_EQ(Run.ExitCode, 1);
-  EXPECT_NE(Run.Output.find("cannot open /nonexistent/I2cDxe.efi"), std::string::npos) << Run.Output;
+  EXPECT_NE(Run.Output.find("cannot open /nonexistent/I2cDxe.efi"), std::string::npos)
+      << Run.Output;
 }
 
 }  // namespace

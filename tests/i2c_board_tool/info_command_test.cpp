@@ -30,10 +30,14 @@ TEST(I2cBoardInfo, DefaultBoard) {
   EXPECT_EQ(Run.ExitCode, 0);
   EXPECT_EQ(Run.Output,
             "driver entry: EFI_SUCCESS\n"
-            "controller 0  00:15.0  probe EFI_SUCCESS           BaseAddress 0x00000000FE020000  published\n"
-            "controller 1  00:15.1  probe EFI_SUCCESS           BaseAddress 0x000000007F000000  published\n"
-            "controller 2  00:15.2  probe EFI_SUCCESS           BaseAddress 0x0000000200000000  published\n"
-            "controller 3  00:15.3  probe EFI_DEVICE_ERROR      BaseAddress 0x0000000000000001  not published\n"
+            "controller 0  00:15.0  probe EFI_SUCCESS           BaseAddress 0x00000000FE020000  "
+            "published\n"
+            "controller 1  00:15.1  probe EFI_SUCCESS           BaseAddress 0x000000007F000000  "
+            "published\n"
+            "controller 2  00:15.2  probe EFI_SUCCESS           BaseAddress 0x0000000200000000  "
+            "published\n"
+            "controller 3  00:15.3  probe EFI_DEVICE_ERROR      BaseAddress 0x0000000000000001  "
+            "not published\n"
             "PCI enumeration re-probe: run\n");
 }
 

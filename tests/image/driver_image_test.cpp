@@ -39,7 +39,9 @@ TEST_F(BuiltImage, ParsingTableIsExportedWithRelocatedKeywords) {
     const auto *Keyword = reinterpret_cast<const uint8_t *>(Table[Rows].Keyword);
     const auto *Parser = reinterpret_cast<const uint8_t *>(Table[Rows].Parser);
     ASSERT_TRUE(Keyword >= Start && Keyword < End) << Rows;
-    ASSERT_TRUE(Parser == nullptr || Image->Image().IsExecutable(reinterpret_cast<uintptr_t>(Parser))) << Rows;
+    ASSERT_TRUE(Parser == nullptr ||
+                Image->Image().IsExecutable(reinterpret_cast<uintptr_t>(Parser)))
+        << Rows;
   }
   EXPECT_EQ(Rows, size_t(NODE_PARSING_ROW_COUNT));
   EXPECT_EQ(std::u16string(Table[0].Keyword), u"Path");
@@ -76,7 +78,8 @@ TEST_F(BuiltImage, CorruptedCopyIsRefusedNamingTheFault) {
   ASSERT_GT(File.size(), 0x200u);
   File.resize(File.size() / 2);  // cut through the sections
   // Named after this process: other builds of the tree may run the same test at the same time.
-  const std::string Copy = testing::TempDir() + "truncated-I2cDxe-" + std::to_string(getpid()) + ".efi";
+  const std::string Copy =
+      testing::TempDir() + "truncated-I2cDxe-" + std::to_string(getpid()) + ".efi";
   std::ofstream(Copy, std::ios::binary).write(File.data(), File.size());
   std::string Error;
   EXPECT_EQ(DriverImage::Load(Copy, Error), nullptr);

@@ -78,12 +78,15 @@ TEST_F(HardwareTrap, LoadsReachTheBusAndFillRaxAsTheInstructionWould) {
     uint32_t Stub;
     unsigned Width;
     uint64_t Rax;  // an AL or AX load keeps the upper bits of RAX (all ones here)
-  } const Cases[] = {{LOAD8, 1, 0xFFFFFFFFFFFFFFA5ull}, {LOAD16, 2, 0xFFFFFFFFFFFFC3A5ull}, {LOAD32, 4, 0x8086C3A5ull}};
+  } const Cases[] = {{LOAD8, 1, 0xFFFFFFFFFFFFFFA5ull},
+                     {LOAD16, 2, 0xFFFFFFFFFFFFC3A5ull},
+                     {LOAD32, 4, 0x8086C3A5ull}};
   Bus.ReadValue = 0x8086C3A5;
   for (const auto &Case : Cases) {
     Bus.Accesses.clear();
     EXPECT_EQ(Call(Case.Stub, CONFIG_ADDRESS), Case.Rax) << Case.Width;
-    EXPECT_EQ(Bus.Accesses, (std::vector<BUS_ACCESS>{{false, CONFIG_ADDRESS, Case.Width, 0x8086C3A5}}));
+    EXPECT_EQ(Bus.Accesses,
+              (std::vector<BUS_ACCESS>{{false, CONFIG_ADDRESS, Case.Width, 0x8086C3A5}}));
   }
 }
 
@@ -100,7 +103,8 @@ TEST_F(HardwareTrap, EveryAddressReachesTheBusAsTheHostBuildWouldPassIt) {
   // Unmapped above the reserved range, and non-canonical (a protection fault, not a page fault).
   const uint64_t Addresses[] = {0x400000000000ull, 0x8000000000001000ull};
   for (uint64_t Address : Addresses) Call(STORE32, Address, 7);
-  EXPECT_EQ(Bus.Accesses, (std::vector<BUS_ACCESS>{{true, Addresses[0], 4, 7}, {true, Addresses[1], 4, 7}}));
+  EXPECT_EQ(Bus.Accesses,
+            (std::vector<BUS_ACCESS>{{true, Addresses[0], 4, 7}, {true, Addresses[1], 4, 7}}));
 }
 
 TEST_F(HardwareTrap, TheImageReadsTheBusClock) {

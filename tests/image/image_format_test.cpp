@@ -41,7 +41,8 @@ class ImageFormat : public testing::Test {
       const size_t At = Optional + OptionalSize + 40 * I;
       std::string Name(reinterpret_cast<const char *>(&Bytes.at(At)), 8);
       Name.resize(std::strlen(Name.c_str()));
-      Sections.push_back({Name, U32(At + 12), U32(At + 8), U32(At + 20), U32(At + 16), U32(At + 36)});
+      Sections.push_back(
+          {Name, U32(At + 12), U32(At + 8), U32(At + 20), U32(At + 16), U32(At + 36)});
     }
   }
   uint16_t U16(size_t At) const { return uint16_t(Bytes.at(At) | Bytes.at(At + 1) << 8); }

@@ -73,7 +73,8 @@ TEST(PeImage, EntryPointIsCalledWithTheUefiCallingConvention) {
   EFI_SYSTEM_TABLE Table{};
   int Handle;
   // The synthetic entry returns its second argument, which the UEFI convention passes in RDX.
-  EXPECT_EQ(reinterpret_cast<ENTRY>(Image->EntryPoint())(&Handle, &Table), reinterpret_cast<UINTN>(&Table));
+  EXPECT_EQ(reinterpret_cast<ENTRY>(Image->EntryPoint())(&Handle, &Table),
+            reinterpret_cast<UINTN>(&Table));
 }
 
 TEST(PeImage, UnloadingUnmapsTheImage) {
@@ -97,36 +98,55 @@ void PutSectionField(std::vector<uint8_t> &File, unsigned Index, size_t Field, u
 const MALFORMED_CASE MALFORMED_CASES[] = {
     {"TruncatedDosHeader", [](auto &F) { F.resize(40); }, "truncated DOS header"},
     {"NoDosSignature", [](auto &F) { F[0] = 'X'; }, "no DOS signature"},
-    {"PeHeaderBeyondTheFile", [](auto &F) { Put<uint32_t>(F, offsetof(pe::DosHeader, e_lfanew), 0x4FF0); },
+    {"PeHeaderBeyondTheFile",
+     [](auto &F) { Put<uint32_t>(F, offsetof(pe::DosHeader, e_lfanew), 0x4FF0); },
      "truncated PE header"},
     {"TruncatedInsideTheOptionalHeader", [](auto &F) { F.resize(OPTIONAL_OFFSET + 100); },
      "truncated optional header"},
     {"NoPeSignature", [](auto &F) { F[PE_OFFSET + 1] = 'X'; }, "no PE signature"},
-    {"MachineNotAmd64", [](auto &F) { Put<uint16_t>(F, COFF_OFFSET, 0x14C); }, "machine 0x14C is not AMD64"},
+    {"MachineNotAmd64", [](auto &F) { Put<uint16_t>(F, COFF_OFFSET, 0x14C); },
+     "machine 0x14C is not AMD64"},
     {"RelocationsStripped",
-     [](auto &F) { Put<uint16_t>(F, COFF_OFFSET + offsetof(pe::FileHeader, Characteristics), 0x2023); },
+     [](auto &F) {
+       Put<uint16_t>(F, COFF_OFFSET + offsetof(pe::FileHeader, Characteristics), 0x2023);
+     },
      "relocations stripped"},
-    {"Pe32NotPe32Plus", [](auto &F) { Put<uint16_t>(F, OPTIONAL_OFFSET, 0x10B); }, "magic 0x10B is not PE32+"},
+    {"Pe32NotPe32Plus", [](auto &F) { Put<uint16_t>(F, OPTIONAL_OFFSET, 0x10B); },
+     "magic 0x10B is not PE32+"},
     {"OptionalHeaderTooSmall",
-     [](auto &F) { Put<uint16_t>(F, COFF_OFFSET + offsetof(pe::FileHeader, SizeOfOptionalHeader), 96); },
+     [](auto &F) {
+       Put<uint16_t>(F, COFF_OFFSET + offsetof(pe::FileHeader, SizeOfOptionalHeader), 96);
+     },
      "too small for PE32+"},
     {"TooManyDataDirectories",
-     [](auto &F) { Put<uint32_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, NumberOfRvaAndSizes), 17); },
+     [](auto &F) {
+       Put<uint32_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, NumberOfRvaAndSizes), 17);
+     },
      "17 data directories do not fit"},
     {"ApplicationSubsystem",
-     [](auto &F) { Put<uint16_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, Subsystem), 10); },
+     [](auto &F) {
+       Put<uint16_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, Subsystem), 10);
+     },
      "subsystem 10 is not an EFI boot service driver"},
     {"SectionAlignmentBelowAPage",
-     [](auto &F) { Put<uint32_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, SectionAlignment), 0x200); },
+     [](auto &F) {
+       Put<uint32_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, SectionAlignment), 0x200);
+     },
      "section alignment 0x200"},
     {"HugeImageSize",
-     [](auto &F) { Put<uint32_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, SizeOfImage), 0xFFFFF000); },
+     [](auto &F) {
+       Put<uint32_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, SizeOfImage), 0xFFFFF000);
+     },
      "image size 0xFFFFF000 is out of range"},
     {"HeadersLargerThanTheFile",
-     [](auto &F) { Put<uint32_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, SizeOfHeaders), 0x8000); },
+     [](auto &F) {
+       Put<uint32_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, SizeOfHeaders), 0x8000);
+     },
      "headers size 0x8000 exceeds"},
     {"SectionTableBeyondTheHeaders",
-     [](auto &F) { Put<uint16_t>(F, COFF_OFFSET + offsetof(pe::FileHeader, NumberOfSections), 40); },
+     [](auto &F) {
+       Put<uint16_t>(F, COFF_OFFSET + offsetof(pe::FileHeader, NumberOfSections), 40);
+     },
      "section table of 40 sections"},
     {"SectionRawDataBeyondTheFile",
      [](auto &F) { PutSectionField(F, 1, offsetof(pe::SectionHeader, PointerToRawData), 0x4F00); },
@@ -147,20 +167,28 @@ const MALFORMED_CASE MALFORMED_CASES[] = {
      [](auto &F) { PutSectionField(F, 2, offsetof(pe::SectionHeader, VirtualAddress), DATA); },
      "section 3 (.rdata) at RVA 0x2000 overlaps section 2 (.data)"},
     {"MisalignedSection",
-     [](auto &F) { PutSectionField(F, 2, offsetof(pe::SectionHeader, VirtualAddress), RDATA + 0x10); },
+     [](auto &F) {
+       PutSectionField(F, 2, offsetof(pe::SectionHeader, VirtualAddress), RDATA + 0x10);
+     },
      "not aligned"},
     {"EntryPointInData",
-     [](auto &F) { Put<uint32_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, AddressOfEntryPoint), DATA); },
+     [](auto &F) {
+       Put<uint32_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, AddressOfEntryPoint),
+                     DATA);
+     },
      "entry point RVA 0x2000 is not inside an executable section"},
     {"ImportDirectory",
      [](auto &F) {
-       Put(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, Directories) + 8 * pe::DIRECTORY_IMPORT,
+       Put(F,
+           OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, Directories) + 8 * pe::DIRECTORY_IMPORT,
            pe::DataDirectory{RDATA + 0x100, 40});
      },
      "import directory"},
     {"RelocationDirectoryBeyondTheImage",
      [](auto &F) {
-       Put(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, Directories) + 8 * pe::DIRECTORY_BASE_RELOCATION,
+       Put(F,
+           OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, Directories) +
+               8 * pe::DIRECTORY_BASE_RELOCATION,
            pe::DataDirectory{RELOC, 0x2000});
      },
      "base relocation directory (RVA 0x4000, 0x2000 bytes) lies outside"},
@@ -168,20 +196,32 @@ const MALFORMED_CASE MALFORMED_CASES[] = {
      [](auto &F) { Put<uint16_t>(F, RELOCATION_ENTRIES, 3 << 12 | 0x10); },
      "relocation type 3 at RVA 0x2010 is not supported"},
     {"RelocationTargetBeyondTheImage",
-     [](auto &F) { Put(F, RELOC, pe::BaseRelocationBlock{0x4000, 12}); Put<uint16_t>(F, RELOCATION_ENTRIES, 0xAFFC); },
+     [](auto &F) {
+       Put(F, RELOC, pe::BaseRelocationBlock{0x4000, 12});
+       Put<uint16_t>(F, RELOCATION_ENTRIES, 0xAFFC);
+     },
      "DIR64 relocation at RVA 0x4FFC lies outside the 0x5000-byte image"},
     {"RelocationTargetPageFarAway",
-     [](auto &F) { Put(F, RELOC, pe::BaseRelocationBlock{0xFFFFF000, 12}); },
+     [](auto &F) {
+       Put(F, RELOC, pe::BaseRelocationBlock{0xFFFFF000, 12});
+     },
      "DIR64 relocation at RVA 0xFFFFF000 lies outside"},
     {"RelocationBlockSizeBeyondTheDirectory",
-     [](auto &F) { Put(F, RELOC, pe::BaseRelocationBlock{DATA, 0x100}); },
+     [](auto &F) {
+       Put(F, RELOC, pe::BaseRelocationBlock{DATA, 0x100});
+     },
      "relocation block at RVA 0x4000 has a bad size 0x100"},
-    {"RelocationBlockSizeZero", [](auto &F) { Put(F, RELOC, pe::BaseRelocationBlock{DATA, 0}); },
+    {"RelocationBlockSizeZero",
+     [](auto &F) {
+       Put(F, RELOC, pe::BaseRelocationBlock{DATA, 0});
+     },
      "has a bad size 0x0"},
     {"ExportNameBeyondTheImage", [](auto &F) { Put<uint32_t>(F, EXPORT_NAMES + 4, 0x7000); },
      "export name 1 lies outside the image"},
     {"ExportTablesBeyondTheImage",
-     [](auto &F) { Put<uint32_t>(F, RDATA + offsetof(pe::ExportDirectory, NumberOfNames), 0x40000000); },
+     [](auto &F) {
+       Put<uint32_t>(F, RDATA + offsetof(pe::ExportDirectory, NumberOfNames), 0x40000000);
+     },
      "export directory tables"},
     {"ExportOrdinalBeyondTheAddresses", [](auto &F) { Put<uint16_t>(F, EXPORT_ORDINALS + 2, 2); },
      "export Pointer has ordinal index 2"},
@@ -205,7 +245,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedImage, testing::ValuesIn(MALFORMED_CASE
 TEST(PeImage, RelocationsAreAppliedOnlyWhenEveryBlockIsSound) {
   // A second block with a bad type follows the good one; nothing may stay mapped or half-done.
   auto File = Build();
-  Put(File, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, Directories) + 8 * pe::DIRECTORY_BASE_RELOCATION,
+  Put(File,
+      OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, Directories) +
+          8 * pe::DIRECTORY_BASE_RELOCATION,
       pe::DataDirectory{RELOC, 24});
   Put(File, RELOC + 12, pe::BaseRelocationBlock{DATA, 12});
   Put<uint16_t>(File, RELOC + 20, 1 << 12);

@@ -20,7 +20,8 @@ constexpr uint32_t COFF_OFFSET = PE_OFFSET + 4;
 constexpr uint32_t OPTIONAL_OFFSET = COFF_OFFSET + sizeof(pe::FileHeader);
 constexpr uint32_t SECTION_TABLE = OPTIONAL_OFFSET + sizeof(pe::OptionalHeader64);
 constexpr uint32_t SECTION_COUNT = 4;
-constexpr uint32_t TEXT = 0x1000, DATA = 0x2000, RDATA = 0x3000, RELOC = 0x4000, IMAGE_SIZE = 0x5000;
+constexpr uint32_t TEXT = 0x1000, DATA = 0x2000, RDATA = 0x3000, RELOC = 0x4000,
+                   IMAGE_SIZE = 0x5000;
 constexpr uint32_t EXPORT_FUNCTIONS = RDATA + 0x28, EXPORT_NAMES = RDATA + 0x30,
                    EXPORT_ORDINALS = RDATA + 0x38, EXPORT_STRINGS = RDATA + 0x40;
 constexpr uint32_t RELOCATION_ENTRIES = RELOC + 8;
@@ -33,15 +34,16 @@ struct STUB {
   uint32_t Rva;
   std::vector<uint8_t> Code;
 };
-constexpr uint32_t LOAD8 = TEXT + 0x10, LOAD16 = TEXT + 0x20, LOAD32 = TEXT + 0x30, STORE8 = TEXT + 0x40,
-                   STORE16 = TEXT + 0x48, STORE32 = TEXT + 0x50, COUNTER = TEXT + 0x60, WILD_LOAD = TEXT + 0x70;
+constexpr uint32_t LOAD8 = TEXT + 0x10, LOAD16 = TEXT + 0x20, LOAD32 = TEXT + 0x30,
+                   STORE8 = TEXT + 0x40, STORE16 = TEXT + 0x48, STORE32 = TEXT + 0x50,
+                   COUNTER = TEXT + 0x60, WILD_LOAD = TEXT + 0x70;
 inline const std::vector<STUB> &Stubs() {
   static const std::vector<STUB> List = {
-      {TEXT, {0x48, 0x89, 0xD0, 0xC3}},                                      // mov %rdx,%rax; ret
+      {TEXT, {0x48, 0x89, 0xD0, 0xC3}},                                       // mov %rdx,%rax; ret
       {LOAD8, {0x48, 0xC7, 0xC0, 0xFF, 0xFF, 0xFF, 0xFF, 0x8A, 0x01, 0xC3}},  // movb (%rcx),%al
       {LOAD16, {0x48, 0xC7, 0xC0, 0xFF, 0xFF, 0xFF, 0xFF, 0x66, 0x8B, 0x01, 0xC3}},
       {LOAD32, {0x48, 0xC7, 0xC0, 0xFF, 0xFF, 0xFF, 0xFF, 0x8B, 0x01, 0xC3}},
-      {STORE8, {0x88, 0x11, 0xC3}},                                          // movb %dl,(%rcx)
+      {STORE8, {0x88, 0x11, 0xC3}},  // movb %dl,(%rcx)
       {STORE16, {0x66, 0x89, 0x11, 0xC3}},
       {STORE32, {0x89, 0x11, 0xC3}},
       {COUNTER, {0x0F, 0x31, 0x48, 0xC1, 0xE2, 0x20, 0x48, 0x09, 0xD0, 0xC3}},  // rdtsc; rdx:rax
@@ -55,7 +57,9 @@ void Put(std::vector<uint8_t> &File, uint64_t Offset, T Value) {
   std::memcpy(File.data() + Offset, &Value, sizeof Value);
 }
 
-inline uint32_t SectionHeaderAt(unsigned Index) { return SECTION_TABLE + Index * sizeof(pe::SectionHeader); }
+inline uint32_t SectionHeaderAt(unsigned Index) {
+  return SECTION_TABLE + Index * sizeof(pe::SectionHeader);
+}
 
 inline std::vector<uint8_t> Build() {
   std::vector<uint8_t> File(IMAGE_SIZE, 0);
@@ -107,7 +111,8 @@ inline std::vector<uint8_t> Build() {
     Put(File, SectionHeaderAt(Index), Section);
   }
 
-  for (const STUB &Stub : Stubs()) std::memcpy(File.data() + Stub.Rva, Stub.Code.data(), Stub.Code.size());
+  for (const STUB &Stub : Stubs())
+    std::memcpy(File.data() + Stub.Rva, Stub.Code.data(), Stub.Code.size());
 
   Put(File, DATA, LINKED_BASE + DATA + 8);
   Put(File, DATA + 8, VALUE);

@@ -17,7 +17,8 @@ constexpr unsigned DIRECTORY_DEBUG = 6;
 
 std::vector<uint8_t> ReadFile(const std::string &Path) {
   std::ifstream File(Path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(File),
+                              std::istreambuf_iterator<char>());
 }
 
 // The budget from the README's line "Image size budget: N bytes".
@@ -27,7 +28,8 @@ size_t BudgetFromReadme() {
   const std::vector<uint8_t> Bytes = ReadFile(Readme);
   const std::string Text(Bytes.begin(), Bytes.end());
   std::smatch Match;
-  if (!std::regex_search(Text, Match, std::regex("Image size budget: \\**([0-9]+) bytes"))) return 0;
+  if (!std::regex_search(Text, Match, std::regex("Image size budget: \\**([0-9]+) bytes")))
+    return 0;
   return std::stoul(Match[1]);
 }
 
@@ -67,8 +69,9 @@ class ImageSize : public testing::Test {
 TEST_F(ImageSize, StaysWithinTheBudget) {
   const size_t Budget = BudgetFromReadme();
   ASSERT_NE(Budget, 0u) << "README.md states no \"Image size budget: N bytes\"";
-  EXPECT_LE(Image.size(), Budget) << "I2cDxe.efi is " << Image.size() << " bytes, over the budget of "
-                                  << Budget << " stated in README.md";
+  EXPECT_LE(Image.size(), Budget) << "I2cDxe.efi is " << Image.size()
+                                  << " bytes, over the budget of " << Budget
+                                  << " stated in README.md";
 }
 
 TEST_F(ImageSize, CarriesNoDebugData) {

@@ -21,7 +21,7 @@ struct MINIMUM_CASE {
   uint8_t SubType;
   size_t MinimumLength;  // one past the last field the renderer reads, text NULs included
   bool AllowShortcuts;
-  B Head;                // the first body bytes; zeros fill the rest (empty texts end there)
+  B Head;  // the first body bytes; zeros fill the rest (empty texts end there)
 };
 
 constexpr const char *FlowControlGuid = "37499A9D-542F-4C89-A026-35DA142094E4";
@@ -77,8 +77,8 @@ TEST_P(RowMinimumLength, ShortestNodeRendersThroughItsRowAndOneByteLessDoesNot) 
   for (BOOLEAN DisplayOnly : {FALSE, TRUE}) {
     CHAR16 *Text = nullptr;
     NODE_VERDICT Verdict;
-    ASSERT_EQ(DevicePathNodeToText(Node, Shortest.Size(), DisplayOnly, Case.AllowShortcuts,
-                                   &Text, &Verdict),
+    ASSERT_EQ(DevicePathNodeToText(Node, Shortest.Size(), DisplayOnly, Case.AllowShortcuts, &Text,
+                                   &Verdict),
               EFI_SUCCESS);
     EXPECT_EQ(Verdict, NODE_RENDERED);
     FreeBootPool(Text);

@@ -42,9 +42,9 @@ class PathToTextTest : public SimFirmwareTest {
     auto Buffer = Bytes.Copy();
     CHAR16 *Text = nullptr;
     UINT32 Findings = 0xDEAD;
-    const EFI_STATUS Status = DevicePathToText(Bytes.Size() == 0 ? nullptr : Buffer.get(),
-                                               Bytes.Size(), DisplayOnly, AllowShortcuts, &Text,
-                                               &Findings, Visitor, Context);
+    const EFI_STATUS Status =
+        DevicePathToText(Bytes.Size() == 0 ? nullptr : Buffer.get(), Bytes.Size(), DisplayOnly,
+                         AllowShortcuts, &Text, &Findings, Visitor, Context);
     CONVERSION Result{Status, "", Findings};
     if (Status == EFI_SUCCESS) {
       EXPECT_NE(Text, nullptr);
@@ -70,10 +70,9 @@ TEST_F(PathToTextTest, PciRootThenPci) {
 
 // A PcCard node has an odd length, so every node after it starts at an odd address.
 TEST_F(PathToTextTest, SeveralNodesAtUnalignedAddresses) {
-  const CONVERSION Result =
-      Convert(Path({PciRoot(0), MakeNode(1, 2, B().U8(3)), HardDrive(),
-                    MakeNode(4, 6, B().Guid(PcAnsiGuid)), FilePath(u"\\EFI\\X.EFI"),
-                    B().EndPath()}));
+  const CONVERSION Result = Convert(
+      Path({PciRoot(0), MakeNode(1, 2, B().U8(3)), HardDrive(),
+            MakeNode(4, 6, B().Guid(PcAnsiGuid)), FilePath(u"\\EFI\\X.EFI"), B().EndPath()}));
   EXPECT_EQ(Result.Text,
             "PciRoot(0x0)/PcCard(0x3)/HD(1,MBR,0x0000ABCD,0x800,0x100000)/"
             "FvFile(E0C14753-F9BE-11D2-9A0C-0090273FC14D)/\\EFI\\X.EFI");
@@ -108,10 +107,10 @@ TEST_F(PathToTextTest, NodeWithoutTextLeavesNoSeparator) {
   const B NoText = MakeNode(3, 10, B().Guid(FlowControlGuid).U32(3));
   EXPECT_EQ(Convert(Path({PciRoot(0), NoText, Pci(1, 0), B().EndPath()}), false, true).Text,
             "PciRoot(0x0)/Pci(0x1,0x0)");
-  EXPECT_EQ(Convert(Path({NoText, Pci(1, 0), B().EndInstance(), NoText, B().EndPath()}), false,
-                    true)
-                .Text,
-            "Pci(0x1,0x0),");
+  EXPECT_EQ(
+      Convert(Path({NoText, Pci(1, 0), B().EndInstance(), NoText, B().EndPath()}), false, true)
+          .Text,
+      "Pci(0x1,0x0),");
 }
 
 struct MALFORMED_CASE {
@@ -128,12 +127,12 @@ constexpr UINT32 GENERIC = PATH_TEXT_GENERIC_NODES;
 const MALFORMED_CASE MalformedCases[] = {
     {"NoRowMessaging", Path({MakeNode(3, 7, B().U8(1).U8(2)), B().EndPath()}), false,
      "Msg(0x7,0102)", GENERIC},
-    {"NoRowHeaderOnly", Path({MakeNode(1, 0x20, B()), B().EndPath()}), false,
-     "HardwarePath(0x20)", GENERIC},
+    {"NoRowHeaderOnly", Path({MakeNode(1, 0x20, B()), B().EndPath()}), false, "HardwarePath(0x20)",
+     GENERIC},
     {"NoRowOtherType", Path({MakeNode(0x20, 1, B().U8(0xAB)), B().EndPath()}), false,
      "Path(0x20,0x1,AB)", GENERIC},
-    {"EndTypeOtherSubtype", Path({MakeNode(0x7F, 2, B()), B().EndPath()}), false,
-     "Path(0x7F,0x2)", GENERIC},
+    {"EndTypeOtherSubtype", Path({MakeNode(0x7F, 2, B()), B().EndPath()}), false, "Path(0x7F,0x2)",
+     GENERIC},
     {"LengthZero", Path({Pci(1, 0), B().NodeWithLength(1, 1, 0, B().U8(0).U8(1)), B().EndPath()}),
      false, "Pci(0x1,0x0)/HardwarePath(0x1)", CUT_SHORT | GENERIC},
     {"LengthThree", Path({B().NodeWithLength(2, 1, 3, B().Fill(8)), B().EndPath()}), false,
@@ -155,12 +154,12 @@ const MALFORMED_CASE MalformedCases[] = {
      Path({MakeNode(2, 2, B().U32(0).U32(0).U32(0).Ascii("A").Ascii("B").Ascii("C", false)),
            B().EndPath()}),
      false, "AcpiPath(0x2,0000000000000000000000004100420043)", GENERIC},
-    {"AcpiExWithoutStrings", Path({MakeNode(2, 2, B().U32(0).U32(0).U32(0)), B().EndPath()}),
-     false, "AcpiPath(0x2,000000000000000000000000)", GENERIC},
+    {"AcpiExWithoutStrings", Path({MakeNode(2, 2, B().U32(0).U32(0).U32(0)), B().EndPath()}), false,
+     "AcpiPath(0x2,000000000000000000000000)", GENERIC},
     {"UnterminatedFilePath", Path({MakeNode(4, 4, B().Utf16(u"ab", false)), B().EndPath()}), false,
      "MediaPath(0x4,61006200)", GENERIC},
-    {"FilePathHalfNul", Path({MakeNode(4, 4, B().Utf16(u"a", false).U8(0)), B().EndPath()}),
-     false, "MediaPath(0x4,610000)", GENERIC},
+    {"FilePathHalfNul", Path({MakeNode(4, 4, B().Utf16(u"a", false).U8(0)), B().EndPath()}), false,
+     "MediaPath(0x4,610000)", GENERIC},
     {"ShortVendor", Path({MakeNode(1, 4, B().Fill(15)), B().EndPath()}), false,
      "HardwarePath(0x4,000000000000000000000000000000)", GENERIC},
     {"SasShortcutTooShort", Path({MakeNode(3, 10, B().Guid(SasGuid).U32(0)), B().EndPath()}), true,
@@ -177,8 +176,7 @@ const MALFORMED_CASE MalformedCases[] = {
      false, "Msg(0x13,000000000000000000000000010069716E)", GENERIC},
     {"NoEndNode", Path({PciRoot(0), Pci(1, 0)}), false, "PciRoot(0x0)/Pci(0x1,0x0)",
      PATH_TEXT_NO_END_NODE},
-    {"HeaderCutShort", Path({PciRoot(0), B().U8(1).U8(1).U8(6)}), false, "PciRoot(0x0)",
-     CUT_SHORT},
+    {"HeaderCutShort", Path({PciRoot(0), B().U8(1).U8(1).U8(6)}), false, "PciRoot(0x0)", CUT_SHORT},
     {"EmptyBuffer", B(), false, "", PATH_TEXT_NO_END_NODE},
     {"EndNodeAlone", B().EndPath(), false, "", 0},
     {"EndNodeWithBadLengthStillEnds", Path({Pci(1, 0), B().NodeWithLength(0x7F, 0xFF, 0, B())}),
@@ -202,9 +200,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedPaths, ::testing::ValuesIn(MalformedCas
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(PathToTextTest, AllocationFailureAtEachStepReturnsNoTextAndLeaksNothing) {
-  const B Bytes = Path({PciRoot(0), Pci(0x1F, 2), MakeNode(3, 7, B().Fill(40, 0x11)),
-                        B().EndInstance(), HardDrive(), FilePath(u"\\A\\LONGER\\NAME.EFI"),
-                        B().EndPath()});
+  const B Bytes =
+      Path({PciRoot(0), Pci(0x1F, 2), MakeNode(3, 7, B().Fill(40, 0x11)), B().EndInstance(),
+            HardDrive(), FilePath(u"\\A\\LONGER\\NAME.EFI"), B().EndPath()});
   const uint64_t Before = Firmware.AllocationCount();
   const CONVERSION Whole = Convert(Bytes);
   ASSERT_EQ(Whole.Status, EFI_SUCCESS);
@@ -278,8 +276,8 @@ class NodeToTextTest : public SimFirmwareTest {
   std::string Render(const B &Bytes, size_t Available, NODE_VERDICT *Verdict) {
     auto Buffer = Bytes.Copy();
     CHAR16 *Text = nullptr;
-    EXPECT_EQ(DevicePathNodeToText((const EFI_DEVICE_PATH_PROTOCOL *)Buffer.get(), Available,
-                                   TRUE, TRUE, &Text, Verdict),
+    EXPECT_EQ(DevicePathNodeToText((const EFI_DEVICE_PATH_PROTOCOL *)Buffer.get(), Available, TRUE,
+                                   TRUE, &Text, Verdict),
               EFI_SUCCESS);
     if (Text == nullptr) return "<null>";
     size_t Count = 0;

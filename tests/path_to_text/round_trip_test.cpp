@@ -18,7 +18,9 @@ struct ROUND_TRIP_CASE {
   NODE_VERDICT Verdict;
 };
 
-std::ostream &operator<<(std::ostream &Out, const ROUND_TRIP_CASE &Case) { return Out << Case.Name; }
+std::ostream &operator<<(std::ostream &Out, const ROUND_TRIP_CASE &Case) {
+  return Out << Case.Name;
+}
 
 // Nodes shown in the generic form, whose text must parse back into the very same bytes.
 const ROUND_TRIP_CASE GenericCases[] = {
@@ -44,8 +46,8 @@ TEST_P(GenericRoundTrip, TextParsesBackIntoTheSameNode) {
   auto Buffer = Case.Node.Copy();
   CHAR16 *Text = nullptr;
   NODE_VERDICT Verdict;
-  ASSERT_EQ(DevicePathNodeToText((const EFI_DEVICE_PATH_PROTOCOL *)Buffer.get(),
-                                 Case.Node.Size(), FALSE, FALSE, &Text, &Verdict),
+  ASSERT_EQ(DevicePathNodeToText((const EFI_DEVICE_PATH_PROTOCOL *)Buffer.get(), Case.Node.Size(),
+                                 FALSE, FALSE, &Text, &Verdict),
             EFI_SUCCESS);
   EXPECT_EQ(Verdict, Case.Verdict);
   TEXT_TO_PATH_RESULT Result;
@@ -88,8 +90,9 @@ TEST_F(PathRoundTrip, RenderedPathParsesBackIntoTheSameBytes) {
       .Node(4, 7, B().Guid(Guid))
       .Node(4, 6, B().Guid(Guid))
       .Node(4, 8, B().U32(0).U64(0x100).U64(0x1FF))
-      .Node(4, 9, B().U64(0x180000000).U64(0x1800FFFFF).Guid("77AB535A-45FC-624B-5560-F7B281D1F96E")
-                      .U16(3))
+      .Node(
+          4, 9,
+          B().U64(0x180000000).U64(0x1800FFFFF).Guid("77AB535A-45FC-624B-5560-F7B281D1F96E").U16(3))
       .Node(4, 4, B().Utf16(u"\\EFI\\BOOT\\BOOTX64.EFI"))
       .EndInstance()
       .Node(5, 1, B().U16(7).U16(0x10).Ascii("Net"))
@@ -97,9 +100,9 @@ TEST_F(PathRoundTrip, RenderedPathParsesBackIntoTheSameBytes) {
   auto Buffer = Path.Copy();
   CHAR16 *Text = nullptr;
   UINT32 Findings = 0;
-  ASSERT_EQ(DevicePathToText(Buffer.get(), Path.Size(), FALSE, FALSE, &Text, &Findings, nullptr,
-                             nullptr),
-            EFI_SUCCESS);
+  ASSERT_EQ(
+      DevicePathToText(Buffer.get(), Path.Size(), FALSE, FALSE, &Text, &Findings, nullptr, nullptr),
+      EFI_SUCCESS);
   EXPECT_EQ(Findings, 0u);
   TEXT_TO_PATH_RESULT Result;
   EFI_DEVICE_PATH_PROTOCOL *Parsed = TextToDevicePath(Text, &Result);

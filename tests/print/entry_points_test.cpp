@@ -53,8 +53,8 @@ TEST(PrintCore, CountsThenWritesThroughOneArgumentList) {
   static const UINT8 Guid[16] = {0xAE, 0x4E, 0x98, 0x61, 0x17, 0x5D, 0x8B, 0x45,
                                  0x92, 0x92, 0x7C, 0x7D, 0x0C, 0xBD, 0x09, 0x03};
   std::u16string Text;
-  EXPECT_EQ(CountThenWrite(Text, u"Pci(0x%x,0x%x)/%s(%g,%r)", (UINT64)0x1F, (UINT64)3, u"Ven",
-                           Guid, EFI_NOT_FOUND),
+  EXPECT_EQ(CountThenWrite(Text, u"Pci(0x%x,0x%x)/%s(%g,%r)", (UINT64)0x1F, (UINT64)3, u"Ven", Guid,
+                           EFI_NOT_FOUND),
             65u);
   EXPECT_EQ(Text, u"Pci(0x1F,0x3)/Ven(61984EAE-5D17-458B-9292-7C7D0CBD0903,Not Found)");
 }

@@ -75,16 +75,17 @@ const char *const Warnings[] = {"Success",
                                 "Warning Write Failure",
                                 "Warning Buffer Too Small",
                                 "Warning Stale Data"};
-const char *const Errors[] = {
-    "Load Error",       "Invalid Parameter",    "Unsupported",        "Bad Buffer Size",
-    "Buffer Too Small", "Not Ready",            "Device Error",       "Write Protected",
-    "Out of Resources", "Volume Corrupt",       "Volume Full",        "No Media",
-    "Media changed",    "Not Found",            "Access Denied",      "No Response",
-    "No mapping",       "Time out",             "Not started",        "Already started",
-    "Aborted",          "ICMP Error",           "TFTP Error",         "Protocol Error",
-    "Incompatible Version", "Security Violation", "CRC Error",        "End of Media",
-    "Reserved (29)",    "Reserved (30)",        "End of File",        "Invalid Language",
-    "Compromised Data"};
+const char *const Errors[] = {"Load Error",           "Invalid Parameter",  "Unsupported",
+                              "Bad Buffer Size",      "Buffer Too Small",   "Not Ready",
+                              "Device Error",         "Write Protected",    "Out of Resources",
+                              "Volume Corrupt",       "Volume Full",        "No Media",
+                              "Media changed",        "Not Found",          "Access Denied",
+                              "No Response",          "No mapping",         "Time out",
+                              "Not started",          "Already started",    "Aborted",
+                              "ICMP Error",           "TFTP Error",         "Protocol Error",
+                              "Incompatible Version", "Security Violation", "CRC Error",
+                              "End of Media",         "Reserved (29)",      "Reserved (30)",
+                              "End of File",          "Invalid Language",   "Compromised Data"};
 
 std::u16string Widen(const std::string &Text) {
   std::u16string Wide;
@@ -216,10 +217,13 @@ std::vector<PrintCase> Table() {
       {u"%s|%a|%5d", {Ptr(Wide), Ptr(Ab), 42}, W_FMT | W_OUT, AMPLE, u"wide|ab|   42", 13},
       {u"\xE9", {}, W_OUT, AMPLE, u"\u00E9", 1},
       // Bits other than the caller's have no effect.
-      {u"%d|%5d", {42, 42},
+      {u"%d|%5d",
+       {42, 42},
        PRINT_LEFT_ALIGN | PRINT_PLUS_SIGN | PRINT_ZERO_FILL | PRINT_HEX | PRINT_HAS_WIDTH |
            PRINT_HAS_PRECISION | PRINT_DIGITS_REVERSED | PRINT_UNSIGNED | PRINT_THOUSANDS,
-       AMPLE, u"42|   42", 8},
+       AMPLE,
+       u"42|   42",
+       8},
       // GUIDs.
       {u"%g", {Ptr(GuidBytes)}, 0, AMPLE, GuidText, 36},
       {u"%g", {Ptr(OddGuidBytes + 1)}, W_FMT | W_OUT, AMPLE, GuidText, 36},
@@ -281,8 +285,8 @@ UINTN RunCase(const PrintCase &Case, VOID *Buffer, UINTN BufferSize, UINTN Flags
   if (Case.Kind == NULL_FORMAT) Format = nullptr;
   UINT64 S[8] = {};
   for (size_t I = 0; I < Case.Arguments.size() && I < 8; I++) S[I] = Case.Arguments[I];
-  return PrintToBuffer(Buffer, BufferSize, Flags, Format, S[0], S[1], S[2], S[3], S[4], S[5],
-                       S[6], S[7]);
+  return PrintToBuffer(Buffer, BufferSize, Flags, Format, S[0], S[1], S[2], S[3], S[4], S[5], S[6],
+                       S[7]);
 }
 
 std::u16string Decode(const std::vector<UINT8> &Bytes, size_t Characters, size_t CharSize) {
@@ -296,13 +300,14 @@ std::u16string Decode(const std::vector<UINT8> &Bytes, size_t Characters, size_t
 std::string Describe(const PrintCase &Case) {
   std::string Text;
   for (char16_t C : Case.Format.substr(0, 40)) {
-    if (C >= 0x20 && C < 0x7F) Text.push_back((char)C);
-    else Text += "\\x" + std::to_string((unsigned)C);
+    if (C >= 0x20 && C < 0x7F)
+      Text.push_back((char)C);
+    else
+      Text += "\\x" + std::to_string((unsigned)C);
   }
   return "format \"" + Text + "\" flags " + std::to_string(Case.Flags) + " size " +
          std::to_string(Case.BufferSize);
 }
-
 
 TEST(PrintTable, EveryRowGivesItsTextAndResult) {
   for (const PrintCase &Case : Table()) {
@@ -318,9 +323,9 @@ TEST(PrintTable, EveryRowGivesItsTextAndResult) {
     size_t Untouched = 0;
     if (Writes) {
       EXPECT_EQ(Decode(Bytes, Result, CharSize), Case.Expected);
-      EXPECT_EQ(Decode(std::vector<UINT8>(Bytes.begin() + Result * CharSize, Bytes.end()), 1,
-                       CharSize),
-                std::u16string(1, u'\0'))
+      EXPECT_EQ(
+          Decode(std::vector<UINT8>(Bytes.begin() + Result * CharSize, Bytes.end()), 1, CharSize),
+          std::u16string(1, u'\0'))
           << "terminator";
       Untouched = (Result + 1) * CharSize;
     }

@@ -10,7 +10,9 @@ constexpr uint32_t COMMAND = 0x04, BAR0 = 0x10, BAR1 = 0x14;
 class SimBoardTest : public testing::Test {
  protected:
   SimBoardTest() { Board.Attach(); }
-  uint64_t Config(unsigned Index, uint32_t Offset) { return SimBoard::ConfigAddress(Index) + Offset; }
+  uint64_t Config(unsigned Index, uint32_t Offset) {
+    return SimBoard::ConfigAddress(Index) + Offset;
+  }
   SimBoard Board;
 };
 

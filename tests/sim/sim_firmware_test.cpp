@@ -45,13 +45,15 @@ TEST_F(SimFirmwareTest, FailureInjectionCountsPoolAndPages) {
 
 TEST_F(SimFirmwareTest, MaxAddressIsHonoured) {
   EFI_PHYSICAL_ADDRESS Page = SimFirmware::LOW_PAGE_BASE + EFI_PAGE_SIZE - 2;
-  EXPECT_EQ(Firmware.BootServices()->AllocatePages(AllocateMaxAddress, EfiBootServicesData, 1, &Page),
-            EFI_OUT_OF_RESOURCES)
+  EXPECT_EQ(
+      Firmware.BootServices()->AllocatePages(AllocateMaxAddress, EfiBootServicesData, 1, &Page),
+      EFI_OUT_OF_RESOURCES)
       << "the page's last byte would lie above the limit";
   Page = 0xFFFFFFFF;
   Firmware.SetAnyPagePlacement(SimFirmware::PAGE_PLACEMENT::Above4Gb);
-  EXPECT_EQ(Firmware.BootServices()->AllocatePages(AllocateMaxAddress, EfiBootServicesData, 1, &Page),
-            EFI_SUCCESS);
+  EXPECT_EQ(
+      Firmware.BootServices()->AllocatePages(AllocateMaxAddress, EfiBootServicesData, 1, &Page),
+      EFI_SUCCESS);
   EXPECT_EQ(Page, SimFirmware::LOW_PAGE_BASE);
 }
 
@@ -69,15 +71,16 @@ TEST_F(SimFirmwareTest, InstallMultipleTakesEveryPairAndSignalsRegisteredEvents)
   NotifyRuns = 0;
   EFI_BOOT_SERVICES *Services = Firmware.BootServices();
   EFI_EVENT Event = nullptr;
-  ASSERT_EQ(Services->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, CountingNotify, &Interface2, &Event),
-            EFI_SUCCESS);
+  ASSERT_EQ(
+      Services->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, CountingNotify, &Interface2, &Event),
+      EFI_SUCCESS);
   void *Key = nullptr;
   ASSERT_EQ(Services->RegisterProtocolNotify(&ProtocolB, Event, &Key), EFI_SUCCESS);
   EXPECT_EQ(NotifyRuns, 0u) << "registering does not signal";
 
   EFI_HANDLE Handle = nullptr;
-  ASSERT_EQ(Services->InstallMultipleProtocolInterfaces(&Handle, &ProtocolA, &Interface1, &ProtocolB,
-                                                        &Interface2, nullptr),
+  ASSERT_EQ(Services->InstallMultipleProtocolInterfaces(&Handle, &ProtocolA, &Interface1,
+                                                        &ProtocolB, &Interface2, nullptr),
             EFI_SUCCESS);
   ASSERT_NE(Handle, nullptr);
   EXPECT_EQ(NotifyRuns, 1u);

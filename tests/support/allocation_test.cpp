@@ -49,8 +49,8 @@ struct REALLOCATE_CASE {
 };
 
 TEST_F(AllocationTest, ReallocateCopiesTheShorterLengthZeroFillsTheRestAndFreesTheOld) {
-  const REALLOCATE_CASE Cases[] = {{"Shrink10To4", 10, 4}, {"Grow4To10", 4, 10}, {"Same6", 6, 6},
-                                   {"ToZero", 5, 0}};
+  const REALLOCATE_CASE Cases[] = {
+      {"Shrink10To4", 10, 4}, {"Grow4To10", 4, 10}, {"Same6", 6, 6}, {"ToZero", 5, 0}};
   for (const REALLOCATE_CASE &Case : Cases) {
     SCOPED_TRACE(Case.Name);
     uint8_t *Old = Filled(Case.OldSize);

@@ -33,8 +33,8 @@ TEST(CopyBytes, MatchesMemmoveForEveryOverlap) {
     std::array<uint8_t, 64> Actual, Expected;
     for (size_t I = 0; I < Actual.size(); I++) Actual[I] = Expected[I] = uint8_t(I * 7 + 1);
     std::memmove(Expected.data() + Case.Destination, Expected.data() + Case.Source, Case.Length);
-    void *Result = CopyBytes(Actual.data() + Case.Destination, Actual.data() + Case.Source,
-                             Case.Length);
+    void *Result =
+        CopyBytes(Actual.data() + Case.Destination, Actual.data() + Case.Source, Case.Length);
     EXPECT_EQ(Result, Actual.data() + Case.Destination);
     EXPECT_EQ(Actual, Expected);
   }

@@ -17,8 +17,8 @@ constexpr uint32_t Eisa(char A, char Bc, char C, uint32_t Product) {
 }
 
 B Sas(uint16_t Topology) {
-  return MakeNode(3, 10, B().Guid(SasGuid).U32(0x77).U64(0x5000C500AABBCCDD).U64(0x2).U16(Topology)
-                             .U16(0x1));
+  return MakeNode(
+      3, 10, B().Guid(SasGuid).U32(0x77).U64(0x5000C500AABBCCDD).U64(0x2).U16(Topology).U16(0x1));
 }
 B FlowControl(uint32_t Map) { return MakeNode(3, 10, B().Guid(FlowControlGuid).U32(Map)); }
 B AcpiEx(uint32_t Hid, uint32_t Uid, uint32_t Cid, const char *HidStr, const char *UidStr,
@@ -51,9 +51,8 @@ const RENDER_CASE VendorCases[] = {
      "VenMsg(E0C14753-F9BE-11D2-9A0C-0090273FC14D)"},
     {"PcAnsiGuidOnHardwareNode", MakeNode(1, 4, B().Guid(PcAnsiGuid)), false, true,
      "VenHw(E0C14753-F9BE-11D2-9A0C-0090273FC14D)"},
-    {"Vt100DataNotPrinted",
-     MakeNode(3, 10, B().Guid("DFA66065-B419-11D3-9A2D-0090273FC14D").U8(1)), false, true,
-     "VenVt100()"},
+    {"Vt100DataNotPrinted", MakeNode(3, 10, B().Guid("DFA66065-B419-11D3-9A2D-0090273FC14D").U8(1)),
+     false, true, "VenVt100()"},
     {"Vt100Plus", MakeNode(3, 10, B().Guid("7BAEC70B-57E0-4C76-8E87-2F9E28088343")), false, true,
      "VenVt100Plus()"},
     {"Utf8", MakeNode(3, 10, B().Guid("AD15A0D6-8BEC-4ACF-A073-D01DE77E2D88")), false, true,
@@ -67,16 +66,14 @@ const RENDER_CASE VendorCases[] = {
     {"FlowHighBitsIgnored", FlowControl(5), false, true, "UartFlowCtrl(Hardware)"},
     {"FlowWithoutShortcuts", FlowControl(2), false, false,
      "VenMsg(37499A9D-542F-4C89-A026-35DA142094E4,02000000)"},
-    {"SasNoTopology", Sas(0), false, true,
-     "SAS(0x5000C500AABBCCDD,0x2,0x1,NoTopology,0,0,0,0x77)"},
+    {"SasNoTopology", Sas(0), false, true, "SAS(0x5000C500AABBCCDD,0x2,0x1,NoTopology,0,0,0,0x77)"},
     {"SasInternalDirect", Sas(0x0001), false, true,
      "SAS(0x5000C500AABBCCDD,0x2,0x1,SAS,Internal,Direct,0,0x77)"},
     {"SataExternalBay", Sas(0x0532), false, true,
      "SAS(0x5000C500AABBCCDD,0x2,0x1,SATA,External,Direct,0x6,0x77)"},
     {"SasExpanded", Sas(0x0042), false, true,
      "SAS(0x5000C500AABBCCDD,0x2,0x1,SAS,Internal,Expanded,0x1,0x77)"},
-    {"SasReservedKind", Sas(0x0003), false, true,
-     "SAS(0x5000C500AABBCCDD,0x2,0x1,0x3,0,0,0,0x77)"},
+    {"SasReservedKind", Sas(0x0003), false, true, "SAS(0x5000C500AABBCCDD,0x2,0x1,0x3,0,0,0,0x77)"},
     {"SasBit7", Sas(0x0080), false, true, "SAS(0x5000C500AABBCCDD,0x2,0x1,0x80,0,0,0,0x77)"},
     {"SasWithoutShortcuts", Sas(0x0001), false, false,
      "VenMsg(D487DDB4-008B-11D9-AFDC-001083FFCA4D,"
@@ -116,10 +113,9 @@ RENDER_CASE_SUITE(AcpiRenderers, AcpiCases);
 const RENDER_CASE ExpandedAcpiCases[] = {
     {"FullForm", AcpiEx(Pnp(0x0A08), 0, Pnp(0x0A03), "", "", ""), false, false,
      "AcpiEx(PNP0A08,PNP0A03,0x0,,,)"},
-    {"DisplayOnlyPcieRootBeatsPciCid", AcpiEx(Pnp(0x0A08), 0, Pnp(0x0A03), "", "", ""), true,
-     false, "PcieRoot()"},
-    {"DisplayOnlyPciRootByUid", AcpiEx(Pnp(0x0A03), 5, 0, "", "", ""), true, false,
-     "PciRoot(0x5)"},
+    {"DisplayOnlyPcieRootBeatsPciCid", AcpiEx(Pnp(0x0A08), 0, Pnp(0x0A03), "", "", ""), true, false,
+     "PcieRoot()"},
+    {"DisplayOnlyPciRootByUid", AcpiEx(Pnp(0x0A03), 5, 0, "", "", ""), true, false, "PciRoot(0x5)"},
     {"DisplayOnlyPciRootByCid", AcpiEx(Eisa('A', 'B', 'C', 0x1234), 0, Pnp(0x0A03), "", "X", ""),
      true, false, "PciRoot(X)"},
     {"ExpFormEvenWithoutDisplayOnly", AcpiEx(Pnp(0x0A08), 0, 0, "", "PCI0", ""), false, false,
@@ -131,8 +127,7 @@ const RENDER_CASE ExpandedAcpiCases[] = {
      "AcpiEx(ABC1234,@@@0000,0x7,H,C,U)"},
     {"DisplayOnlyNumbersWhereNonZero", AcpiEx(Eisa('A', 'B', 'C', 0x1234), 7, 0, "H", "U", "C"),
      true, false, "AcpiEx(ABC1234,C,0x7)"},
-    {"DisplayOnlyStringsWhereZero", AcpiEx(0, 0, 0, "H", "U", "C"), true, false,
-     "AcpiEx(H,C,U)"},
+    {"DisplayOnlyStringsWhereZero", AcpiEx(0, 0, 0, "H", "U", "C"), true, false, "AcpiEx(H,C,U)"},
 };
 RENDER_CASE_SUITE(ExpandedAcpiRenderer, ExpandedAcpiCases);
 

@@ -7,12 +7,12 @@ using B = DevicePathBytes;
 constexpr const char *SomeGuid = "61984EAE-5D17-458B-9292-7C7D0CBD0903";
 
 B HardDrive(uint8_t SignatureType, const B &Signature) {
-  return MakeNode(4, 1, B().U32(1).U64(0x800).U64(0x100000).Raw(Signature.Bytes()).U8(2)
-                            .U8(SignatureType));
+  return MakeNode(
+      4, 1, B().U32(1).U64(0x800).U64(0x100000).Raw(Signature.Bytes()).U8(2).U8(SignatureType));
 }
 B RamDisk(const char *DiskType) {
-  return MakeNode(4, 9, B().U32(0x80000000).U32(0x1).U32(0x800FFFFF).U32(0x1).Guid(DiskType)
-                            .U16(3));
+  return MakeNode(4, 9,
+                  B().U32(0x80000000).U32(0x1).U32(0x800FFFFF).U32(0x1).Guid(DiskType).U16(3));
 }
 B Bbs(uint16_t DeviceType, const char *Description) {
   return MakeNode(5, 1, B().U16(DeviceType).U16(0x10).Ascii(Description));
@@ -31,8 +31,7 @@ const RENDER_CASE MediaCases[] = {
      false, false, "HD(2147483649,MBR,0x0000ABCD,0x800,0x100000)"},
     {"HdOtherSignatureType", HardDrive(7, B().Fill(16, 0xEE)), false, false,
      "HD(1,7,0,0x800,0x100000)"},
-    {"CdromDisplayOnly", MakeNode(4, 2, B().U32(0).U64(0x10).U64(0x20)), true, false,
-     "CDROM(0x0)"},
+    {"CdromDisplayOnly", MakeNode(4, 2, B().U32(0).U64(0x10).U64(0x20)), true, false, "CDROM(0x0)"},
     {"CdromFull", MakeNode(4, 2, B().U32(1).U64(0x10).U64(0x1FFFFFFFF)), false, false,
      "CDROM(0x1,0x10,0x1FFFFFFFF)"},
     {"FilePath", MakeNode(4, 4, B().Utf16(u"\\EFI\\BOOT\\BOOTX64.EFI")), false, false,

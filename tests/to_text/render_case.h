@@ -7,8 +7,8 @@
 #include <string>
 
 #include "devicepath/to_text/node_rendering_table.h"
-#include "node_byte_builder.h"
 #include "driver_builds.h"
+#include "node_byte_builder.h"
 #include "sim_firmware_test.h"
 
 struct RENDER_CASE {
@@ -24,8 +24,8 @@ inline std::ostream &operator<<(std::ostream &Out, const RENDER_CASE &Case) {
 }
 
 // The text Renderer appends to an empty pool for Node; checks the pool's invariants.
-inline std::string RenderWith(NODE_RENDERER Renderer, const DevicePathBytes &Node,
-                              bool DisplayOnly, bool AllowShortcuts) {
+inline std::string RenderWith(NODE_RENDERER Renderer, const DevicePathBytes &Node, bool DisplayOnly,
+                              bool AllowShortcuts) {
   // The renderer of the same row in the build under test.
   Renderer = DriverUnderTest().RendererFor(Renderer);
   if (Renderer == nullptr) {
@@ -57,15 +57,14 @@ inline std::string RenderThroughTable(const DevicePathBytes &Node, bool DisplayO
   return RenderWith(Entry->Renderer, Node, DisplayOnly, AllowShortcuts);
 }
 
-class RenderCaseTest : public SimFirmwareTest,
-                       public ::testing::WithParamInterface<RENDER_CASE> {};
+class RenderCaseTest : public SimFirmwareTest, public ::testing::WithParamInterface<RENDER_CASE> {};
 
-#define RENDER_CASE_SUITE(Suite, Cases)                                               \
-  class Suite : public RenderCaseTest {};                                             \
-  TEST_P(Suite, RendersExpectedText) {                                                \
-    const RENDER_CASE &Case = GetParam();                                             \
-    EXPECT_EQ(RenderThroughTable(Case.Node, Case.DisplayOnly, Case.AllowShortcuts),   \
-              Case.Expected);                                                         \
-  }                                                                                   \
-  INSTANTIATE_TEST_SUITE_P(Cases, Suite, ::testing::ValuesIn(Cases),                  \
+#define RENDER_CASE_SUITE(Suite, Cases)                                             \
+  class Suite : public RenderCaseTest {};                                           \
+  TEST_P(Suite, RendersExpectedText) {                                              \
+    const RENDER_CASE &Case = GetParam();                                           \
+    EXPECT_EQ(RenderThroughTable(Case.Node, Case.DisplayOnly, Case.AllowShortcuts), \
+              Case.Expected);                                                       \
+  }                                                                                 \
+  INSTANTIATE_TEST_SUITE_P(Cases, Suite, ::testing::ValuesIn(Cases),                \
                            [](const auto &Info) { return std::string(Info.param.Name); })

@@ -25,18 +25,18 @@ TEST_F(BusStorageRenderTest, FixedFormNodes) {
       {"infiniband", RenderInfinibandNode, 9,
        NodeBody()
            .U32(1)
-           .Raw({0xAE, 0x4E, 0x98, 0x61, 0x17, 0x5D, 0x8B, 0x45, 0x92, 0x92, 0x7C, 0x7D, 0x0C,
-                 0xBD, 0x09, 0x03})
+           .Raw({0xAE, 0x4E, 0x98, 0x61, 0x17, 0x5D, 0x8B, 0x45, 0x92, 0x92, 0x7C, 0x7D, 0x0C, 0xBD,
+                 0x09, 0x03})
            .U64(0x10)
            .U64(0x2000000000ull)
            .U64(~0ull),
-       FALSE, "Infiniband(0x1,61984EAE-5D17-458B-9292-7C7D0CBD0903,0x10,0x2000000000,0xFFFFFFFFFFFFFFFF)"},
+       FALSE,
+       "Infiniband(0x1,61984EAE-5D17-458B-9292-7C7D0CBD0903,0x10,0x2000000000,0xFFFFFFFFFFFFFFFF)"},
       {"unit", RenderUnitNode, 17, NodeBody().U8(5), FALSE, "Unit(0x5)"},
       {"sata", RenderSataNode, 18, NodeBody().U16(1).U16(0xFFFF).U16(0), FALSE,
        "Sata(0x1,0xFFFF,0x0)"},
       {"nvme eui-64 most significant byte first", RenderNVMeNode, 23,
-       NodeBody().U32(1).Raw({1, 2, 3, 4, 5, 6, 7, 8}), FALSE,
-       "NVMe(0x1,08-07-06-05-04-03-02-01)"},
+       NodeBody().U32(1).Raw({1, 2, 3, 4, 5, 6, 7, 8}), FALSE, "NVMe(0x1,08-07-06-05-04-03-02-01)"},
       {"nvme hex digits upper case", RenderNVMeNode, 23,
        NodeBody().U32(0xABCDEF01).Raw({0xAB, 0, 0, 0, 0, 0, 0, 0xFE}), FALSE,
        "NVMe(0xABCDEF01,FE-00-00-00-00-00-00-AB)"},
@@ -44,8 +44,10 @@ TEST_F(BusStorageRenderTest, FixedFormNodes) {
       {"sd", RenderSDNode, 26, NodeBody().U8(1), FALSE, "SD(0x1)"},
       {"emmc", RendereMMCNode, 29, NodeBody().U8(0), FALSE, "eMMC(0x0)"},
       {"fibre ex in storage order", RenderFibreExNode, 21,
-       NodeBody().U32(0).Raw({1, 2, 3, 4, 5, 6, 7, 8}).Raw({0x11, 0x12, 0x13, 0x14, 0x15, 0x16,
-                                                              0x17, 0xAB}),
+       NodeBody()
+           .U32(0)
+           .Raw({1, 2, 3, 4, 5, 6, 7, 8})
+           .Raw({0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0xAB}),
        FALSE, "FibreEx(0x0102030405060708,0x11121314151617AB)"},
   });
 }
@@ -89,10 +91,8 @@ TEST_F(BusStorageRenderTest, Uart) {
   };
   RunCases({
       {"typical", RenderUartNode, 14, Uart(115200, 8, 1, 1), FALSE, "Uart(115200,8,N,1)"},
-      {"all defaults", RenderUartNode, 14, Uart(0, 0, 0, 0), FALSE,
-       "Uart(DEFAULT,DEFAULT,D,D)"},
-      {"even, 1.5 stop bits", RenderUartNode, 14, Uart(9600, 7, 2, 2), FALSE,
-       "Uart(9600,7,E,1.5)"},
+      {"all defaults", RenderUartNode, 14, Uart(0, 0, 0, 0), FALSE, "Uart(DEFAULT,DEFAULT,D,D)"},
+      {"even, 1.5 stop bits", RenderUartNode, 14, Uart(9600, 7, 2, 2), FALSE, "Uart(9600,7,E,1.5)"},
       // The baud rate is unsigned: bit 63 set must not print a minus sign.
       {"largest baud rate", RenderUartNode, 14, Uart(~0ull, 8, 1, 1), FALSE,
        "Uart(18446744073709551615,8,N,1)"},
@@ -141,16 +141,15 @@ NodeBody Wwid() { return NodeBody().U16(0x2).U16(0x1234).U16(0xABCD); }
 
 TEST_F(BusStorageRenderTest, UsbWwidSerialNumber) {
   RunCases({
-      {"no serial number", RenderUsbWwidNode, 16, Wwid(), FALSE,
-       "UsbWwid(0x1234,0xABCD,0x2,\"\")"},
+      {"no serial number", RenderUsbWwidNode, 16, Wwid(), FALSE, "UsbWwid(0x1234,0xABCD,0x2,\"\")"},
       {"a lone odd byte is dropped", RenderUsbWwidNode, 16, Wwid().U8('A'), FALSE,
        "UsbWwid(0x1234,0xABCD,0x2,\"\")"},
       {"terminated inside the node", RenderUsbWwidNode, 16, Wwid().Utf16(u"AB\0", 3), FALSE,
        "UsbWwid(0x1234,0xABCD,0x2,\"AB\")"},
       {"ends at its first NUL", RenderUsbWwidNode, 16, Wwid().Utf16(u"A\0C\0", 4), FALSE,
        "UsbWwid(0x1234,0xABCD,0x2,\"A\")"},
-      {"unterminated prints all characters", RenderUsbWwidNode, 16, Wwid().Utf16(u"S123", 4),
-       FALSE, "UsbWwid(0x1234,0xABCD,0x2,\"S123\")"},
+      {"unterminated prints all characters", RenderUsbWwidNode, 16, Wwid().Utf16(u"S123", 4), FALSE,
+       "UsbWwid(0x1234,0xABCD,0x2,\"S123\")"},
       {"unterminated with an inner NUL", RenderUsbWwidNode, 16, Wwid().Utf16(u"A\0C", 3), FALSE,
        "UsbWwid(0x1234,0xABCD,0x2,\"A\")"},
       {"odd trailing byte dropped", RenderUsbWwidNode, 16, Wwid().Utf16(u"XY", 2).U8(0), FALSE,
@@ -212,7 +211,8 @@ TEST_F(BusStorageRenderTest, AppendsToExistingText) {
   TextPoolAppend(&Pool, u"PciRoot(0x0)/");
   HeapNode Usb(5, NodeBody().U8(1).U8(2));
   DriverUnderTest().RendererFor(RenderUSBNode)(&Pool, Usb.Node(), FALSE, FALSE);
-  DriverUnderTest().RendererFor(RenderSDNode)(&Pool, HeapNode(26, NodeBody().U8(3)).Node(), FALSE, FALSE);
+  DriverUnderTest().RendererFor(RenderSDNode)(&Pool, HeapNode(26, NodeBody().U8(3)).Node(), FALSE,
+                                              FALSE);
   EXPECT_EQ(Narrow(Pool.Text), "PciRoot(0x0)/USB(0x1,0x2)SD(0x3)");
   FreeBootPool(Pool.Text);
 }

@@ -59,7 +59,9 @@ class NodeBody {
 class HeapNode {
  public:
   HeapNode(uint8_t SubType, const NodeBody &Body, size_t Offset = 0)
-      : Size(4 + Body.Data().size()), Block(new uint8_t[Offset + Size]), Start(Block.get() + Offset) {
+      : Size(4 + Body.Data().size()),
+        Block(new uint8_t[Offset + Size]),
+        Start(Block.get() + Offset) {
     Start[0] = MESSAGING_DEVICE_PATH;
     Start[1] = SubType;
     Start[2] = (uint8_t)Size;

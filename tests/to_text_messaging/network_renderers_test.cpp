@@ -13,8 +13,8 @@ NodeBody Mac(std::initializer_list<uint8_t> Address, uint8_t InterfaceType) {
 
 TEST_F(NetworkRenderTest, MacAddress) {
   RunCases({
-      {"ethernet prints six bytes", RenderMACNode, 11,
-       Mac({0x00, 0xE0, 0xA1, 0xB2, 0xC3, 0xD4}, 1), FALSE, "MAC(00E0A1B2C3D4,0x1)"},
+      {"ethernet prints six bytes", RenderMACNode, 11, Mac({0x00, 0xE0, 0xA1, 0xB2, 0xC3, 0xD4}, 1),
+       FALSE, "MAC(00E0A1B2C3D4,0x1)"},
       {"type 0 prints six bytes", RenderMACNode, 11, Mac({1, 2, 3, 4, 5, 6}, 0), FALSE,
        "MAC(010203040506,0x0)"},
       {"other types print all 32 bytes", RenderMACNode, 11, Mac({1, 2, 3, 4, 5, 6}, 6), FALSE,
@@ -24,8 +24,13 @@ TEST_F(NetworkRenderTest, MacAddress) {
 
 // IPv4 node head: local 10.0.0.1, remote 192.168.0.20, ports, then protocol and static flag.
 NodeBody Ipv4(uint16_t Protocol, uint8_t Static) {
-  return NodeBody().Raw({10, 0, 0, 1}).Raw({192, 168, 0, 20}).U16(80).U16(8080).U16(Protocol).U8(
-      Static);
+  return NodeBody()
+      .Raw({10, 0, 0, 1})
+      .Raw({192, 168, 0, 20})
+      .U16(80)
+      .U16(8080)
+      .U16(Protocol)
+      .U8(Static);
 }
 NodeBody Ipv4Full(uint16_t Protocol, uint8_t Static) {
   NodeBody Body = Ipv4(Protocol, Static);
@@ -40,8 +45,8 @@ TEST_F(NetworkRenderTest, Ipv4) {
        "IPv4(192.168.0.20,TCP,DHCP,10.0.0.1)"},
       {"length 27 adds gateway and mask", RenderIPv4Node, 12, Ipv4Full(17, 1), FALSE,
        "IPv4(192.168.0.20,UDP,Static,10.0.0.1,10.0.0.254,255.255.255.0)"},
-      {"length 23 stops after the local address", RenderIPv4Node, 12,
-       Ipv4(6, 0).Raw({1, 2, 3, 4}), FALSE, "IPv4(192.168.0.20,TCP,DHCP,10.0.0.1)"},
+      {"length 23 stops after the local address", RenderIPv4Node, 12, Ipv4(6, 0).Raw({1, 2, 3, 4}),
+       FALSE, "IPv4(192.168.0.20,TCP,DHCP,10.0.0.1)"},
       {"protocol 0 as a number", RenderIPv4Node, 12, Ipv4(0, 0), FALSE,
        "IPv4(192.168.0.20,0x0,DHCP,10.0.0.1)"},
       {"other protocol in hexadecimal", RenderIPv4Node, 12, Ipv4(0x1FF, 0), FALSE,

@@ -11,20 +11,16 @@ struct MINIMUM_CASE {
 };
 
 const MINIMUM_CASE MinimumCases[] = {
-    {1, RenderAtaNode, 8},          {2, RenderScsiNode, 8},
-    {3, RenderFibreNode, 24},       {4, RenderI1394Node, 16},
-    {5, RenderUSBNode, 6},          {6, RenderI2ONode, 8},
-    {9, RenderInfinibandNode, 48},  {11, RenderMACNode, 37},
-    {12, RenderIPv4Node, 19},       {13, RenderIPv6Node, 43},
-    {14, RenderUartNode, 19},       {15, RenderUsbClassNode, 11},
-    {16, RenderUsbWwidNode, 10},    {17, RenderUnitNode, 5},
-    {18, RenderSataNode, 10},       {19, RenderiSCSINode, 19},
-    {20, RenderVlanNode, 6},        {21, RenderFibreExNode, 24},
-    {22, RenderSasExNode, 24},      {23, RenderNVMeNode, 16},
-    {24, RenderUriNode, 4},         {25, RenderUFSNode, 6},
-    {26, RenderSDNode, 5},          {27, RenderBluetoothNode, 10},
-    {28, RenderWiFiNode, 36},       {29, RendereMMCNode, 5},
-    {30, RenderBluetoothLENode, 11}, {31, RenderDnsNode, 5},
+    {1, RenderAtaNode, 8},         {2, RenderScsiNode, 8},   {3, RenderFibreNode, 24},
+    {4, RenderI1394Node, 16},      {5, RenderUSBNode, 6},    {6, RenderI2ONode, 8},
+    {9, RenderInfinibandNode, 48}, {11, RenderMACNode, 37},  {12, RenderIPv4Node, 19},
+    {13, RenderIPv6Node, 43},      {14, RenderUartNode, 19}, {15, RenderUsbClassNode, 11},
+    {16, RenderUsbWwidNode, 10},   {17, RenderUnitNode, 5},  {18, RenderSataNode, 10},
+    {19, RenderiSCSINode, 19},     {20, RenderVlanNode, 6},  {21, RenderFibreExNode, 24},
+    {22, RenderSasExNode, 24},     {23, RenderNVMeNode, 16}, {24, RenderUriNode, 4},
+    {25, RenderUFSNode, 6},        {26, RenderSDNode, 5},    {27, RenderBluetoothNode, 10},
+    {28, RenderWiFiNode, 36},      {29, RendereMMCNode, 5},  {30, RenderBluetoothLENode, 11},
+    {31, RenderDnsNode, 5},
 };
 
 class MessagingNodeLengthTest : public MessagingRenderTest {};

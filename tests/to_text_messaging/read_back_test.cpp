@@ -13,8 +13,8 @@ class MessagingReadBackTest : public MessagingRenderTest {
     if (Open == std::u16string::npos || Text.back() != u')') return {};
     const std::u16string Keyword = Text.substr(0, Open);
     std::u16string Parameters = Text.substr(Open + 1, Text.size() - Open - 2);
-    for (const NODE_PARSING_ENTRY *Entry = DriverUnderTest().Symbols().NodeParsingTable; Entry->Keyword != nullptr;
-         Entry++) {
+    for (const NODE_PARSING_ENTRY *Entry = DriverUnderTest().Symbols().NodeParsingTable;
+         Entry->Keyword != nullptr; Entry++) {
       if (Keyword != Entry->Keyword) continue;
       std::vector<CHAR16> Writable(Parameters.begin(), Parameters.end());
       Writable.push_back(0);
@@ -47,7 +47,8 @@ TEST_F(MessagingReadBackTest, RenderedTextsParseToTheSameBytes) {
       {RenderAtaNode, 1, NodeBody().U8(1).U8(0).U16(3)},
       {RenderScsiNode, 2, NodeBody().U16(1).U16(2)},
       {RenderFibreNode, 3, NodeBody().U32(0).U64(0x1234).U64(5)},
-      {RenderFibreExNode, 21, NodeBody().U32(0).Raw({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})},
+      {RenderFibreExNode, 21,
+       NodeBody().U32(0).Raw({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})},
       {RenderSasExNode, 22, NodeBody(Sixteen).U16(0x0472).U16(3)},
       {RenderSasExNode, 22, NodeBody(Sixteen).U16(0x0001).U16(3)},
       {RenderSasExNode, 22, NodeBody(Sixteen).U16(0).U16(3)},

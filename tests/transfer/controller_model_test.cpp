@@ -26,10 +26,11 @@ class ControllerModelTest : public ::testing::Test {
     EFI_I2C_REQUEST_PACKET_2 Packet{1, {{0, (UINT32)Bytes.size(), Bytes.data()}}};
     return Call(Address, Packet);
   }
-  EFI_STATUS WriteRead(uint8_t Address, std::vector<uint8_t> Bytes, std::vector<uint8_t> &Received) {
-    EFI_I2C_REQUEST_PACKET_2 Packet{
-        2, {{0, (UINT32)Bytes.size(), Bytes.data()},
-            {I2C_FLAG_READ, (UINT32)Received.size(), Received.data()}}};
+  EFI_STATUS WriteRead(uint8_t Address, std::vector<uint8_t> Bytes,
+                       std::vector<uint8_t> &Received) {
+    EFI_I2C_REQUEST_PACKET_2 Packet{2,
+                                    {{0, (UINT32)Bytes.size(), Bytes.data()},
+                                     {I2C_FLAG_READ, (UINT32)Received.size(), Received.data()}}};
     return Call(Address, Packet);
   }
   EFI_STATUS Read(uint8_t Address, std::vector<uint8_t> &Received) {
@@ -118,23 +119,22 @@ TEST_P(ModelFault, ReachesTheCallerAsItsStatus) {
   EXPECT_EQ(Bus.Dropped, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ModelFault,
-    ::testing::Values(FaultCase{"no-ack-address", EFI_DEVICE_ERROR},
-                      FaultCase{"no-ack-byte", EFI_DEVICE_ERROR},
-                      FaultCase{"no-ack-byte=2", EFI_DEVICE_ERROR},
-                      FaultCase{"sda-held-low", EFI_TIMEOUT},
-                      FaultCase{"enable-never-reported", EFI_TIMEOUT},
-                      FaultCase{"disable-never-reported", EFI_DEVICE_ERROR},
-                      FaultCase{"vanished-all-ones", EFI_DEVICE_ERROR},
-                      FaultCase{"vanished-con-zero", EFI_DEVICE_ERROR}),
-    [](const auto &Info) {
-      std::string Name = Info.param.Name;
-      for (char &C : Name) {
-        if (!std::isalnum((unsigned char)C)) C = '_';
-      }
-      return Name;
-    });
+INSTANTIATE_TEST_SUITE_P(Faults, ModelFault,
+                         ::testing::Values(FaultCase{"no-ack-address", EFI_DEVICE_ERROR},
+                                           FaultCase{"no-ack-byte", EFI_DEVICE_ERROR},
+                                           FaultCase{"no-ack-byte=2", EFI_DEVICE_ERROR},
+                                           FaultCase{"sda-held-low", EFI_TIMEOUT},
+                                           FaultCase{"enable-never-reported", EFI_TIMEOUT},
+                                           FaultCase{"disable-never-reported", EFI_DEVICE_ERROR},
+                                           FaultCase{"vanished-all-ones", EFI_DEVICE_ERROR},
+                                           FaultCase{"vanished-con-zero", EFI_DEVICE_ERROR}),
+                         [](const auto &Info) {
+                           std::string Name = Info.param.Name;
+                           for (char &C : Name) {
+                             if (!std::isalnum((unsigned char)C)) C = '_';
+                           }
+                           return Name;
+                         });
 
 TEST(ControllerFaultNames, UnknownNamesAndBadNumbersAreRefused) {
   ControllerFaults Faults;

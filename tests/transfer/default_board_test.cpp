@@ -78,15 +78,16 @@ TEST_P(DefaultBoardTest, SetUpAndShutDownKeepTheirOrderOnTheBoard) {
   auto Accesses = RegisterAccesses(2);
   using K = BOARD_ACCESS::KIND;
   const std::vector<std::pair<K, uint32_t>> SetUp = {
-      {K::Read, IC_CON},          {K::Read, IC_CON},         {K::Write, IC_ENABLE},
-      {K::Read, IC_CLR_INTR},     {K::Read, IC_CLR_TX_ABRT}, {K::Write, IC_SDA_HOLD},
+      {K::Read, IC_CON},          {K::Read, IC_CON},          {K::Write, IC_ENABLE},
+      {K::Read, IC_CLR_INTR},     {K::Read, IC_CLR_TX_ABRT},  {K::Write, IC_SDA_HOLD},
       {K::Write, IC_FS_SCL_HCNT}, {K::Write, IC_FS_SCL_LCNT}, {K::Write, IC_TAR},
       {K::Write, IC_CON},         {K::Write, IC_ENABLE}};
   ASSERT_GT(Accesses.size(), SetUp.size());
   EXPECT_EQ(std::vector(Accesses.begin(), Accesses.begin() + SetUp.size()), SetUp);
-  const std::vector<std::pair<K, uint32_t>> Ending = {
-      {K::Read, IC_INTR_STAT}, {K::Read, IC_CLR_TX_ABRT}, {K::Read, IC_ENABLE},
-      {K::Write, IC_ENABLE}};
+  const std::vector<std::pair<K, uint32_t>> Ending = {{K::Read, IC_INTR_STAT},
+                                                      {K::Read, IC_CLR_TX_ABRT},
+                                                      {K::Read, IC_ENABLE},
+                                                      {K::Write, IC_ENABLE}};
   auto Abort = std::search(Accesses.begin(), Accesses.end(), Ending.begin(), Ending.end());
   ASSERT_NE(Abort, Accesses.end());
   for (auto Rest = Abort + Ending.size(); Rest != Accesses.end(); ++Rest) {
@@ -127,7 +128,8 @@ TEST_P(DefaultBoardTest, RefusedRequestsTouchNoRegister) {
   };
   I2C_HOST_PROTOCOL *P = Bus(0);
   for (const auto &Case : Cases) {
-    EFI_I2C_REQUEST_PACKET_2 Packet{Case.Count, {{Case.Flags0, 1, &Bytes[0]}, {Case.Flags1, 1, &Bytes[1]}}};
+    EFI_I2C_REQUEST_PACKET_2 Packet{Case.Count,
+                                    {{Case.Flags0, 1, &Bytes[0]}, {Case.Flags1, 1, &Bytes[1]}}};
     EXPECT_EQ(P->Transfer(P, Case.Address, (EFI_I2C_REQUEST_PACKET *)&Packet), Case.Status);
   }
   EXPECT_EQ(P->Transfer(P, 0x50, nullptr), EFI_INVALID_PARAMETER);
@@ -140,9 +142,12 @@ TEST_P(DefaultBoardTest, EachFaultReachesTheCallerWithNothingHung) {
   struct {
     const char *Fault;
     EFI_STATUS Status;
-  } const Cases[] = {{"no-ack-address", EFI_DEVICE_ERROR},      {"no-ack-byte=2", EFI_DEVICE_ERROR},
-                     {"sda-held-low", EFI_TIMEOUT},             {"enable-never-reported", EFI_TIMEOUT},
-                     {"disable-never-reported", EFI_DEVICE_ERROR}, {"vanished-all-ones", EFI_DEVICE_ERROR},
+  } const Cases[] = {{"no-ack-address", EFI_DEVICE_ERROR},
+                     {"no-ack-byte=2", EFI_DEVICE_ERROR},
+                     {"sda-held-low", EFI_TIMEOUT},
+                     {"enable-never-reported", EFI_TIMEOUT},
+                     {"disable-never-reported", EFI_DEVICE_ERROR},
+                     {"vanished-all-ones", EFI_DEVICE_ERROR},
                      {"vanished-con-zero", EFI_DEVICE_ERROR}};
   Board->SetTracing(false);
   for (const auto &Case : Cases) {

@@ -29,8 +29,8 @@ inline RegisterAccess R(uint32_t Offset, uint32_t Value) { return {false, Offset
 
 inline std::ostream &operator<<(std::ostream &Out, const RegisterAccess &A) {
   char Text[64];
-  std::snprintf(Text, sizeof Text, "%s%u 0x%03X 0x%08X", A.Write ? "W" : "R", A.Width * 8,
-                A.Offset, A.Value);
+  std::snprintf(Text, sizeof Text, "%s%u 0x%03X 0x%08X", A.Write ? "W" : "R", A.Width * 8, A.Offset,
+                A.Value);
   return Out << Text;
 }
 

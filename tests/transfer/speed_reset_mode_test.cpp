@@ -42,8 +42,8 @@ TEST_P(SpeedBand, WritesTheBandsTimingWithIcConLast) {
   EXPECT_EQ(Frequency(), GetParam().Reported);
 }
 
-const std::vector<RegisterAccess> StandardBand = {W(IC_SDA_HOLD, 0x001C001C), W(IC_SS_SCL_HCNT, 528),
-                                                  W(IC_SS_SCL_LCNT, 640), W(IC_CON, 0x63)};
+const std::vector<RegisterAccess> StandardBand = {
+    W(IC_SDA_HOLD, 0x001C001C), W(IC_SS_SCL_HCNT, 528), W(IC_SS_SCL_LCNT, 640), W(IC_CON, 0x63)};
 const std::vector<RegisterAccess> FastBand = {W(IC_SDA_HOLD, 0x001C001C), W(IC_FS_SCL_HCNT, 128),
                                               W(IC_FS_SCL_LCNT, 160), W(IC_CON, 0x65)};
 const std::vector<RegisterAccess> FastPlusBand = {W(IC_SDA_HOLD, 0x00280028), W(IC_FS_SCL_HCNT, 30),
@@ -63,8 +63,8 @@ TEST_F(SpeedResetModeTest, GetBusFrequencyReadsOnlyTheLowByteOfIcCon) {
   struct {
     uint32_t Control;
     UINTN Reported;
-  } const Cases[] = {{0x63, 100000}, {0x65, 400000}, {0x67, 3400000}, {0x61, 12345},
-                     {0xFFFFFF61, 12345}};
+  } const Cases[] = {
+      {0x63, 100000}, {0x65, 400000}, {0x67, 3400000}, {0x61, 12345}, {0xFFFFFF61, 12345}};
   for (const auto &Case : Cases) {
     SetControl(Case.Control);
     EXPECT_EQ(Frequency(), Case.Reported) << std::hex << Case.Control;
@@ -98,8 +98,8 @@ TEST_F(SpeedResetModeTest, SetModeMasksIcCon) {
     uint32_t Control;
     UINT32 Mode;
     uint32_t Written;  // 0 when IC_CON may not be touched
-  } const Cases[] = {{0x63, 0, 0x61}, {0x65, 0, 0x61}, {0x7FF, 0, 0x61}, {0x24, 0, 0x20},
-                     {0x65, 1, 0x24}, {0x7FF, 1, 0x7BE}, {0x65, 2, 0}, {0x65, 0xFFFFFFFF, 0}};
+  } const Cases[] = {{0x63, 0, 0x61}, {0x65, 0, 0x61},   {0x7FF, 0, 0x61}, {0x24, 0, 0x20},
+                     {0x65, 1, 0x24}, {0x7FF, 1, 0x7BE}, {0x65, 2, 0},     {0x65, 0xFFFFFFFF, 0}};
   for (const auto &Case : Cases) {
     SetControl(Case.Control);
     EXPECT_EQ(P()->SetMode(P(), Case.Mode), EFI_SUCCESS);

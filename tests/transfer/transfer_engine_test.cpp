@@ -28,8 +28,8 @@ class TransferTest : public ::testing::Test {
   }
   EFI_STATUS BusTransfer(std::vector<uint8_t> Bytes, std::vector<uint8_t> &Received,
                          uint8_t Address = TargetAddress) {
-    return DriverUnderTest().I2cBusTransfer(ModelBus::Base, Address, (UINT32)Bytes.size(), Bytes.data(),
-                          (UINT32)Received.size(), Received.data());
+    return DriverUnderTest().I2cBusTransfer(ModelBus::Base, Address, (UINT32)Bytes.size(),
+                                            Bytes.data(), (UINT32)Received.size(), Received.data());
   }
   void Faults(void (*Set)(ControllerFaults &)) {
     ControllerFaults F;
@@ -54,13 +54,14 @@ TEST_F(TransferTest, ProgramsTheControllerInOrderAndShutsItDownAfterwards) {
   ASSERT_EQ(BusTransfer({0xA5}, Received), EFI_SUCCESS);
 
   const std::vector<RegisterAccess> SetUp = {
-      R(IC_CON, 0x65),         R(IC_CON, 0x65),          W(IC_ENABLE, 0),
-      R(IC_CLR_INTR, 0),       R(IC_CLR_TX_ABRT, 0),     W(IC_SDA_HOLD, 0x001E001E),
-      W(IC_FS_SCL_HCNT, 193),  W(IC_FS_SCL_LCNT, 313),   W(IC_TAR, TargetAddress),
-      W(IC_CON, 0x65),         W(IC_ENABLE, 1),
+      R(IC_CON, 0x65),        R(IC_CON, 0x65),        W(IC_ENABLE, 0),
+      R(IC_CLR_INTR, 0),      R(IC_CLR_TX_ABRT, 0),   W(IC_SDA_HOLD, 0x001E001E),
+      W(IC_FS_SCL_HCNT, 193), W(IC_FS_SCL_LCNT, 313), W(IC_TAR, TargetAddress),
+      W(IC_CON, 0x65),        W(IC_ENABLE, 1),
   };
   ASSERT_GE(Bus.Trace.size(), SetUp.size() + 4);
-  EXPECT_EQ(std::vector<RegisterAccess>(Bus.Trace.begin(), Bus.Trace.begin() + SetUp.size()), SetUp);
+  EXPECT_EQ(std::vector<RegisterAccess>(Bus.Trace.begin(), Bus.Trace.begin() + SetUp.size()),
+            SetUp);
 
   // Shut-down: read-modify-write of IC_ENABLE, then IC_EN polled until it reads 0.
   auto ShutDown = std::find(Bus.Trace.rbegin(), Bus.Trace.rend(), W(IC_ENABLE, 0));
@@ -104,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"WriteThree", {0x10, 0x20, 0x30}, 0, {0x10, 0x20, 0x230}, "S(w) W10 W20 W30 P"},
         CommandCase{"ReadThree", {}, 3, {0x100, 0x100, 0x300}, "S(r) R R R P"},
         // The last write byte has no STOP, so the reads follow a repeated START.
-        CommandCase{"WriteTwoReadThree", {0x01, 0x02}, 3, {0x01, 0x02, 0x100, 0x100, 0x300},
+        CommandCase{"WriteTwoReadThree",
+                    {0x01, 0x02},
+                    3,
+                    {0x01, 0x02, 0x100, 0x100, 0x300},
                     "S(w) W01 W02 Sr(r) R R R P"}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
@@ -158,17 +162,17 @@ TEST_P(RefusedRequest, LeavesTheControllerUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(
     Packets, RefusedRequest,
-    ::testing::Values(
-        RefusedCase{"AddressAbove7Bits", 0x80, {0}, 1, EFI_INVALID_PARAMETER},
-        RefusedCase{"AddressWhoseLowByteIsValid", 0x150, {0}, 1, EFI_INVALID_PARAMETER},
-        RefusedCase{"NoOperations", 0x50, {0}, 0, EFI_INVALID_PARAMETER},
-        RefusedCase{"ThreeOperations", 0x50, {0, 1}, 3, EFI_UNSUPPORTED},
-        RefusedCase{"UnknownFlag", 0x50, {2}, 1, EFI_UNSUPPORTED},
-        RefusedCase{"ReadThenWrite", 0x50, {1, 0}, 2, EFI_UNSUPPORTED},
-        RefusedCase{"TwoWrites", 0x50, {0, 0}, 2, EFI_UNSUPPORTED},
-        RefusedCase{"TwoReads", 0x50, {1, 1}, 2, EFI_UNSUPPORTED},
-        RefusedCase{"WriteThenUnknownFlag", 0x50, {0, 3}, 2, EFI_UNSUPPORTED},
-        RefusedCase{"UnknownFlagThenRead", 0x50, {4, 1}, 2, EFI_UNSUPPORTED}),
+    ::testing::Values(RefusedCase{"AddressAbove7Bits", 0x80, {0}, 1, EFI_INVALID_PARAMETER},
+                      RefusedCase{
+                          "AddressWhoseLowByteIsValid", 0x150, {0}, 1, EFI_INVALID_PARAMETER},
+                      RefusedCase{"NoOperations", 0x50, {0}, 0, EFI_INVALID_PARAMETER},
+                      RefusedCase{"ThreeOperations", 0x50, {0, 1}, 3, EFI_UNSUPPORTED},
+                      RefusedCase{"UnknownFlag", 0x50, {2}, 1, EFI_UNSUPPORTED},
+                      RefusedCase{"ReadThenWrite", 0x50, {1, 0}, 2, EFI_UNSUPPORTED},
+                      RefusedCase{"TwoWrites", 0x50, {0, 0}, 2, EFI_UNSUPPORTED},
+                      RefusedCase{"TwoReads", 0x50, {1, 1}, 2, EFI_UNSUPPORTED},
+                      RefusedCase{"WriteThenUnknownFlag", 0x50, {0, 3}, 2, EFI_UNSUPPORTED},
+                      RefusedCase{"UnknownFlagThenRead", 0x50, {4, 1}, 2, EFI_UNSUPPORTED}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(TransferTest, ANullPacketIsRefused) {

@@ -60,9 +60,9 @@ struct PATH_TEXT {
 PATH_TEXT ConvertPath(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options) {
   PATH_TEXT Result{};
   CHAR16 *Text = nullptr;
-  Result.Status = DevicePathToText(Path.data(), Path.size(), Options.DisplayOnly,
-                                   Options.AllowShortcuts, &Text, &Result.Findings, CollectNode,
-                                   &Result.Nodes);
+  Result.Status =
+      DevicePathToText(Path.data(), Path.size(), Options.DisplayOnly, Options.AllowShortcuts, &Text,
+                       &Result.Findings, CollectNode, &Result.Nodes);
   Result.Text = TakeText(Text);
   return Result;
 }
@@ -92,8 +92,8 @@ bool ReportPathFault(const PATH_TEXT &Converted, size_t Size, const std::string 
   }
   if (Converted.Findings & PATH_TEXT_NO_END_NODE) {
     Err << "devpath: " << Where << "the path ends at byte " << Size
-        << " without an End-of-entire-path node (7f ff 04 00); text so far: "
-        << Converted.Text << "\n";
+        << " without an End-of-entire-path node (7f ff 04 00); text so far: " << Converted.Text
+        << "\n";
     return true;
   }
   return false;
@@ -120,7 +120,8 @@ int RunFromText(const std::string &Text, const std::string &OutFile, std::ostrea
     Err << "devpath: node " << Result.NodeIndex << ", character " << Result.Position << ": "
         << (Result.Message != nullptr ? Result.Message : "cannot convert") << "\n";
     // Show where: the text with a caret under the character.
-    const std::string Before = Utf16ToUtf8(Wide.substr(0, std::min<size_t>(Result.Position, Wide.size())));
+    const std::string Before =
+        Utf16ToUtf8(Wide.substr(0, std::min<size_t>(Result.Position, Wide.size())));
     Err << "  " << Text << "\n  " << std::string(Before.size(), ' ') << "^\n";
     return EXIT_BAD_INPUT;
   }
@@ -164,7 +165,8 @@ int RunNodes(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options, st
     if (Node.Verdict == NODE_END_OF_PATH) {
       Text = "(end of path)";
     } else if (Node.Verdict != NODE_HEADER_TRUNCATED) {
-      Text = Utf16ToUtf8(Wide.substr(std::min<size_t>(Node.TextStart, Wide.size()), Node.TextCount));
+      Text =
+          Utf16ToUtf8(Wide.substr(std::min<size_t>(Node.TextStart, Wide.size()), Node.TextCount));
     }
     char Line[64];
     std::snprintf(Line, sizeof Line, "0x%04zx  0x%02x 0x%02x    %-6u  ", (size_t)Node.Offset,

@@ -67,8 +67,7 @@ std::optional<LOAD_OPTION_VIEW> DecodeAt(const std::vector<uint8_t> &Data, size_
     }
     if (Length > ListEnd - Offset) {
       *Error = "device path node at offset " + Hex(Offset) + " has Length " +
-               std::to_string(Length) + ", beyond the end of the file path list at " +
-               Hex(ListEnd);
+               std::to_string(Length) + ", beyond the end of the file path list at " + Hex(ListEnd);
       return std::nullopt;
     }
     const bool EndOfPath = Data[Offset] == 0x7F && Data[Offset + 1] == 0xFF;
@@ -101,13 +100,13 @@ std::optional<LOAD_OPTION_VIEW> DecodeLoadOption(const std::vector<uint8_t> &Dat
   }
   // A Boot#### variable carries BOOTSERVICE_ACCESS and RUNTIME_ACCESS (0x6) within the low
   // seven attribute bits; bit 2 of a load option's attributes is reserved.
-  const bool LooksLikeVariable = Data.size() >= 4 && (Read32(Data, 0) & ~0x7Fu) == 0 &&
-                                 (Read32(Data, 0) & 0x6u) == 0x6u;
+  const bool LooksLikeVariable =
+      Data.size() >= 4 && (Read32(Data, 0) & ~0x7Fu) == 0 && (Read32(Data, 0) & 0x6u) == 0x6u;
   if (Bare && Variable) return LooksLikeVariable ? Variable : Bare;
   if (Bare) return Bare;
   if (Variable) return Variable;
-  *Error = LooksLikeVariable ? VariableError + " (reading the data as an efivarfs variable)"
-                             : BareError;
+  *Error =
+      LooksLikeVariable ? VariableError + " (reading the data as an efivarfs variable)" : BareError;
   return std::nullopt;
 }
 

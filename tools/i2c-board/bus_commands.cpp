@@ -125,8 +125,8 @@ int DumpCommand(I2C_HOST_PROTOCOL *Bus, uint8_t Address, std::ostream &Out, std:
   return 0;
 }
 
-int SpeedCommand(I2C_HOST_PROTOCOL *Bus, std::optional<unsigned long long> Hertz,
-                 std::ostream &Out, std::ostream &Err) {
+int SpeedCommand(I2C_HOST_PROTOCOL *Bus, std::optional<unsigned long long> Hertz, std::ostream &Out,
+                 std::ostream &Err) {
   if (Hertz) {
     EFI_STATUS Status = Bus->SetBusFrequency(Bus, *Hertz);
     if (Status != EFI_SUCCESS) {

@@ -18,5 +18,5 @@ int TransferCommand(I2C_HOST_PROTOCOL *Bus, const std::vector<TransferMessage> &
 // 256 bytes read with write-then-read transfers, shown as i2cdump's table.
 int DumpCommand(I2C_HOST_PROTOCOL *Bus, uint8_t Address, std::ostream &Out, std::ostream &Err);
 // GetBusFrequency, after SetBusFrequency when Hertz is given.
-int SpeedCommand(I2C_HOST_PROTOCOL *Bus, std::optional<unsigned long long> Hertz,
-                 std::ostream &Out, std::ostream &Err);
+int SpeedCommand(I2C_HOST_PROTOCOL *Bus, std::optional<unsigned long long> Hertz, std::ostream &Out,
+                 std::ostream &Err);

@@ -46,8 +46,9 @@ BOARD_COMMAND_RUN SetUpDetect(CLI::App &Subcommand, BOARD_SESSION &) {
 
 BOARD_COMMAND_RUN SetUpTransfer(CLI::App &Subcommand, BOARD_SESSION &) {
   auto Arguments = AddBusArgument(Subcommand);
-  Subcommand.add_option("MSG", Arguments->Messages,
-                        "messages as for i2ctransfer: w2@0x50 0x00 0x10, r4@0x50, r4")
+  Subcommand
+      .add_option("MSG", Arguments->Messages,
+                  "messages as for i2ctransfer: w2@0x50 0x00 0x10, r4@0x50, r4")
       ->required();
   CLI::App *Help = &Subcommand;
   return [Arguments, Help](BOARD_SESSION &Session) {
@@ -88,10 +89,12 @@ BOARD_COMMAND_RUN SetUpSpeed(CLI::App &Subcommand, BOARD_SESSION &) {
 }
 
 const bool Registered =
-    RegisterBoardCommand({"detect", "probe addresses 0x08 to 0x77 of a bus, like i2cdetect", SetUpDetect}) &&
+    RegisterBoardCommand(
+        {"detect", "probe addresses 0x08 to 0x77 of a bus, like i2cdetect", SetUpDetect}) &&
     RegisterBoardCommand(
         {"transfer", "one transfer of i2ctransfer-style messages on a bus", SetUpTransfer}) &&
     RegisterBoardCommand({"dump", "read a target's 256 bytes, like i2cdump", SetUpDump}) &&
-    RegisterBoardCommand({"speed", "report a bus's speed, after setting it when HZ is given", SetUpSpeed});
+    RegisterBoardCommand(
+        {"speed", "report a bus's speed, after setting it when HZ is given", SetUpSpeed});
 
 }  // namespace

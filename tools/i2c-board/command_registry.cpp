@@ -15,8 +15,9 @@ std::vector<BOARD_OPTION_SETUP> &BoardOptions() {
 bool RegisterBoardCommand(BOARD_COMMAND Command) {
   auto &Commands = BoardCommands();
   // Registration order depends on link order; the help lists commands by name.
-  auto At = std::lower_bound(Commands.begin(), Commands.end(), Command.Name,
-                             [](const BOARD_COMMAND &C, const std::string &Name) { return C.Name < Name; });
+  auto At = std::lower_bound(
+      Commands.begin(), Commands.end(), Command.Name,
+      [](const BOARD_COMMAND &C, const std::string &Name) { return C.Name < Name; });
   Commands.insert(At, std::move(Command));
   return true;
 }

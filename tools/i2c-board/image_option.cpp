@@ -11,7 +11,8 @@ constexpr int EXIT_IMAGE_REFUSED = 1;
 
 const bool Registered = RegisterBoardOption([](CLI::App &App, BOARD_SESSION &Session) {
   static std::string ImageFile;
-  App.add_option("--image", ImageFile, "run the commands on this driver image instead of the host build")
+  App.add_option("--image", ImageFile,
+                 "run the commands on this driver image instead of the host build")
       ->option_text("FILE");
   Session.BeforeStart.push_back([](BOARD_SESSION &S) {
     if (ImageFile.empty()) return;

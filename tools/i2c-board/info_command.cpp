@@ -11,7 +11,8 @@ namespace {
 
 // The probe's own status is not kept in the record. A probe succeeded exactly when it left a
 // BaseAddress other than 1; it fails only on an absent function or for want of a page.
-EFI_STATUS ProbeResult(const I2C_CONTROLLER_INSTANCE &Record, const SimBoard &Board, unsigned Index) {
+EFI_STATUS ProbeResult(const I2C_CONTROLLER_INSTANCE &Record, const SimBoard &Board,
+                       unsigned Index) {
   if (Record.BaseAddress != 1) return EFI_SUCCESS;
   return Board.ConfigRead16(Index, 0) == 0xFFFF || !Board.Function(Index).Present
              ? EFI_DEVICE_ERROR
@@ -41,7 +42,8 @@ int RunInfo(BOARD_SESSION &Session) {
     const I2C_CONTROLLER_LOCATION &Location = ControllerLocationTable[Index];
     std::printf("controller %u  %02llX:%02llX.%llX  ", Index, Location.Bus & 0xFF,
                 Location.Device & 0x1F, Location.Function & 0x7);
-    const I2C_CONTROLLER_INSTANCE *ControllerInstances = *Session.Driver->Symbols().ControllerInstances;
+    const I2C_CONTROLLER_INSTANCE *ControllerInstances =
+        *Session.Driver->Symbols().ControllerInstances;
     if (ControllerInstances == nullptr) {
       std::printf("not probed\n");
       continue;
@@ -52,7 +54,9 @@ int RunInfo(BOARD_SESSION &Session) {
                 (unsigned long long)Record.BaseAddress,
                 IsPublished(Session.Firmware, Record) ? "published" : "not published");
   }
-  std::printf("PCI enumeration re-probe: %s\n", ReprobeState(Session.Firmware, Session.Driver->Symbols().PciEnumerationCompleteNotify));
+  std::printf(
+      "PCI enumeration re-probe: %s\n",
+      ReprobeState(Session.Firmware, Session.Driver->Symbols().PciEnumerationCompleteNotify));
   return 0;
 }
 
