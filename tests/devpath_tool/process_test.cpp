@@ -1,24 +1,18 @@
 // The devpath program as a user runs it: output, messages and exit codes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "program_run.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-const std::string Program = I2CDXE_BINARY_DIR "/tools/devpath";
 const std::string Data = I2CDXE_SOURCE_DIR "/tests/devpath_tool/data/";
-
-struct RUN {
-  int Exit;
-  std::string Out, Err;
-};
 
 std::string ReadFile(const std::string &Name) {
   std::ifstream File(Name, std::ios::binary);
@@ -27,28 +21,19 @@ std::string ReadFile(const std::string &Name) {
   return Text.str();
 }
 
-// Arguments are passed through the shell as written; Input (if any) is standard input.
-RUN RunDevpath(const std::string &Arguments, const std::string &Input = "") {
-  // The process id keeps concurrent runs of the suite (two builds, two checkouts) apart.
-  const std::string Base = testing::TempDir() + "devpath_" + std::to_string(getpid()) + "_" +
-                           testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::ofstream(Base + ".in", std::ios::binary) << Input;
-  const std::string Command =
-      Program + " " + Arguments + " <" + Base + ".in >" + Base + ".out 2>" + Base + ".err";
-  const int Status = std::system(Command.c_str());
-  return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, ReadFile(Base + ".out"),
-          ReadFile(Base + ".err")};
+PROGRAM_RUN RunDevpath(const std::string &Arguments, const std::string &Input = "") {
+  return RunProgram("tools/devpath", Arguments, Input);
 }
 
 const char PciPathHex[] = "02 01 0c 00 d0 41 03 0a 00 00 00 00 01 01 06 00 00 15 7f ff 04 00";
 
 TEST(DevpathProgram, ConvertsBothWays) {
-  RUN Result = RunDevpath("from-text 'PciRoot(0x0)/Pci(0x15,0x0)'");
-  EXPECT_EQ(Result.Exit, 0) << Result.Err;
+  PROGRAM_RUN Result = RunDevpath("from-text 'PciRoot(0x0)/Pci(0x15,0x0)'");
+  EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
   EXPECT_EQ(Result.Out, std::string(PciPathHex) + "\n");
 
   Result = RunDevpath(std::string("to-text ") + PciPathHex);
-  EXPECT_EQ(Result.Exit, 0) << Result.Err;
+  EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
   EXPECT_EQ(Result.Out, "PciRoot(0x0)/Pci(0x15,0x0)\n");
 
   // One argument, 0x prefixes, and hex on standard input.
@@ -59,8 +44,8 @@ TEST(DevpathProgram, ConvertsBothWays) {
 
 TEST(DevpathProgram, WritesAndReadsRawFiles) {
   const std::string File = testing::TempDir() + "devpath_raw_" + std::to_string(getpid()) + ".bin";
-  RUN Result = RunDevpath("from-text 'PciRoot(0x0)/Pci(0x15,0x0)' --out " + File);
-  ASSERT_EQ(Result.Exit, 0) << Result.Err;
+  PROGRAM_RUN Result = RunDevpath("from-text 'PciRoot(0x0)/Pci(0x15,0x0)' --out " + File);
+  ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
   EXPECT_EQ(Result.Out, "");
   EXPECT_EQ(ReadFile(File).size(), 22u);
   EXPECT_EQ(RunDevpath("to-text --file " + File).Out, "PciRoot(0x0)/Pci(0x15,0x0)\n");
@@ -68,8 +53,8 @@ TEST(DevpathProgram, WritesAndReadsRawFiles) {
 }
 
 TEST(DevpathProgram, ListsNodesAndMarksThoseThatFailTheChecks) {
-  RUN Result = RunDevpath("nodes 02010c00d041030a00000000 0101060000157fff0400");
-  EXPECT_EQ(Result.Exit, 0) << Result.Err;
+  PROGRAM_RUN Result = RunDevpath("nodes 02010c00d041030a00000000 0101060000157fff0400");
+  EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
   EXPECT_EQ(Result.Out,
             "offset  type subtype length  text\n"
             "0x0000  0x02 0x01    12      PciRoot(0x0)\n"
@@ -77,15 +62,15 @@ TEST(DevpathProgram, ListsNodesAndMarksThoseThatFailTheChecks) {
             "0x0012  0x7f 0xff    4       (end of path)\n");
   // A PCI node one byte short of its fields is shown generically and marked.
   Result = RunDevpath("nodes 0101050000 7fff0400");
-  EXPECT_EQ(Result.Exit, 0) << Result.Err;
+  EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
   EXPECT_NE(Result.Out.find("0x0000  0x01 0x01    5       HardwarePath("), std::string::npos)
       << Result.Out;
   EXPECT_NE(Result.Out.find("[too short for its fields"), std::string::npos) << Result.Out;
 }
 
 TEST(DevpathProgram, DecodesLoadOptions) {
-  RUN Result = RunDevpath("load-option " + Data + "Boot0001-ubuntu.efivar");
-  EXPECT_EQ(Result.Exit, 0) << Result.Err;
+  PROGRAM_RUN Result = RunDevpath("load-option " + Data + "Boot0001-ubuntu.efivar");
+  EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
   EXPECT_EQ(Result.Out,
             "Variable attributes: 0x00000007\n"
             "Attributes: 0x00000001 (ACTIVE, CATEGORY BOOT)\n"
@@ -94,7 +79,7 @@ TEST(DevpathProgram, DecodesLoadOptions) {
             "\\EFI\\ubuntu\\shimx64.efi\n"
             "Optional data: (none)\n");
   Result = RunDevpath("load-option -", ReadFile(Data + "Boot0002-usb.bin"));
-  EXPECT_EQ(Result.Exit, 0) << Result.Err;
+  EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
   EXPECT_NE(Result.Out.find("Attributes: 0x00000109 (ACTIVE, HIDDEN, CATEGORY APP)\n"),
             std::string::npos);
   EXPECT_NE(Result.Out.find("Description: USB stick\n"), std::string::npos);
@@ -125,8 +110,8 @@ TEST(DevpathProgram, BadInputGetsOneClearMessageAndExitOne) {
       {"load-option /nonexistent/Boot0000", "", "cannot read /nonexistent/Boot0000"},
   };
   for (const BAD_INPUT &Case : Cases) {
-    const RUN Result = RunDevpath(Case.Arguments, Case.Input);
-    EXPECT_EQ(Result.Exit, 1) << Case.Arguments;
+    const PROGRAM_RUN Result = RunDevpath(Case.Arguments, Case.Input);
+    EXPECT_EQ(Result.ExitCode, 1) << Case.Arguments;
     EXPECT_EQ(Result.Out, "") << Case.Arguments;
     EXPECT_NE(Result.Err.find(Case.Message), std::string::npos)
         << Case.Arguments << ": " << Result.Err;
@@ -136,8 +121,8 @@ TEST(DevpathProgram, BadInputGetsOneClearMessageAndExitOne) {
 TEST(DevpathProgram, WrongCommandLinePrintsUsageAndExitsTwo) {
   for (const char *Arguments : {"", "frobnicate", "to-text", "to-text --file x 0201", "from-text",
                                 "to-text --bogus 00", "load-option"}) {
-    const RUN Result = RunDevpath(Arguments);
-    EXPECT_EQ(Result.Exit, 2) << Arguments;
+    const PROGRAM_RUN Result = RunDevpath(Arguments);
+    EXPECT_EQ(Result.ExitCode, 2) << Arguments;
     EXPECT_NE(Result.Err.find("Usage"), std::string::npos) << Arguments << ": " << Result.Err;
   }
 }

@@ -1,43 +1,18 @@
 // The bus commands of the built i2c-board program, run as a user would, on the default board.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "program_run.h"
 
 namespace {
 
-struct BUS_RUN {
-  int ExitCode;
-  std::string Out;
-  std::string Err;
-};
-
-std::string Slurp(const std::string &Path) {
-  std::ifstream File(Path);
-  std::stringstream Text;
-  Text << File.rdbuf();
-  return Text.str();
-}
-
-// Runs i2c-board with Arguments and Input on standard input.
-BUS_RUN RunTool(const std::string &Arguments, const std::string &Input = "") {
-  const std::string Stem = testing::TempDir() + "i2c_board_" + std::to_string(getpid());
-  std::ofstream(Stem + ".in") << Input;
-  const std::string Command = std::string(I2CDXE_BINARY_DIR) + "/tools/i2c-board " + Arguments +
-                              " <" + Stem + ".in >" + Stem + ".out 2>" + Stem + ".err";
-  const int Status = std::system(Command.c_str());
-  BUS_RUN Result{WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Slurp(Stem + ".out"),
-                 Slurp(Stem + ".err")};
-  for (const char *Suffix : {".in", ".out", ".err"}) std::remove((Stem + Suffix).c_str());
-  return Result;
+PROGRAM_RUN RunTool(const std::string &Arguments, const std::string &Input = "") {
+  return RunProgram("tools/i2c-board", Arguments, Input);
 }
 
 TEST(I2cBoardShell, EepromContentsCarryFromLineToLine) {
-  const BUS_RUN R =
+  const PROGRAM_RUN R =
       RunTool("shell", "transfer 0 w3@0x50 0x10 0xAB 0xCD\ntransfer 0 w1@0x50 0x10 r2\n");
   EXPECT_EQ(R.ExitCode, 0);
   EXPECT_EQ(R.Out, "0xab 0xcd\n");
@@ -45,7 +20,7 @@ TEST(I2cBoardShell, EepromContentsCarryFromLineToLine) {
 }
 
 TEST(I2cBoardShell, AFailedLineIsReportedAndTheSessionGoesOn) {
-  const BUS_RUN R = RunTool(
+  const PROGRAM_RUN R = RunTool(
       "shell --echo", "# empty address\ntransfer 2 r1@0x50\nbogus\n\ntransfer 1 w1@0x48 0 r2\n");
   EXPECT_EQ(R.ExitCode, 0);
   EXPECT_EQ(R.Out,
@@ -68,7 +43,7 @@ TEST(I2cBoardTransfer, StatusNamesGoToStandardErrorWithExitStatus1) {
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Arguments);
-    const BUS_RUN R = RunTool(Case.Arguments);
+    const PROGRAM_RUN R = RunTool(Case.Arguments);
     EXPECT_EQ(R.ExitCode, 1);
     EXPECT_EQ(R.Out, "");
     EXPECT_EQ(R.Err, std::string("transfer failed: ") + Case.Status + "\n");
@@ -77,7 +52,7 @@ TEST(I2cBoardTransfer, StatusNamesGoToStandardErrorWithExitStatus1) {
 
 TEST(I2cBoardTransfer, MessagesFollowI2ctransferSyntax) {
   EXPECT_EQ(RunTool("transfer 0 w9@0x50 0x00 0x41+").ExitCode, 0);
-  const BUS_RUN R =
+  const PROGRAM_RUN R =
       RunTool("shell", "transfer 0 w5@0x50 0x00 0x41 0x42= \ntransfer 0 w1@0x50 0 r5\n");
   EXPECT_EQ(R.Out, "0x41 0x42 0x42 0x42 0xff\n");
 }
@@ -89,14 +64,14 @@ TEST(I2cBoardUsage, WrongCommandLinesPrintUsageAndExit2) {
         "transfer 4 r1@0x50", "detect", "detect x", "dump 0", "dump 0 0x80", "speed",
         "speed 0 fast", "--fault bogus detect 0", "--fault no-ack-byte=0 detect 0"}) {
     SCOPED_TRACE(Arguments);
-    const BUS_RUN R = RunTool(Arguments);
+    const PROGRAM_RUN R = RunTool(Arguments);
     EXPECT_EQ(R.ExitCode, 2);
     EXPECT_NE(R.Err.find("Usage:"), std::string::npos) << R.Err;
   }
 }
 
 TEST(I2cBoardDetect, ShowsTheAnsweringAddressesInAGrid) {
-  const BUS_RUN R = RunTool("detect 1");
+  const PROGRAM_RUN R = RunTool("detect 1");
   EXPECT_EQ(R.ExitCode, 0);
   EXPECT_EQ(R.Out.substr(0, R.Out.find('\n') + 1),
             "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f\n");
@@ -108,13 +83,13 @@ TEST(I2cBoardDetect, ShowsTheAnsweringAddressesInAGrid) {
 }
 
 TEST(I2cBoardDetect, ABusInTroubleEndsTheScanWithItsStatus) {
-  const BUS_RUN R = RunTool("--fault sda-held-low detect 0");
+  const PROGRAM_RUN R = RunTool("--fault sda-held-low detect 0");
   EXPECT_EQ(R.ExitCode, 1);
   EXPECT_EQ(R.Err, "detect at 0x08 failed: Time out\n");
 }
 
 TEST(I2cBoardDump, ShowsTheEepromAsATable) {
-  const BUS_RUN R = RunTool("shell", "transfer 0 w3@0x50 0x20 0x48 0x69\ndump 0 0x50\n");
+  const PROGRAM_RUN R = RunTool("shell", "transfer 0 w3@0x50 0x20 0x48 0x69\ndump 0 0x50\n");
   EXPECT_EQ(R.ExitCode, 0);
   EXPECT_NE(
       R.Out.find("\n20: 48 69 ff ff ff ff ff ff ff ff ff ff ff ff ff ff    Hi..............\n"),
@@ -133,7 +108,7 @@ TEST(I2cBoardSpeed, ReportsAndSetsTheBusSpeed) {
 }
 
 TEST(I2cBoardTrace, PrintsTheCommandsRegisterAccessesAfterItsResult) {
-  const BUS_RUN R = RunTool("--trace speed 0");
+  const PROGRAM_RUN R = RunTool("--trace speed 0");
   EXPECT_EQ(R.Out, "400000 Hz\nR1 0x00000000FE020000 -> 0x65 [register]  controller 0 IC_CON\n");
 }
 
@@ -142,9 +117,9 @@ TEST(I2cBoardFaults, NoFaultHangsAnyCommand) {
        {"no-ack-address", "no-ack-byte=2", "sda-held-low", "enable-never-reported",
         "disable-never-reported", "vanished-all-ones", "vanished-con-zero"}) {
     SCOPED_TRACE(Fault);
-    const BUS_RUN R = RunTool(std::string("--fault ") + Fault + " shell",
-                              "detect 0\ntransfer 0 w2@0x50 0 1\ntransfer 0 w1@0x50 0 r2\n"
-                              "dump 0 0x50\nspeed 0 100000\n");
+    const PROGRAM_RUN R = RunTool(std::string("--fault ") + Fault + " shell",
+                                  "detect 0\ntransfer 0 w2@0x50 0 1\ntransfer 0 w1@0x50 0 r2\n"
+                                  "dump 0 0x50\nspeed 0 100000\n");
     EXPECT_EQ(R.ExitCode, 0);
   }
 }

@@ -1,7 +1,6 @@
 // i2c-board --image: the commands run on the built driver image give what the host build gives,
 // and a damaged image is refused before anything runs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,24 +8,13 @@
 #include <iterator>
 #include <string>
 
+#include "program_run.h"
+
 namespace {
 
-struct RUN {
-  int ExitCode;
-  std::string Output;
-};
-
-RUN RunBoard(const std::string &Arguments) {
-  const std::string Command =
-      std::string(I2CDXE_BINARY_DIR) + "/tools/i2c-board " + Arguments + " 2>&1";
-  RUN Result{-1, ""};
-  FILE *Pipe = popen(Command.c_str(), "r");
-  if (Pipe == nullptr) return Result;
-  char Buffer[512];
-  while (std::fgets(Buffer, sizeof Buffer, Pipe) != nullptr) Result.Output += Buffer;
-  const int Status = pclose(Pipe);
-  Result.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  return Result;
+// Standard error is merged into Out, as a user sees it on a terminal.
+PROGRAM_RUN RunBoard(const std::string &Arguments, const std::string &Input = "") {
+  return RunProgram("tools/i2c-board", Arguments, Input, PROGRAM_STREAMS::Merged);
 }
 
 class ImageOption : public testing::Test {
@@ -54,21 +42,25 @@ TEST_F(ImageOption, CommandsGiveTheHostBuildsOutput) {
   };
   for (const char *Arguments : Commands) {
     SCOPED_TRACE(Arguments);
-    const RUN Host = RunBoard(Arguments);
-    const RUN Image = RunBoard(OnImage(I2CDXE_IMAGE_FILE, Arguments));
+    const PROGRAM_RUN Host = RunBoard(Arguments);
+    const PROGRAM_RUN Image = RunBoard(OnImage(I2CDXE_IMAGE_FILE, Arguments));
     EXPECT_EQ(Image.ExitCode, Host.ExitCode);
-    EXPECT_EQ(Image.Output, Host.Output);
+    EXPECT_EQ(Image.Out, Host.Out);
   }
 }
 
 TEST_F(ImageOption, TheDemoScenarioGivesTheHostBuildsOutput) {
   std::string Script = __FILE__;  // <source>/tests/i2c_board_tool/this file
   Script = Script.substr(0, Script.rfind("/tests/")) + "/scripts/demo.i2c";
-  const RUN Host = RunBoard("shell --echo < " + Script);
-  const RUN Image = RunBoard(OnImage(I2CDXE_IMAGE_FILE, "shell --echo < " + Script));
+  std::ifstream ScriptFile(Script);
+  const std::string Lines((std::istreambuf_iterator<char>(ScriptFile)),
+                          std::istreambuf_iterator<char>());
+  ASSERT_FALSE(Lines.empty()) << Script;
+  const PROGRAM_RUN Host = RunBoard("shell --echo", Lines);
+  const PROGRAM_RUN Image = RunBoard(OnImage(I2CDXE_IMAGE_FILE, "shell --echo"), Lines);
   EXPECT_EQ(Image.ExitCode, Host.ExitCode);
-  EXPECT_EQ(Image.Output, Host.Output);
-  EXPECT_NE(Image.Output.find("transfer failed: Device Error"), std::string::npos) << Image.Output;
+  EXPECT_EQ(Image.Out, Host.Out);
+  EXPECT_NE(Image.Out.find("transfer failed: Device Error"), std::string::npos) << Image.Out;
 }
 
 TEST_F(ImageOption, CorruptedImageIsRefusedNamingTheFault) {
@@ -83,18 +75,17 @@ TEST_F(ImageOption, CorruptedImageIsRefusedNamingTheFault) {
       testing::TempDir() + "corrupted-I2cDxe-" + std::to_string(getpid()) + ".efi";
   std::ofstream(Copy, std::ios::binary).write(File.data(), File.size());
 
-  const RUN Run = RunBoard(OnImage(Copy, "info"));
+  const PROGRAM_RUN Run = RunBoard(OnImage(Copy, "info"));
   EXPECT_EQ(Run.ExitCode, 1);
-  EXPECT_EQ(Run.Output, "i2c-board: cannot run the driver image " + Copy +
-                            ": machine 0x864C is not AMD64 (0x8664)\n");
+  EXPECT_EQ(Run.Out, "i2c-board: cannot run the driver image " + Copy +
+                         ": machine 0x864C is not AMD64 (0x8664)\n");
   std::remove(Copy.c_str());
 }
 
 TEST_F(ImageOption, MissingImageIsRefused) {
-  const RUN Run = RunBoard(OnImage("/nonexistent/I2cDxe.efi", "info"));
+  const PROGRAM_RUN Run = RunBoard(OnImage("/nonexistent/I2cDxe.efi", "info"));
   EXPECT_EQ(Run.ExitCode, 1);
-  EXPECT_NE(Run.Output.find("cannot open /nonexistent/I2cDxe.efi"), std::string::npos)
-      << Run.Output;
+  EXPECT_NE(Run.Out.find("cannot open /nonexistent/I2cDxe.efi"), std::string::npos) << Run.Out;
 }
 
 }  // namespace

@@ -1,34 +1,21 @@
 // Runs the built i2c-board program as a user would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
+
+#include "program_run.h"
 
 namespace {
 
-struct RUN {
-  int ExitCode;
-  std::string Output;
-};
-
-RUN RunBoard(const std::string &Arguments) {
-  const std::string Command =
-      std::string(I2CDXE_BINARY_DIR) + "/tools/i2c-board " + Arguments + " 2>&1";
-  RUN Result{-1, ""};
-  FILE *Pipe = popen(Command.c_str(), "r");
-  if (Pipe == nullptr) return Result;
-  char Buffer[512];
-  while (std::fgets(Buffer, sizeof Buffer, Pipe) != nullptr) Result.Output += Buffer;
-  const int Status = pclose(Pipe);
-  Result.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  return Result;
+// Standard error is merged into Out, as a user sees it on a terminal.
+PROGRAM_RUN RunBoard(const std::string &Arguments, const std::string &Input = "") {
+  return RunProgram("tools/i2c-board", Arguments, Input, PROGRAM_STREAMS::Merged);
 }
 
 TEST(I2cBoardInfo, DefaultBoard) {
-  const RUN Run = RunBoard("info");
+  const PROGRAM_RUN Run = RunBoard("info");
   EXPECT_EQ(Run.ExitCode, 0);
-  EXPECT_EQ(Run.Output,
+  EXPECT_EQ(Run.Out,
             "driver entry: EFI_SUCCESS\n"
             "controller 0  00:15.0  probe EFI_SUCCESS           BaseAddress 0x00000000FE020000  "
             "published\n"
@@ -42,23 +29,23 @@ TEST(I2cBoardInfo, DefaultBoard) {
 }
 
 TEST(I2cBoardInfo, NoPagesAndNoEnumeration) {
-  const RUN Run = RunBoard("--pages none --pci-enumeration never info");
+  const PROGRAM_RUN Run = RunBoard("--pages none --pci-enumeration never info");
   EXPECT_EQ(Run.ExitCode, 0);
-  EXPECT_NE(Run.Output.find("controller 1  00:15.1  probe EFI_OUT_OF_RESOURCES  BaseAddress "
-                            "0x0000000000000001  not published\n"),
+  EXPECT_NE(Run.Out.find("controller 1  00:15.1  probe EFI_OUT_OF_RESOURCES  BaseAddress "
+                         "0x0000000000000001  not published\n"),
             std::string::npos)
-      << Run.Output;
-  EXPECT_NE(Run.Output.find("PCI enumeration re-probe: not run (notification armed)\n"),
+      << Run.Out;
+  EXPECT_NE(Run.Out.find("PCI enumeration re-probe: not run (notification armed)\n"),
             std::string::npos)
-      << Run.Output;
+      << Run.Out;
 }
 
 TEST(I2cBoardInfo, WrongCommandLinesPrintUsageAndExit2) {
   for (const char *Arguments : {"", "bogus", "info --bogus", "--pages sideways info"}) {
     SCOPED_TRACE(Arguments);
-    const RUN Run = RunBoard(Arguments);
+    const PROGRAM_RUN Run = RunBoard(Arguments);
     EXPECT_EQ(Run.ExitCode, 2);
-    EXPECT_NE(Run.Output.find("Usage:"), std::string::npos) << Run.Output;
+    EXPECT_NE(Run.Out.find("Usage:"), std::string::npos) << Run.Out;
   }
 }
 
