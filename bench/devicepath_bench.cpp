@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "bench_pool.h"
-#include "bench_ratios.h"
-#include "device_path_texts.h"
+#include "bench/bench_pool.h"
+#include "bench/bench_ratios.h"
 #include "devicepath/path_to_text.h"
 #include "devicepath/text_to_path.h"
+#include "tests/common/device_path_texts.h"
 
 namespace {
 

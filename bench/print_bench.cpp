@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench_ratios.h"
+#include "bench/bench_ratios.h"
 #include "print/print.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // (IC_FS_SCL_HCNT + IC_FS_SCL_LCNT).
 #include <memory>
 
-#include "bench_ratios.h"
+#include "bench/bench_ratios.h"
 #include "i2c/i2c_operations.h"
 #include "include/efi_guids.h"
 #include "include/efi_i2c.h"

@@ -3,7 +3,7 @@
 // renderers and the parsers so that both halves compare and write the same bytes.
 #pragma once
 
-#include "efi_types.h"
+#include "include/efi_types.h"
 
 // Messaging vendor nodes with their own keywords.
 inline constexpr EFI_GUID EFI_PC_ANSI_GUID = {

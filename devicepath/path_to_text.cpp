@@ -1,10 +1,10 @@
-#include "path_to_text.h"
+#include "devicepath/path_to_text.h"
 
+#include "devicepath/to_text/hex_bytes_text.h"
+#include "devicepath/to_text/node_fit_checks.h"
+#include "devicepath/to_text/node_rendering_table.h"
+#include "devicepath/to_text/text_pool.h"
 #include "support/support.h"
-#include "to_text/hex_bytes_text.h"
-#include "to_text/node_fit_checks.h"
-#include "to_text/node_rendering_table.h"
-#include "to_text/text_pool.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // outside the caller's buffer is ever read.
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 // What the converter made of one node.
 enum NODE_VERDICT : UINT8 {

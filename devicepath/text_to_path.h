@@ -7,7 +7,7 @@
 // text holds no parenthesis of its own.
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 // Why a text did not convert.
 enum TEXT_TO_PATH_ERROR : UINT32 {

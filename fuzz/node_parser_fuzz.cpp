@@ -2,7 +2,7 @@
 // the rest is the UTF-16 parameter text (two bytes a character), handed over as a writable,
 // exactly sized copy. A node is whole inside its pool block; the pool is clean afterwards.
 #include "devicepath/from_text/node_parsing_table.h"
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Size < 1) return 0;

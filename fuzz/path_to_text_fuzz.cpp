@@ -4,7 +4,7 @@
 // Checks: success gives a NUL-terminated text inside its pool block; the node reports lie
 // inside the buffer and the text; failure gives no text; the pool is clean afterwards.
 #include "devicepath/path_to_text.h"
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 

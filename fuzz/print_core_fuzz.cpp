@@ -11,7 +11,7 @@
 #include <cstdarg>
 #include <iterator>
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 #include "print/print.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // whole path and as one node. A result is whole nodes inside its pool block and ends with the
 // End node; a null result comes with an error; the pool is clean afterwards.
 #include "devicepath/text_to_path.h"
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 // returns its contents.
 #include <memory>
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 #include "i2c/controller_instance.h"
 #include "i2c/i2c_operations.h"
 #include "include/efi_guids.h"

@@ -1,6 +1,6 @@
-#include "controller_instance.h"
+#include "i2c/controller_instance.h"
 
-#include "i2c_operations.h"
+#include "i2c/i2c_operations.h"
 #include "support/support.h"
 
 I2C_CONTROLLER_INSTANCE *ControllerInstances = nullptr;

@@ -1,7 +1,7 @@
 // The per-controller record that embeds the protocol interface; operations find it from This.
 #pragma once
 
-#include "i2c_host_protocol.h"
+#include "i2c/i2c_host_protocol.h"
 
 #define I2C_CONTROLLER_SIGNATURE 0x63326970u  // "pi2c" read as a little-endian UINT32
 #define I2C_CONTROLLER_COUNT 4

@@ -1,4 +1,4 @@
-#include "controller_probe.h"
+#include "i2c/controller_probe.h"
 
 #include "platform/platform.h"
 #include "support/support.h"

@@ -1,7 +1,7 @@
 // The fixed controller locations and the PCI probe that makes a register block reachable.
 #pragma once
 
-#include "controller_instance.h"
+#include "i2c/controller_instance.h"
 
 #define PCIE_CONFIG_BASE 0xE0000000ull
 

@@ -1,7 +1,7 @@
-#include "driver_entry.h"
+#include "i2c/driver_entry.h"
 
-#include "controller_instance.h"
-#include "controller_probe.h"
+#include "i2c/controller_instance.h"
+#include "i2c/controller_probe.h"
 #include "support/support.h"
 
 #define CONTROLLER_BLOCK_SIZE (sizeof(I2C_CONTROLLER_INSTANCE) * I2C_CONTROLLER_COUNT)

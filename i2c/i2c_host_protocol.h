@@ -2,7 +2,7 @@
 // on its own handle under I2C_HOST_PROTOCOL_GUID. Clients must declare it byte-packed too.
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 inline constexpr EFI_GUID I2C_HOST_PROTOCOL_GUID = {
     0x61984EAE, 0x5D17, 0x458B, {0x92, 0x92, 0x7C, 0x7D, 0x0C, 0xBD, 0x09, 0x03}};

@@ -1,7 +1,7 @@
 // The six operations behind I2C_HOST_PROTOCOL and the bus transfer engine.
 #pragma once
 
-#include "i2c_host_protocol.h"
+#include "i2c/i2c_host_protocol.h"
 
 #define TRANSFER_TIMEOUT_TICKS 1600000000ull
 

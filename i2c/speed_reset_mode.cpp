@@ -1,7 +1,7 @@
 // The base-address, bus-speed, reset and mode operations of I2C_HOST_PROTOCOL.
-#include "controller_instance.h"
-#include "dw_i2c_registers.h"
-#include "i2c_operations.h"
+#include "i2c/controller_instance.h"
+#include "i2c/dw_i2c_registers.h"
+#include "i2c/i2c_operations.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The Transfer operation and the polled bus transfer engine behind it.
-#include "controller_instance.h"
-#include "dw_i2c_registers.h"
-#include "efi_i2c.h"
-#include "i2c_operations.h"
+#include "i2c/controller_instance.h"
+#include "i2c/dw_i2c_registers.h"
+#include "i2c/i2c_operations.h"
+#include "include/efi_i2c.h"
 #include "platform/platform.h"
-#include "support.h"
+#include "support/support.h"
 
 // Every transfer runs at fast speed with this fixed timing, whatever SetBusFrequency chose.
 #define TRANSFER_SDA_HOLD 0x001E001Eu

@@ -2,7 +2,7 @@
 // little-endian field access: nodes are byte-packed and may start at any address.
 #pragma once
 
-#include "efi_types.h"
+#include "include/efi_types.h"
 
 #pragma pack(push, 1)
 struct EFI_DEVICE_PATH_PROTOCOL {

@@ -1,7 +1,7 @@
 // GUIDs of the firmware tables and protocols the driver looks up (PI Specification).
 #pragma once
 
-#include "efi_types.h"
+#include "include/efi_types.h"
 
 // HOB list configuration-table entry.
 inline constexpr EFI_GUID EFI_HOB_LIST_GUID = {

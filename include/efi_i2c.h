@@ -1,7 +1,7 @@
 // I2C request packet of the PI Specification (I2C Protocol Stack).
 #pragma once
 
-#include "efi_types.h"
+#include "include/efi_types.h"
 
 #define I2C_FLAG_READ 0x00000001u
 

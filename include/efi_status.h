@@ -1,7 +1,7 @@
 // EFI_STATUS codes (UEFI Specification, Appendix D): errors carry bit 63.
 #pragma once
 
-#include "efi_types.h"
+#include "include/efi_types.h"
 
 #define EFI_ERROR_BIT 0x8000000000000000ull
 #define EFIERR(Code) (EFI_ERROR_BIT | (UINT64)(Code))

@@ -3,7 +3,7 @@
 // Services the driver never calls are typed as plain pointers.
 #pragma once
 
-#include "efi_types.h"
+#include "include/efi_types.h"
 
 struct EFI_DEVICE_PATH_PROTOCOL;
 

@@ -1,9 +1,9 @@
 // Everything the driver needs from the UEFI and PI Specifications.
 #pragma once
 
-#include "efi_device_path.h"
-#include "efi_guids.h"
-#include "efi_i2c.h"
-#include "efi_status.h"
-#include "efi_system_table.h"
-#include "efi_types.h"
+#include "include/efi_device_path.h"
+#include "include/efi_guids.h"
+#include "include/efi_i2c.h"
+#include "include/efi_status.h"
+#include "include/efi_system_table.h"
+#include "include/efi_types.h"

@@ -3,7 +3,7 @@
 // build links the back end that hands each access to the simulated board.
 #pragma once
 
-#include "efi_types.h"
+#include "include/efi_types.h"
 
 extern "C" {
 UINT8 PlatformMmioRead8(UINT64 Address);

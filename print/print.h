@@ -2,7 +2,7 @@
 // or count-only.
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 // Flags word. The caller sets only PRINT_WIDE_OUTPUT, PRINT_WIDE_FORMAT and PRINT_COUNT_ONLY;
 // the other bits describe the directive being processed.

@@ -1,7 +1,7 @@
-#include "efi_device_path.h"
+#include "include/efi_device_path.h"
 #include "print/print.h"
 #include "print/value_renderings.h"
-#include "support.h"
+#include "support/support.h"
 
 namespace {
 

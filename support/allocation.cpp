@@ -1,4 +1,4 @@
-#include "support.h"
+#include "support/support.h"
 
 // One page of boot-services data; Address is what the allocation type reads (a limit, or
 // nothing). 0 on an error status.

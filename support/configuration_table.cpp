@@ -1,4 +1,4 @@
-#include "support.h"
+#include "support/support.h"
 
 EFI_STATUS FindConfigurationTable(const EFI_GUID *Guid, VOID **Table) {
   *Table = nullptr;

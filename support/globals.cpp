@@ -1,4 +1,4 @@
-#include "support.h"
+#include "support/support.h"
 
 EFI_SYSTEM_TABLE *SystemTablePointer = nullptr;
 EFI_BOOT_SERVICES *BootServicesTable = nullptr;

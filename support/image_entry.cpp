@@ -1,5 +1,5 @@
 #include "i2c/driver_entry.h"
-#include "support.h"
+#include "support/support.h"
 
 extern "C" EFI_STATUS EFIAPI ImageEntryPoint(EFI_HANDLE ImageHandle,
                                              EFI_SYSTEM_TABLE *SystemTable) {

@@ -1,4 +1,4 @@
-#include "support.h"
+#include "support/support.h"
 
 VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Length) {
   UINT8 *To = (UINT8 *)Destination;

@@ -2,7 +2,7 @@
 // folder rests on for memory, allocation, text length and time.
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 // The longest format the print engine and the longest parameter text the strict
 // conversions accept, in characters.

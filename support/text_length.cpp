@@ -1,4 +1,4 @@
-#include "support.h"
+#include "support/support.h"
 
 UINTN StrLenBounded(const CHAR16 *Text, UINTN Bound) {
   if (Text == nullptr || Text[0] == 0) return 0;

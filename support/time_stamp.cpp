@@ -1,4 +1,4 @@
 #include "platform/platform.h"
-#include "support.h"
+#include "support/support.h"
 
 UINT64 ReadTimeStampCounter() { return PlatformReadTimeStampCounter(); }

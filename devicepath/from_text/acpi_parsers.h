@@ -1,7 +1,7 @@
 // The keyword parsers of the ACPI device path nodes (type 2).
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 // Product numbers of the fixed PNP hardware IDs, stored as (number << 16) | 0x41D0 ("PNP").
 #define PNP_PRODUCT_PCI_ROOT 0x0A03u

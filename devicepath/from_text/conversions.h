@@ -2,7 +2,7 @@
 // every node parser uses.
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 UINTN HexDigitValue(CHAR16 Character);
 EFI_STATUS DecimalTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Value);

@@ -1,7 +1,7 @@
 // The keyword parsers of the generic node and of the hardware device path nodes (type 1).
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePath(CHAR16 *ParameterText);
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseHardwarePath(CHAR16 *ParameterText);

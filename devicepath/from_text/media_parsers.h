@@ -2,7 +2,7 @@
 // nodes (type 5).
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMediaPath(CHAR16 *ParameterText);
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseHD(CHAR16 *ParameterText);

@@ -2,7 +2,7 @@
 // of a parameter, byte-reversed numbers and 8-bit copies of text.
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 // One special word of a parameter and the value it stands for.
 struct PARAMETER_WORD {

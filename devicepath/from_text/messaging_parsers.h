@@ -2,7 +2,7 @@
 // serial nodes, USB classes, network addressing and wireless nodes.
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 // How one USB class keyword fills the class and subclass bytes of the USB class node.
 struct USB_CLASS_PRESET {

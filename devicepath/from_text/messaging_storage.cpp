@@ -4,7 +4,7 @@
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
 #include "devicepath/from_text/node_builder.h"
-#include "support.h"
+#include "support/support.h"
 
 namespace {
 

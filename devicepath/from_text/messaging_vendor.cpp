@@ -3,7 +3,7 @@
 #include "devicepath/device_path_guids.h"
 #include "devicepath/from_text/messaging_parsers.h"
 #include "devicepath/from_text/node_builder.h"
-#include "support.h"
+#include "support/support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The node builder and the shared builders behind the generic, vendor and PNP keywords.
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 // The largest node the 16-bit Length field can describe.
 #define DEVICE_NODE_LENGTH_LIMIT 0xFFFFull

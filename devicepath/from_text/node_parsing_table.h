@@ -1,7 +1,7 @@
 // The keyword table: device path node text keyword to parser.
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 // ParameterText: the writable text between the keyword's parentheses, never null.
 typedef EFI_DEVICE_PATH_PROTOCOL *(EFIAPI *NODE_PARSER)(CHAR16 *ParameterText);

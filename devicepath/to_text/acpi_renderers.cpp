@@ -1,6 +1,6 @@
-#include "acpi_renderers.h"
+#include "devicepath/to_text/acpi_renderers.h"
 
-#include "node_fields.h"
+#include "devicepath/to_text/node_fields.h"
 #include "print/print.h"
 #include "support/support.h"
 

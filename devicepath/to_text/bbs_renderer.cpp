@@ -1,6 +1,6 @@
-#include "bbs_renderer.h"
+#include "devicepath/to_text/bbs_renderer.h"
 
-#include "node_fields.h"
+#include "devicepath/to_text/node_fields.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "hardware_renderers.h"
+#include "devicepath/to_text/hardware_renderers.h"
 
-#include "node_fields.h"
+#include "devicepath/to_text/node_fields.h"
 
 // The node stores the function before the device; the text names the device first.
 VOID EFIAPI RenderPciNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,

@@ -2,7 +2,7 @@
 // is rendered by RenderVendorNode.
 #pragma once
 
-#include "text_pool.h"
+#include "devicepath/to_text/text_pool.h"
 
 VOID EFIAPI RenderPciNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);

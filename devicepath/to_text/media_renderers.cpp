@@ -1,7 +1,7 @@
-#include "media_renderers.h"
+#include "devicepath/to_text/media_renderers.h"
 
 #include "devicepath/device_path_guids.h"
-#include "node_fields.h"
+#include "devicepath/to_text/node_fields.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // RenderVendorNode.
 #pragma once
 
-#include "text_pool.h"
+#include "devicepath/to_text/text_pool.h"
 
 VOID EFIAPI RenderHDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
                          BOOLEAN AllowShortcuts);

@@ -1,10 +1,10 @@
 // Text forms of the messaging nodes for buses, storage links and serial lines.
-#include "messaging_renderers.h"
+#include "devicepath/to_text/messaging_renderers.h"
 
-#include "hex_bytes_text.h"
-#include "node_fields.h"
-#include "sas_topology_text.h"
-#include "support.h"
+#include "devicepath/to_text/hex_bytes_text.h"
+#include "devicepath/to_text/node_fields.h"
+#include "devicepath/to_text/sas_topology_text.h"
+#include "support/support.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Text forms of the messaging nodes for networks and wireless links.
-#include "messaging_renderers.h"
+#include "devicepath/to_text/messaging_renderers.h"
 
-#include "hex_bytes_text.h"
-#include "support.h"
+#include "devicepath/to_text/hex_bytes_text.h"
+#include "support/support.h"
 
 namespace {
 

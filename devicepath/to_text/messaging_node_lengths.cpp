@@ -1,5 +1,5 @@
 // The shortest messaging nodes their renderers can read: one past the last fixed field.
-#include "messaging_renderers.h"
+#include "devicepath/to_text/messaging_renderers.h"
 
 namespace {
 

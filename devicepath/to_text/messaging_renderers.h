@@ -2,8 +2,8 @@
 // networks and wireless links. The messaging vendor node is rendered by RenderVendorNode.
 #pragma once
 
-#include "efi_device_path.h"
-#include "text_pool.h"
+#include "devicepath/to_text/text_pool.h"
+#include "include/efi_device_path.h"
 
 // Buses, storage and serial lines.
 VOID EFIAPI RenderAtaNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,

@@ -1,7 +1,7 @@
 // Reading a node's fields by offset: every field is little-endian and may be unaligned.
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 inline const UINT8 *NodeFieldAddress(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Offset) {
   return (const UINT8 *)Node + Offset;

@@ -1,8 +1,8 @@
-#include "node_fit_checks.h"
+#include "devicepath/to_text/node_fit_checks.h"
 
-#include "messaging_renderers.h"
-#include "node_fields.h"
-#include "vendor_renderer.h"
+#include "devicepath/to_text/messaging_renderers.h"
+#include "devicepath/to_text/node_fields.h"
+#include "devicepath/to_text/vendor_renderer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // field the renderer reads and every text the renderer prints up to a NUL ends inside it.
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 // Node has a row in NodeRenderingTable; Length is its stored Length, at least 4, and the
 // node lies inside the caller's buffer. AllowShortcuts matters for the messaging vendor

@@ -1,12 +1,12 @@
-#include "node_rendering_table.h"
+#include "devicepath/to_text/node_rendering_table.h"
 
-#include "acpi_renderers.h"
-#include "bbs_renderer.h"
-#include "end_instance_renderer.h"
-#include "hardware_renderers.h"
-#include "media_renderers.h"
-#include "messaging_renderers.h"
-#include "vendor_renderer.h"
+#include "devicepath/to_text/acpi_renderers.h"
+#include "devicepath/to_text/bbs_renderer.h"
+#include "devicepath/to_text/end_instance_renderer.h"
+#include "devicepath/to_text/hardware_renderers.h"
+#include "devicepath/to_text/media_renderers.h"
+#include "devicepath/to_text/messaging_renderers.h"
+#include "devicepath/to_text/vendor_renderer.h"
 
 extern "C" constinit const NODE_RENDERING_ENTRY NodeRenderingTable[NODE_RENDERING_ROW_COUNT + 1] = {
     {HARDWARE_DEVICE_PATH, 1, RenderPciNode},

@@ -1,7 +1,7 @@
 // The node rendering table: (Type, SubType) to renderer, and the generic type keywords.
 #pragma once
 
-#include "text_pool.h"
+#include "devicepath/to_text/text_pool.h"
 
 typedef VOID(EFIAPI *NODE_RENDERER)(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                     BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);

@@ -1,4 +1,4 @@
-#include "sas_topology_text.h"
+#include "devicepath/to_text/sas_topology_text.h"
 
 VOID AppendSasTopologyText(TEXT_POOL *Pool, UINT16 Topology) {
   if ((Topology & 0x8F) == 0) {

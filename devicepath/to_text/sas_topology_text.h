@@ -1,7 +1,7 @@
 // The four topology columns shared by the SAS vendor form and the SAS Ex node text.
 #pragma once
 
-#include "text_pool.h"
+#include "devicepath/to_text/text_pool.h"
 
 // Appends the device topology word's columns (kind, location, connection, drive bay), or
 // "NoTopology,0,0,0", or the word itself and three zeros; no comma after the last column.

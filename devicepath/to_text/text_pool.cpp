@@ -1,4 +1,4 @@
-#include "text_pool.h"
+#include "devicepath/to_text/text_pool.h"
 
 #include "print/print.h"
 #include "support/support.h"

@@ -1,7 +1,7 @@
 // The growing UTF-16 text that every renderer appends to.
 #pragma once
 
-#include "uefi.h"
+#include "include/uefi.h"
 
 struct TEXT_POOL {
   CHAR16 *Text;    // NUL-terminated after every append; null before the first

@@ -1,9 +1,9 @@
-#include "vendor_renderer.h"
+#include "devicepath/to_text/vendor_renderer.h"
 
 #include "devicepath/device_path_guids.h"
-#include "hex_bytes_text.h"
-#include "node_fields.h"
-#include "sas_topology_text.h"
+#include "devicepath/to_text/hex_bytes_text.h"
+#include "devicepath/to_text/node_fields.h"
+#include "devicepath/to_text/sas_topology_text.h"
 
 namespace {
 

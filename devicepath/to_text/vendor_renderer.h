@@ -2,7 +2,7 @@
 // and media (4, 3), with the shortcut forms of well-known messaging vendor GUIDs.
 #pragma once
 
-#include "text_pool.h"
+#include "devicepath/to_text/text_pool.h"
 
 // Vendor GUID (offset 4) and data (offset 20 to the node's end).
 #define VENDOR_NODE_MINIMUM_LENGTH 20

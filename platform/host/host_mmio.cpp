@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host_bus.h"
+#include "platform/host/host_bus.h"
 #include "platform/platform.h"
 
 namespace {

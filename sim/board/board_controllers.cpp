@@ -1,9 +1,9 @@
-#include "board_controllers.h"
+#include "sim/board/board_controllers.h"
 
 #include <memory>
 
-#include "eeprom_24c02.h"
-#include "lm75_sensor.h"
+#include "sim/board/eeprom_24c02.h"
+#include "sim/board/lm75_sensor.h"
 
 void PlugDefaultControllers(SimBoard &Board) {
   for (unsigned Index = 0; Index < SimBoard::CONTROLLER_COUNT; Index++) {

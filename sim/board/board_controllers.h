@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "dw_i2c_controller_model.h"
-#include "sim_board.h"
+#include "sim/board/dw_i2c_controller_model.h"
+#include "sim/board/sim_board.h"
 
 constexpr uint8_t DEFAULT_EEPROM_ADDRESS = 0x50;
 constexpr uint8_t DEFAULT_SENSOR_ADDRESS = 0x48;

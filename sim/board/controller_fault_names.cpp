@@ -1,4 +1,4 @@
-#include "controller_fault_names.h"
+#include "sim/board/controller_fault_names.h"
 
 #include <charconv>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dw_i2c_controller_model.h"
+#include "sim/board/dw_i2c_controller_model.h"
 
 // Switches on the fault NAME (or NAME=N for a byte number) in Faults; false if unknown.
 bool ApplyControllerFault(std::string_view Name, ControllerFaults &Faults);

@@ -1,4 +1,4 @@
-#include "dw_i2c_controller_model.h"
+#include "sim/board/dw_i2c_controller_model.h"
 
 #include <algorithm>
 

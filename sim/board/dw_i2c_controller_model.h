@@ -11,9 +11,9 @@
 #include <memory>
 #include <utility>
 
-#include "i2c_target.h"
-#include "register_block_device.h"
-#include "sim_clock.h"
+#include "sim/board/i2c_target.h"
+#include "sim/board/register_block_device.h"
+#include "sim/board/sim_clock.h"
 
 // Misbehaviours the model can be switched to, one field per kind.
 struct ControllerFaults {

@@ -1,4 +1,4 @@
-#include "eeprom_24c02.h"
+#include "sim/board/eeprom_24c02.h"
 
 bool Eeprom24c02::Start(bool Read) {
   // A page write is only carried out at STOP; a repeated START drops it.

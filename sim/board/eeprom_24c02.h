@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "i2c_target.h"
+#include "sim/board/i2c_target.h"
 
 class Eeprom24c02 : public I2cTarget {
  public:

@@ -1,4 +1,4 @@
-#include "lm75_sensor.h"
+#include "sim/board/lm75_sensor.h"
 
 Lm75Sensor::Lm75Sensor() {
   SetTemperatureHalfDegrees(51);    // 25.5 degrees

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "i2c_target.h"
+#include "sim/board/i2c_target.h"
 
 class Lm75Sensor : public I2cTarget {
  public:

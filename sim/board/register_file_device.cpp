@@ -1,4 +1,4 @@
-#include "register_file_device.h"
+#include "sim/board/register_file_device.h"
 
 RegisterFileDevice::RegisterFileDevice() { WriteRegister(0x00, 4, IC_CON_AT_RESET); }
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "register_block_device.h"
+#include "sim/board/register_block_device.h"
 
 class RegisterFileDevice : public RegisterBlockDevice {
  public:

@@ -1,10 +1,10 @@
-#include "sim_board.h"
+#include "sim/board/sim_board.h"
 
 #include <cstdio>
 #include <stdexcept>
 
-#include "board_controllers.h"
-#include "register_file_device.h"
+#include "sim/board/board_controllers.h"
+#include "sim/board/register_file_device.h"
 
 namespace {
 constexpr uint32_t AllOnes(unsigned Width) {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/host/host_bus.h"
-#include "register_block_device.h"
-#include "sim_clock.h"
+#include "sim/board/register_block_device.h"
+#include "sim/board/sim_clock.h"
 
 // One access seen by the board.
 struct BOARD_ACCESS {

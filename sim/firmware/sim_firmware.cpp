@@ -1,4 +1,4 @@
-#include "sim_firmware.h"
+#include "sim/firmware/sim_firmware.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "accessor_instruction.h"
+#include "sim/image/accessor_instruction.h"
 
 #include <cstring>
 

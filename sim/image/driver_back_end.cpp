@@ -1,11 +1,11 @@
-#include "driver_back_end.h"
+#include "sim/image/driver_back_end.h"
 
 #include <string_view>
 
-#include "driver_image.h"
 #include "i2c/controller_probe.h"
 #include "i2c/driver_entry.h"
 #include "i2c/i2c_operations.h"
+#include "sim/image/driver_image.h"
 #include "support/support.h"
 
 namespace {

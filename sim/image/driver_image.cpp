@@ -1,6 +1,6 @@
-#include "driver_image.h"
+#include "sim/image/driver_image.h"
 
-#include "hardware_trap.h"
+#include "sim/image/hardware_trap.h"
 
 namespace {
 typedef EFI_STATUS(EFIAPI *IMAGE_ENTRY_POINT)(EFI_HANDLE ImageHandle,

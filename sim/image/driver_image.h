@@ -8,7 +8,7 @@
 
 #include "devicepath/from_text/node_parsing_table.h"
 #include "devicepath/to_text/node_rendering_table.h"
-#include "pe_image.h"
+#include "sim/image/pe_image.h"
 
 class DriverImage {
  public:

@@ -1,4 +1,4 @@
-#include "hardware_trap.h"
+#include "sim/image/hardware_trap.h"
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "accessor_instruction.h"
-#include "pe_image.h"
 #include "platform/host/host_bus.h"
+#include "sim/image/accessor_instruction.h"
+#include "sim/image/pe_image.h"
 
 namespace {
 

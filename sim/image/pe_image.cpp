@@ -1,4 +1,4 @@
-#include "pe_image.h"
+#include "sim/image/pe_image.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <iterator>
 #include <optional>
 
-#include "pe_format.h"
+#include "sim/image/pe_format.h"
 
 namespace {
 

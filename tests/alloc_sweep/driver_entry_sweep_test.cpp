@@ -6,12 +6,12 @@
 #include <cstring>
 #include <set>
 
-#include "allocation_sweep.h"
-#include "driver_environment.h"
-#include "driver_under_test.h"
 #include "i2c/controller_instance.h"
 #include "include/efi_guids.h"
 #include "support/support.h"
+#include "tests/alloc_sweep/allocation_sweep.h"
+#include "tests/common/driver_environment.h"
+#include "tests/common/driver_under_test.h"
 
 namespace {
 

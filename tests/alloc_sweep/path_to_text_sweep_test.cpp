@@ -6,14 +6,14 @@
 #include <set>
 #include <utility>
 
-#include "allocation_sweep.h"
-#include "device_path_bytes.h"
-#include "device_path_texts.h"
 #include "devicepath/path_to_text.h"
 #include "devicepath/text_to_path.h"
 #include "devicepath/to_text/node_rendering_table.h"
-#include "driver_environment.h"
 #include "support/support.h"
+#include "tests/alloc_sweep/allocation_sweep.h"
+#include "tests/common/device_path_bytes.h"
+#include "tests/common/device_path_texts.h"
+#include "tests/common/driver_environment.h"
 
 namespace {
 

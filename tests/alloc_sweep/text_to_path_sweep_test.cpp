@@ -2,13 +2,13 @@
 // text and on whole paths of several nodes and instances.
 #include <gtest/gtest.h>
 
-#include "allocation_sweep.h"
-#include "device_path_bytes.h"
-#include "device_path_texts.h"
 #include "devicepath/from_text/node_parsing_table.h"
 #include "devicepath/text_to_path.h"
-#include "driver_environment.h"
 #include "support/support.h"
+#include "tests/alloc_sweep/allocation_sweep.h"
+#include "tests/common/device_path_bytes.h"
+#include "tests/common/device_path_texts.h"
+#include "tests/common/driver_environment.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "device_path_texts.h"
+#include "tests/common/device_path_texts.h"
 
 const std::vector<std::u16string> &KeywordNodeTexts() {
   static const std::vector<std::u16string> Texts = {

@@ -1,4 +1,4 @@
-#include "driver_builds.h"
+#include "tests/common/driver_builds.h"
 
 #include <cstdio>
 #include <cstdlib>

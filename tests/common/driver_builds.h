@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "driver_environment.h"
-#include "driver_under_test.h"
 #include "sim/image/driver_back_end.h"
+#include "tests/common/driver_environment.h"
+#include "tests/common/driver_under_test.h"
 
 // The builds a DriverBuildEnvironment fixture runs on: both (host and image) in the host
 // build's programs, none in a program already running as a whole on the image.

@@ -1,8 +1,8 @@
-#include "driver_environment.h"
+#include "tests/common/driver_environment.h"
 
-#include "driver_builds.h"
 #include "i2c/controller_instance.h"
 #include "support/support.h"
+#include "tests/common/driver_builds.h"
 
 void ResetDriverGlobals() {
   SystemTablePointer = nullptr;

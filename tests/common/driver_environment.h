@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "driver_under_test.h"
 #include "i2c/i2c_host_protocol.h"
 #include "sim/board/sim_board.h"
 #include "sim/firmware/sim_firmware.h"
+#include "tests/common/driver_under_test.h"
 
 // Puts every driver global back to its load-time value.
 void ResetDriverGlobals();

@@ -1,4 +1,4 @@
-#include "program_run.h"
+#include "tests/common/program_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "driver_builds.h"
-#include "driver_environment.h"
 #include "sim/firmware/sim_firmware.h"
 #include "support/support.h"
+#include "tests/common/driver_builds.h"
+#include "tests/common/driver_environment.h"
 
 class SimFirmwareTest : public ::testing::Test, protected DriverUnderTestConverters {
  protected:

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "hex_input.h"
-#include "load_option.h"
+#include "tools/devpath/hex_input.h"
+#include "tools/devpath/load_option.h"
 
 namespace {
 

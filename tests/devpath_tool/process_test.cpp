@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "program_run.h"
+#include "tests/common/program_run.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "node_parsing_fixture.h"
+#include "tests/from_text/node_parsing_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "devicepath/from_text/node_builder.h"
-#include "node_parsing_fixture.h"
+#include "tests/from_text/node_parsing_fixture.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "device_path_bytes.h"
 #include "devicepath/from_text/node_parsing_table.h"
-#include "driver_builds.h"
-#include "driver_environment.h"
 #include "support/support.h"
+#include "tests/common/device_path_bytes.h"
+#include "tests/common/driver_builds.h"
+#include "tests/common/driver_environment.h"
 
 // The sample GUID 61984EAE-5D17-458B-9292-7C7D0CBD0903 in text and in its stored layout.
 #define SAMPLE_GUID_TEXT u"61984EAE-5D17-458B-9292-7C7D0CBD0903"

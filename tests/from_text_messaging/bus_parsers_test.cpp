@@ -1,5 +1,5 @@
 #include "devicepath/from_text/messaging_parsers.h"
-#include "parser_cases.h"
+#include "tests/from_text_messaging/parser_cases.h"
 
 using BusParsers = ParserTest;
 

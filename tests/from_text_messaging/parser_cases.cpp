@@ -1,10 +1,10 @@
-#include "parser_cases.h"
+#include "tests/from_text_messaging/parser_cases.h"
 
 #include <cstdio>
 #include <sstream>
 
-#include "driver_builds.h"
 #include "support/support.h"
+#include "tests/common/driver_builds.h"
 
 std::vector<uint8_t> BytesFromHex(const std::string &Hex) {
   std::vector<uint8_t> Bytes;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "devicepath/from_text/node_parsing_table.h"
-#include "driver_environment.h"
+#include "tests/common/driver_environment.h"
 
 // One parser run: keyword (for messages), parser, parameter text, expected node or null.
 // Expected is written as hex bytes separated by spaces; "00*N" stands for N zero bytes.

@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
-#include "driver_builds.h"
 #include "i2c/controller_probe.h"
 #include "support/support.h"
+#include "tests/common/driver_builds.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "driver_builds.h"
 #include "i2c/controller_probe.h"
 #include "i2c/driver_entry.h"
 #include "i2c/i2c_operations.h"
 #include "support/support.h"
+#include "tests/common/driver_builds.h"
 
 namespace {
 

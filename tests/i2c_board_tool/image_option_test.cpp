@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "program_run.h"
+#include "tests/common/program_run.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "program_run.h"
+#include "tests/common/program_run.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/host/host_bus.h"
 #include "sim/image/hardware_trap.h"
 #include "sim/image/pe_image.h"
-#include "synthetic_image.h"
+#include "tests/image/synthetic_image.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "driver_environment.h"
 #include "sim/image/driver_image.h"
+#include "tests/common/driver_environment.h"
 
 namespace {
 

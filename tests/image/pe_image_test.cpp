@@ -7,7 +7,7 @@
 
 #include "include/uefi.h"
 #include "sim/image/pe_image.h"
-#include "synthetic_image.h"
+#include "tests/image/synthetic_image.h"
 
 namespace {
 

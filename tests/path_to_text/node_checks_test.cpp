@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "devicepath/path_to_text.h"
-#include "node_byte_builder.h"
-#include "sim_firmware_test.h"
+#include "tests/common/node_byte_builder.h"
+#include "tests/common/sim_firmware_test.h"
 
 namespace {
 

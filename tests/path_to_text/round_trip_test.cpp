@@ -5,8 +5,8 @@
 
 #include "devicepath/path_to_text.h"
 #include "devicepath/text_to_path.h"
-#include "node_byte_builder.h"
-#include "sim_firmware_test.h"
+#include "tests/common/node_byte_builder.h"
+#include "tests/common/sim_firmware_test.h"
 
 namespace {
 

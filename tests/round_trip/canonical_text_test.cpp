@@ -5,7 +5,7 @@
 #include <set>
 
 #include "devicepath/from_text/node_parsing_table.h"
-#include "round_trip_fixture.h"
+#include "tests/round_trip/round_trip_fixture.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "devicepath/from_text/node_parsing_table.h"
 #include "devicepath/to_text/node_rendering_table.h"
-#include "keyword_texts.h"
-#include "node_generators.h"
-#include "read_back_cases.h"
-#include "round_trip_fixture.h"
+#include "tests/round_trip/keyword_texts.h"
+#include "tests/round_trip/node_generators.h"
+#include "tests/round_trip/read_back_cases.h"
+#include "tests/round_trip/round_trip_fixture.h"
 
 namespace {
 

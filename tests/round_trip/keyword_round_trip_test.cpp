@@ -2,8 +2,8 @@
 // same node, except where the read-back table says otherwise.
 #include <gtest/gtest.h>
 
-#include "keyword_texts.h"
-#include "round_trip_fixture.h"
+#include "tests/round_trip/keyword_texts.h"
+#include "tests/round_trip/round_trip_fixture.h"
 
 namespace {
 

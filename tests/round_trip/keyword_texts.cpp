@@ -1,4 +1,4 @@
-#include "keyword_texts.h"
+#include "tests/round_trip/keyword_texts.h"
 
 #include <cstdio>
 #include <sstream>

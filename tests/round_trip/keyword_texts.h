@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "node_random.h"
+#include "tests/round_trip/node_random.h"
 
 struct KEYWORD_TEXTS {
   const char16_t *Keyword;

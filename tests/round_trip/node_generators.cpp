@@ -1,7 +1,7 @@
-#include "node_generators.h"
+#include "tests/round_trip/node_generators.h"
 
-#include "node_byte_builder.h"
-#include "read_back_cases.h"
+#include "tests/common/node_byte_builder.h"
+#include "tests/round_trip/read_back_cases.h"
 
 const char *const RamDiskGuids[4] = {
     "77AB535A-45FC-624B-5560-F7B281D1F96E", "3D5ABD30-4175-87CE-6D64-D2ADE523C4BB",

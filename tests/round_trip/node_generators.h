@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "node_image.h"
-#include "node_random.h"
+#include "tests/round_trip/node_image.h"
+#include "tests/round_trip/node_random.h"
 
 struct ROW_NODES {
   uint8_t Type;

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "node_image.h"
+#include "tests/round_trip/node_image.h"
 
 // The seed of every generated case: the suite is the same on every run.
 constexpr uint32_t ROUND_TRIP_SEED = 20261222;

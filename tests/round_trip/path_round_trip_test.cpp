@@ -2,12 +2,12 @@
 // the path of the nodes each node's own text reads back as.
 #include <gtest/gtest.h>
 
-#include "device_path_bytes.h"
 #include "devicepath/text_to_path.h"
-#include "node_byte_builder.h"
-#include "node_generators.h"
-#include "round_trip_fixture.h"
 #include "support/support.h"
+#include "tests/common/device_path_bytes.h"
+#include "tests/common/node_byte_builder.h"
+#include "tests/round_trip/node_generators.h"
+#include "tests/round_trip/round_trip_fixture.h"
 
 namespace {
 

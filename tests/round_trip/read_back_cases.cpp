@@ -1,6 +1,6 @@
-#include "read_back_cases.h"
+#include "tests/round_trip/read_back_cases.h"
 
-#include "node_byte_builder.h"
+#include "tests/common/node_byte_builder.h"
 
 NODE_IMAGE GuidImage(const char *Text) { return DevicePathBytes().Guid(Text).Bytes(); }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "node_image.h"
+#include "tests/round_trip/node_image.h"
 
 enum READ_BACK_OUTCOME {
   READS_BACK,    // reads back as a node, compared byte for byte with the expectation

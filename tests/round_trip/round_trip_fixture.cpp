@@ -1,11 +1,11 @@
-#include "round_trip_fixture.h"
+#include "tests/round_trip/round_trip_fixture.h"
 
 #include <vector>
 
 #include "devicepath/from_text/node_parsing_table.h"
 #include "devicepath/text_to_path.h"
-#include "driver_environment.h"
 #include "support/support.h"
+#include "tests/common/driver_environment.h"
 
 std::string Narrow(const std::u16string &Text) {
   std::string Out;

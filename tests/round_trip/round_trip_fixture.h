@@ -8,9 +8,9 @@
 #include <string>
 
 #include "devicepath/path_to_text.h"
-#include "node_image.h"
-#include "read_back_cases.h"
-#include "sim_firmware_test.h"
+#include "tests/common/sim_firmware_test.h"
+#include "tests/round_trip/node_image.h"
+#include "tests/round_trip/read_back_cases.h"
 
 std::string Narrow(const std::u16string &Text);
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "driver_environment.h"
 #include "platform/platform.h"
+#include "tests/common/driver_environment.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driver_environment.h"
+#include "tests/common/driver_environment.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "driver_environment.h"
 #include "support/support.h"
+#include "tests/common/driver_environment.h"
 
 namespace {
 

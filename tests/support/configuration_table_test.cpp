@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "driver_environment.h"
 #include "i2c/controller_instance.h"
 #include "support/support.h"
+#include "tests/common/driver_environment.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "device_path_bytes.h"
 #include "devicepath/text_to_path.h"
-#include "driver_environment.h"
 #include "support/support.h"
+#include "tests/common/device_path_bytes.h"
+#include "tests/common/driver_environment.h"
 
 namespace {
 

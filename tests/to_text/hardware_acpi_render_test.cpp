@@ -1,5 +1,5 @@
 #include "devicepath/to_text/vendor_renderer.h"
-#include "render_case.h"
+#include "tests/to_text/render_case.h"
 
 namespace {
 

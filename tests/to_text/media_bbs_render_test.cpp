@@ -1,4 +1,4 @@
-#include "render_case.h"
+#include "tests/to_text/render_case.h"
 
 namespace {
 

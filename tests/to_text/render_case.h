@@ -7,9 +7,9 @@
 #include <string>
 
 #include "devicepath/to_text/node_rendering_table.h"
-#include "driver_builds.h"
-#include "node_byte_builder.h"
-#include "sim_firmware_test.h"
+#include "tests/common/driver_builds.h"
+#include "tests/common/node_byte_builder.h"
+#include "tests/common/sim_firmware_test.h"
 
 struct RENDER_CASE {
   const char *Name;

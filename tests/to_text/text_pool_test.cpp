@@ -1,8 +1,8 @@
 #include <string>
 
 #include "devicepath/to_text/text_pool.h"
-#include "node_byte_builder.h"
-#include "sim_firmware_test.h"
+#include "tests/common/node_byte_builder.h"
+#include "tests/common/sim_firmware_test.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Renderers under allocation failure at each step: the text is either complete or the pool
 // reports the failure, and nothing stays allocated.
-#include "messaging_render_fixture.h"
+#include "tests/to_text_messaging/messaging_render_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Texts of the messaging nodes for buses, storage links and serial lines.
-#include "messaging_render_fixture.h"
+#include "tests/to_text_messaging/messaging_render_fixture.h"
 
 namespace {
 

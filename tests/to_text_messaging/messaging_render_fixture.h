@@ -14,9 +14,9 @@
 
 #include "devicepath/to_text/messaging_renderers.h"
 #include "devicepath/to_text/node_rendering_table.h"
-#include "driver_builds.h"
-#include "driver_environment.h"
 #include "support/support.h"
+#include "tests/common/driver_builds.h"
+#include "tests/common/driver_environment.h"
 
 // Little-endian node body builder.
 class NodeBody {

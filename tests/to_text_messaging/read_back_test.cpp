@@ -1,7 +1,7 @@
 // Messaging node texts read back through the keyword table into the same node bytes (fields
 // that are not printed, such as ports and reserved words, are zero here).
 #include "devicepath/from_text/node_parsing_table.h"
-#include "messaging_render_fixture.h"
+#include "tests/to_text_messaging/messaging_render_fixture.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "efi_i2c.h"
 #include "i2c/dw_i2c_registers.h"
-#include "model_bus.h"
+#include "include/efi_i2c.h"
 #include "sim/board/controller_fault_names.h"
 #include "sim/board/eeprom_24c02.h"
 #include "sim/board/lm75_sensor.h"
+#include "tests/transfer/model_bus.h"
 
 namespace {
 

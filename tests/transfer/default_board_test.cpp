@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "driver_builds.h"
-#include "efi_i2c.h"
 #include "i2c/controller_instance.h"
 #include "i2c/dw_i2c_registers.h"
 #include "i2c/i2c_operations.h"
+#include "include/efi_i2c.h"
 #include "sim/board/board_controllers.h"
 #include "sim/board/controller_fault_names.h"
 #include "support/support.h"
+#include "tests/common/driver_builds.h"
 
 namespace {
 

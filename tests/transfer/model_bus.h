@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "driver_builds.h"
 #include "i2c/controller_instance.h"
 #include "i2c/i2c_operations.h"
 #include "platform/host/host_bus.h"
 #include "sim/board/dw_i2c_controller_model.h"
 #include "sim/board/sim_clock.h"
+#include "tests/common/driver_builds.h"
 
 struct RegisterAccess {
   bool Write;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "i2c/dw_i2c_registers.h"
-#include "model_bus.h"
+#include "tests/transfer/model_bus.h"
 
 namespace {
 

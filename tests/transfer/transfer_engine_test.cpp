@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "efi_i2c.h"
 #include "i2c/dw_i2c_registers.h"
-#include "model_bus.h"
-#include "recording_target.h"
+#include "include/efi_i2c.h"
+#include "tests/transfer/model_bus.h"
+#include "tests/transfer/recording_target.h"
 
 namespace {
 

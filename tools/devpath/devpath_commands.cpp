@@ -1,4 +1,4 @@
-#include "devpath_commands.h"
+#include "tools/devpath/devpath_commands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,11 +8,11 @@
 
 #include "devicepath/path_to_text.h"
 #include "devicepath/text_to_path.h"
-#include "hex_input.h"
-#include "library_environment.h"
-#include "load_option.h"
 #include "support/support.h"
-#include "text_encoding.h"
+#include "tools/devpath/hex_input.h"
+#include "tools/devpath/library_environment.h"
+#include "tools/devpath/load_option.h"
+#include "tools/devpath/text_encoding.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hex_input.h"
+#include "tools/devpath/hex_input.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "library_environment.h"
+#include "tools/devpath/library_environment.h"
 
 #include "support/support.h"
 

@@ -1,4 +1,4 @@
-#include "load_option.h"
+#include "tools/devpath/load_option.h"
 
 #include <cstdio>
 

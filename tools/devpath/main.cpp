@@ -6,8 +6,8 @@
 #include <iterator>
 #include <optional>
 
-#include "devpath_commands.h"
-#include "hex_input.h"
+#include "tools/devpath/devpath_commands.h"
+#include "tools/devpath/hex_input.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text_encoding.h"
+#include "tools/devpath/text_encoding.h"
 
 std::u16string Utf8ToUtf16(const std::string &Text) {
   std::u16string Result;

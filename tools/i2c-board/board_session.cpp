@@ -1,4 +1,4 @@
-#include "board_session.h"
+#include "tools/i2c-board/board_session.h"
 
 #include "support/support.h"
 

@@ -1,11 +1,11 @@
-#include "bus_commands.h"
+#include "tools/i2c-board/bus_commands.h"
 
 #include <cstdio>
 #include <string>
 
-#include "efi_i2c.h"
-#include "efi_status.h"
-#include "status_text.h"
+#include "include/efi_i2c.h"
+#include "include/efi_status.h"
+#include "tools/i2c-board/status_text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "i2c/i2c_host_protocol.h"
-#include "transfer_messages.h"
+#include "tools/i2c-board/transfer_messages.h"
 
 // A one-byte read at every address 0x08 to 0x77, shown as i2cdetect's grid.
 int DetectCommand(I2C_HOST_PROTOCOL *Bus, std::ostream &Out, std::ostream &Err);

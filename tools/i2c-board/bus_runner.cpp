@@ -1,13 +1,13 @@
-#include "bus_runner.h"
+#include "tools/i2c-board/bus_runner.h"
 
 #include <cstdio>
 #include <iostream>
 
-#include "command_registry.h"
 #include "i2c/controller_instance.h"
 #include "i2c/dw_i2c_registers.h"
 #include "sim/board/board_controllers.h"
 #include "sim/board/controller_fault_names.h"
+#include "tools/i2c-board/command_registry.h"
 
 namespace {
 

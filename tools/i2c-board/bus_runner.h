@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "board_session.h"
 #include "i2c/i2c_host_protocol.h"
+#include "tools/i2c-board/board_session.h"
 
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_WRONG_USAGE = 2;

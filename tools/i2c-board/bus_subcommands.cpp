@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "bus_commands.h"
-#include "bus_runner.h"
-#include "command_registry.h"
+#include "tools/i2c-board/bus_commands.h"
+#include "tools/i2c-board/bus_runner.h"
+#include "tools/i2c-board/command_registry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "command_registry.h"
+#include "tools/i2c-board/command_registry.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "board_session.h"
+#include "tools/i2c-board/board_session.h"
 
 using BOARD_COMMAND_RUN = std::function<int(BOARD_SESSION &)>;
 

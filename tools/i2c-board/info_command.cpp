@@ -2,10 +2,10 @@
 // state of the PCI-enumeration re-probe.
 #include <cstdio>
 
-#include "command_registry.h"
 #include "i2c/controller_probe.h"
 #include "i2c/driver_entry.h"
-#include "status_names.h"
+#include "tools/i2c-board/command_registry.h"
+#include "tools/i2c-board/status_names.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "command_registry.h"
+#include "tools/i2c-board/command_registry.h"
 
 namespace {
 constexpr int EXIT_USAGE = 2;

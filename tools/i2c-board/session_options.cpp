@@ -1,7 +1,7 @@
 // Options that shape the firmware the driver starts on.
 #include <map>
 
-#include "command_registry.h"
+#include "tools/i2c-board/command_registry.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "bus_runner.h"
-#include "command_registry.h"
+#include "tools/i2c-board/bus_runner.h"
+#include "tools/i2c-board/command_registry.h"
 
 namespace {
 

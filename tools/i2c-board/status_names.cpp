@@ -1,4 +1,4 @@
-#include "status_names.h"
+#include "tools/i2c-board/status_names.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "status_text.h"
+#include "tools/i2c-board/status_text.h"
 
 #include "print/print.h"
 

@@ -1,4 +1,4 @@
-#include "transfer_messages.h"
+#include "tools/i2c-board/transfer_messages.h"
 
 #include <cerrno>
 #include <cstdlib>
