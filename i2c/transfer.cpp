@@ -90,7 +90,8 @@ EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLeng
   UINT8 *NextRead = ReadBuffer;
 
   for (;;) {
-    if ((ReadRegister(Registers, IC_INTR_STAT) & IC_INTR_R_TX_ABRT) != 0) {
+    // The raw status, because the interrupt mask is whatever an earlier user left there.
+    if ((ReadRegister(Registers, IC_RAW_INTR_STAT) & IC_INTR_R_TX_ABRT) != 0) {
       ReadRegister(Registers, IC_CLR_TX_ABRT);
       return ShutDownReturning(Registers, EFI_DEVICE_ERROR);
     }
@@ -123,7 +124,7 @@ EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLeng
         (ReadRegister(Registers, IC_STATUS) & IC_STATUS_ACTIVITY) == 0) {
       // An abort raised after this pass's abort test leaves the bus idle too: a target that
       // refused the last bytes must not be reported as a success.
-      if ((ReadRegister(Registers, IC_INTR_STAT) & IC_INTR_R_TX_ABRT) != 0) {
+      if ((ReadRegister(Registers, IC_RAW_INTR_STAT) & IC_INTR_R_TX_ABRT) != 0) {
         ReadRegister(Registers, IC_CLR_TX_ABRT);
         return ShutDownReturning(Registers, EFI_DEVICE_ERROR);
       }

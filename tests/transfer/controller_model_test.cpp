@@ -228,6 +228,19 @@ TEST_F(BareModelTest, AnAbortFlushesTheTransmitFifoUntilEitherClearRegisterIsRea
   }
 }
 
+TEST_F(BareModelTest, TheInterruptMaskHidesStatusOnlyFromTheMaskedRegister) {
+  EXPECT_EQ(Read(IC_INTR_MASK), 0x8FFu);  // power-on: everything unmasked
+  Write(IC_INTR_MASK, 0);
+  Write(IC_TAR, 0x33);  // nothing there
+  Enable();
+  Write(IC_DATA_CMD, 0x201);
+  Clock.Advance(1000000);
+  EXPECT_NE(Read(IC_RAW_INTR_STAT) & IC_INTR_R_TX_ABRT, 0u);
+  EXPECT_EQ(Read(IC_INTR_STAT), 0u);
+  Write(IC_INTR_MASK, IC_INTR_R_TX_ABRT);
+  EXPECT_EQ(Read(IC_INTR_STAT), IC_INTR_R_TX_ABRT);
+}
+
 TEST_F(BareModelTest, FullFifosHoldTheirDepth) {
   Model.SetFifoDepth(4);
   Model.SetFaults({.SdaHeldLow = true});

@@ -84,7 +84,7 @@ TEST_P(DefaultBoardTest, SetUpAndShutDownKeepTheirOrderOnTheBoard) {
       {K::Write, IC_CON},         {K::Write, IC_ENABLE}};
   ASSERT_GT(Accesses.size(), SetUp.size());
   EXPECT_EQ(std::vector(Accesses.begin(), Accesses.begin() + SetUp.size()), SetUp);
-  const std::vector<std::pair<K, uint32_t>> Ending = {{K::Read, IC_INTR_STAT},
+  const std::vector<std::pair<K, uint32_t>> Ending = {{K::Read, IC_RAW_INTR_STAT},
                                                       {K::Read, IC_CLR_TX_ABRT},
                                                       {K::Read, IC_ENABLE},
                                                       {K::Write, IC_ENABLE}};

@@ -73,6 +73,15 @@ TEST_F(TransferTest, ProgramsTheControllerInOrderAndShutsItDownAfterwards) {
   EXPECT_EQ(Bus.Trace.back(), R(IC_ENABLE_STATUS, 0));
   EXPECT_FALSE(Bus.Model.EnableBitSet());
   EXPECT_EQ(Target.Log, "S(w) WA5 P");
+
+  // Aborts are seen in the raw status; the interrupt mask is neither read nor written.
+  for (const RegisterAccess &A : Bus.Trace) {
+    EXPECT_NE(A.Offset, IC_INTR_STAT) << A;
+    EXPECT_NE(A.Offset, IC_INTR_MASK) << A;
+  }
+  EXPECT_NE(std::find_if(Bus.Trace.begin(), Bus.Trace.end(),
+                         [](const RegisterAccess &A) { return A.Offset == IC_RAW_INTR_STAT; }),
+            Bus.Trace.end());
 }
 
 struct CommandCase {
@@ -198,7 +207,7 @@ TEST_F(TransferTest, AnUnansweredAddressAbortsAndClearsTheAbort) {
   std::vector<uint8_t> Received(2);
   ASSERT_EQ(BusTransfer({}, Received, 0x51), EFI_DEVICE_ERROR);
   auto Abort = std::find_if(Bus.Trace.begin(), Bus.Trace.end(), [](const RegisterAccess &A) {
-    return A.Offset == IC_INTR_STAT && (A.Value & IC_INTR_R_TX_ABRT) != 0;
+    return A.Offset == IC_RAW_INTR_STAT && (A.Value & IC_INTR_R_TX_ABRT) != 0;
   });
   ASSERT_NE(Abort, Bus.Trace.end());
   EXPECT_EQ(*std::next(Abort), R(IC_CLR_TX_ABRT, 1));
@@ -207,6 +216,42 @@ TEST_F(TransferTest, AnUnansweredAddressAbortsAndClearsTheAbort) {
   EXPECT_EQ(Bus.Model.ReadRegister(IC_RAW_INTR_STAT, 4) & IC_INTR_R_TX_ABRT, 0u);
   EXPECT_FALSE(Bus.Model.EnableBitSet());
 }
+
+struct MaskedAbortCase {
+  const char *Name;
+  uint8_t Address;
+  std::vector<uint8_t> Written;
+  size_t ReadLength;
+  unsigned RefusedByte;
+};
+void PrintTo(const MaskedAbortCase &Case, std::ostream *Out) { *Out << Case.Name; }
+
+class MaskLeftAtZero : public TransferTest,
+                       public ::testing::WithParamInterface<MaskedAbortCase> {};
+
+// An earlier user of the controller left every interrupt masked: the abort is still seen, at
+// once, and the mask stays as it was.
+TEST_P(MaskLeftAtZero, EveryAbortIsStillADeviceError) {
+  const MaskedAbortCase &Case = GetParam();
+  Bus.Model.WriteRegister(IC_INTR_MASK, 4, 0);
+  ControllerFaults F;
+  F.NackDataByte = Case.RefusedByte;
+  Bus.Model.SetFaults(F);
+  std::vector<uint8_t> Received(Case.ReadLength);
+  EXPECT_EQ(BusTransfer(Case.Written, Received, Case.Address), EFI_DEVICE_ERROR);
+  EXPECT_LT(Bus.Clock.Now(), TRANSFER_TIMEOUT_TICKS / 100);
+  EXPECT_EQ(Bus.Model.ReadRegister(IC_INTR_MASK, 4), 0u);
+  EXPECT_EQ(Bus.Model.ReadRegister(IC_RAW_INTR_STAT, 4) & IC_INTR_R_TX_ABRT, 0u);
+  EXPECT_FALSE(Bus.Model.EnableBitSet());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Aborts, MaskLeftAtZero,
+    ::testing::Values(MaskedAbortCase{"WriteToAnAbsentAddress", 0x51, {0x01}, 0, 0},
+                      MaskedAbortCase{"ReadFromAnAbsentAddress", 0x51, {}, 2, 0},
+                      MaskedAbortCase{"WriteThenReadFromAnAbsentAddress", 0x51, {0x01}, 2, 0},
+                      MaskedAbortCase{"RefusedLastDataByte", TargetAddress, {0x01, 0x02}, 0, 2}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(TransferTest, ARefusedDataByteAbortsTheRest) {
   ControllerFaults F;
@@ -226,7 +271,8 @@ TEST_F(TransferTest, AnAbortRaisedAfterThePassAbortTestIsStillAFailure) {
   bool Queued = false, Jumped = false;
   Bus.AfterAccess = [&](const RegisterAccess &A) {
     if (A == W(IC_DATA_CMD, 0x202)) Queued = true;
-    if (Queued && !Jumped && A == R(IC_INTR_STAT, 0)) {
+    if (Queued && !Jumped && !A.Write && A.Offset == IC_RAW_INTR_STAT &&
+        (A.Value & IC_INTR_R_TX_ABRT) == 0) {
       Jumped = true;
       Bus.Clock.Advance(1000000);
     }
