@@ -515,13 +515,19 @@ EFI_STATUS SimFirmware::RegisterProtocolNotify(const EFI_GUID *Protocol, EFI_EVE
 std::vector<SimFirmware::EVENT_STATE> SimFirmware::Events() const {
   std::vector<EVENT_STATE> States;
   for (const auto &Entry : EventList) {
-    EVENT_STATE State{Entry.get(),    Entry->Type,   Entry->NotifyTpl,   Entry->Notify,
-                      Entry->Context, Entry->Closed, Entry->NotifyCount, {}};
-    if (!Entry->Closed) {
-      for (const auto &Registration : RegistrationList) {
-        if (Registration->Event == Entry.get())
-          State.Registrations.push_back(Registration->Protocol);
-      }
+    EVENT_STATE State{Entry.get(),
+                      Entry->Type,
+                      Entry->NotifyTpl,
+                      Entry->Notify,
+                      Entry->Context,
+                      Entry->Closed,
+                      Entry->NotifyCount,
+                      {},
+                      {}};
+    for (const auto &Registration : RegistrationList) {
+      if (Registration->Event != Entry.get()) continue;
+      State.EverRegisteredFor.push_back(Registration->Protocol);
+      if (!Entry->Closed) State.Registrations.push_back(Registration->Protocol);
     }
     States.push_back(State);
   }

@@ -101,8 +101,9 @@ class SimFirmware {
     EFI_EVENT_NOTIFY Notify;
     void *Context;
     bool Closed;
-    unsigned NotifyCount;                 // times the notify function ran
-    std::vector<EFI_GUID> Registrations;  // protocols it is registered for (while open)
+    unsigned NotifyCount;                     // times the notify function ran
+    std::vector<EFI_GUID> Registrations;      // protocols it is registered for (while open)
+    std::vector<EFI_GUID> EverRegisteredFor;  // protocols it was registered for, also once closed
   };
   std::vector<EVENT_STATE> Events() const;
   // Makes every CreateEvent call fail with EFI_OUT_OF_RESOURCES.

@@ -1,13 +1,13 @@
 #include "sim/image/pe_image.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "sim/image/pe_format.h"
@@ -383,13 +383,25 @@ std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t> &File, std::st
 }
 
 std::unique_ptr<PeImage> PeImage::LoadFile(const std::string &Path, std::string &Error) {
-  std::ifstream Stream(Path, std::ios::binary);
-  if (!Stream) {
-    Error = "cannot open " + Path;
+  // Plain reads, so a folder or an unreadable file is a message, not an exception.
+  std::vector<uint8_t> File;
+  const int Descriptor = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  bool Read = Descriptor >= 0;
+  uint8_t Chunk[65536];
+  while (Read) {
+    const ssize_t Count = read(Descriptor, Chunk, sizeof Chunk);
+    if (Count == 0) break;
+    if (Count < 0 && errno == EINTR) continue;
+    Read = Count > 0;
+    if (Read) File.insert(File.end(), Chunk, Chunk + Count);
+  }
+  const int Reason = errno;
+  if (Descriptor >= 0) close(Descriptor);
+  if (!Read) {
+    Error =
+        (Descriptor < 0 ? "cannot open " : "cannot read ") + Path + ": " + std::strerror(Reason);
     return nullptr;
   }
-  const std::vector<uint8_t> File((std::istreambuf_iterator<char>(Stream)),
-                                  std::istreambuf_iterator<char>());
   return Load(File, Error);
 }
 

@@ -108,6 +108,10 @@ TEST(DevpathProgram, BadInputGetsOneClearMessageAndExitOne) {
        "a\x00\x00\x00\x7f\xff\x04\x00"s,
        "FilePathListLength 64 at offset 0x4 runs past the end of the data"},
       {"load-option /nonexistent/Boot0000", "", "cannot read /nonexistent/Boot0000"},
+      {"load-option .", "", "cannot read .: Is a directory"},
+      {"to-text --file .", "", "cannot read .: Is a directory"},
+      {"nodes --file .", "", "cannot read .: Is a directory"},
+      {"to-text --file /proc/self/mem", "", "cannot read /proc/self/mem: Input/output error"},
   };
   for (const BAD_INPUT &Case : Cases) {
     const PROGRAM_RUN Result = RunDevpath(Case.Arguments, Case.Input);

@@ -88,4 +88,24 @@ TEST_F(ImageOption, MissingImageIsRefused) {
   EXPECT_NE(Run.Out.find("cannot open /nonexistent/I2cDxe.efi"), std::string::npos) << Run.Out;
 }
 
+// These need no built image: nothing of them is run.
+TEST(ImageOptionInput, UnreadableOrEmptyNamesAreRefusedWithTheReason) {
+  struct {
+    const char *File;
+    const char *Message;
+  } const Cases[] = {
+      {".", "cannot read .: Is a directory"},
+      {"/proc/self/mem", "cannot read /proc/self/mem: Input/output error"},
+      {"''", "cannot open : No such file or directory"},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.File);
+    const PROGRAM_RUN Run = RunBoard(std::string("--image ") + Case.File + " info");
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_EQ(Run.Out, std::string("i2c-board: cannot run the driver image ") +
+                           (std::string(Case.File) == "''" ? "" : Case.File) + ": " + Case.Message +
+                           "\n");
+  }
+}
+
 }  // namespace

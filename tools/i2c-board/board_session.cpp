@@ -1,8 +1,15 @@
 #include "tools/i2c-board/board_session.h"
 
-#include "support/support.h"
+namespace {
 
-BOARD_SESSION::BOARD_SESSION() : Board(DefaultBoard()), Driver(HostDriverBackEnd()) {}
+// Simulated ticks per counter read: a pass of the transfer loop moves at least one byte and
+// the transfer deadline comes after some 80,000 passes, so a stuck bus gives up quickly.
+constexpr uint64_t ToolTicksPerCounterRead = 20000;
+
+}  // namespace
+
+BOARD_SESSION::BOARD_SESSION(const BOARD_OPTIONS &Options)
+    : Board(DefaultBoard()), Options(Options), Driver(HostDriverBackEnd()) {}
 
 BOARD_SESSION::~BOARD_SESSION() { Board->Detach(); }
 
@@ -10,13 +17,20 @@ void BOARD_SESSION::CompletePciEnumeration() {
   Firmware.InstallProtocol(EFI_PCI_ENUMERATION_COMPLETE_PROTOCOL_GUID, &EnumerationInterface);
 }
 
-EFI_STATUS BOARD_SESSION::Start() {
+bool BOARD_SESSION::Start(std::string &Error) {
   Board->Attach();
-  for (auto &Hook : BeforeStart) Hook(*this);
-  if (Enumeration == PCI_ENUMERATION::Before) CompletePciEnumeration();
-  // The image handle is not kept by the driver; any non-null value serves.
-  static int ImageHandle;
+  Board->Clock().SetTicksPerCounterRead(ToolTicksPerCounterRead);
+  if (Options.Pages == PAGES::High) {
+    Firmware.SetAnyPagePlacement(SimFirmware::PAGE_PLACEMENT::Above4Gb);
+  }
+  if (Options.Pages == PAGES::None) Firmware.SetNoPages();
+  if (Options.ImageFile) {
+    auto Image = LoadImageDriverBackEnd(*Options.ImageFile, Error);
+    if (!Image) return false;
+    Driver = std::move(Image);
+  }
+  if (Options.Enumeration == PCI_ENUMERATION::Before) CompletePciEnumeration();
   EntryStatus = Driver->Start(&ImageHandle, Firmware.SystemTable());
-  if (Enumeration == PCI_ENUMERATION::After) CompletePciEnumeration();
-  return EntryStatus;
+  if (Options.Enumeration == PCI_ENUMERATION::After) CompletePciEnumeration();
+  return true;
 }

@@ -1,38 +1,38 @@
-// One run of i2c-board: the simulated firmware, the board, and the driver started on them.
-// Options and subcommands act on it; hooks let options change the board or the firmware
-// before the driver starts and report after the subcommand ran.
+// One run of i2c-board: the simulated firmware, the board, and the driver started on them as
+// the options ask.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "sim/board/sim_board.h"
 #include "sim/firmware/sim_firmware.h"
 #include "sim/image/driver_back_end.h"
+#include "tools/i2c-board/board_options.h"
 
-enum class PCI_ENUMERATION { Before, After, Never };
-
-struct BOARD_SESSION {
-  BOARD_SESSION();
+class BOARD_SESSION {
+ public:
+  explicit BOARD_SESSION(const BOARD_OPTIONS &Options);
   ~BOARD_SESSION();
+  BOARD_SESSION(const BOARD_SESSION &) = delete;
+  BOARD_SESSION &operator=(const BOARD_SESSION &) = delete;
 
-  // Attaches the board, runs the hooks, starts the driver through its ImageEntryPoint and then
-  // completes PCI enumeration as chosen. Returns the image's status.
-  EFI_STATUS Start();
+  // Attaches the board, shapes the firmware, loads the driver image when one is given, starts
+  // the driver through its ImageEntryPoint and completes PCI enumeration as chosen. False with
+  // Error when the image is refused (nothing of it ran).
+  bool Start(std::string &Error);
 
   SimFirmware Firmware;
   std::unique_ptr<SimBoard> Board;
-  PCI_ENUMERATION Enumeration = PCI_ENUMERATION::After;
   EFI_STATUS EntryStatus = EFI_NOT_STARTED;
-  std::vector<std::function<void(BOARD_SESSION &)>> BeforeStart;
-  std::vector<std::function<void(BOARD_SESSION &)>> AfterRun;  // run by main after the command
-  // The driver that runs: the host build, or a loaded image (--image).
-  std::unique_ptr<DriverBackEnd> Driver;
 
+ private:
   // Installs the PCI Enumeration Complete protocol, as the PCI bus driver does when done.
   void CompletePciEnumeration();
 
- private:
+  BOARD_OPTIONS Options;
+  // The driver that runs: the host build, or a loaded image (--image).
+  std::unique_ptr<DriverBackEnd> Driver;
   int EnumerationInterface = 0;
+  int ImageHandle = 0;  // the driver does not keep its image handle; any non-null value serves
 };

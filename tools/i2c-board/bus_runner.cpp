@@ -1,19 +1,13 @@
 #include "tools/i2c-board/bus_runner.h"
 
-#include <cstdio>
 #include <iostream>
 
-#include "i2c/controller_instance.h"
 #include "i2c/dw_i2c_registers.h"
 #include "sim/board/board_controllers.h"
 #include "sim/board/controller_fault_names.h"
-#include "tools/i2c-board/command_registry.h"
+#include "tools/i2c-board/board_commands.h"
 
 namespace {
-
-// Simulated ticks per counter read: a pass of the transfer loop moves at least one byte and
-// the transfer deadline comes after some 80,000 passes, so a stuck bus gives up quickly.
-constexpr uint64_t ToolTicksPerCounterRead = 20000;
 
 struct REGISTER_NAME {
   uint32_t Offset;
@@ -64,50 +58,28 @@ void SwitchFaults(SimBoard &Board, const ControllerFaults &Faults) {
   }
 }
 
-const bool Registered = RegisterBoardOption([](CLI::App &App, BOARD_SESSION &Session) {
-  AddBusOptions(App, ActiveBusOptions());
-  Session.BeforeStart.push_back(
-      [](BOARD_SESSION &S) { S.Board->Clock().SetTicksPerCounterRead(ToolTicksPerCounterRead); });
-});
-
 }  // namespace
 
-BUS_OPTIONS &ActiveBusOptions() {
-  static BUS_OPTIONS Options;
-  return Options;
-}
-
-void AddBusOptions(CLI::App &App, BUS_OPTIONS &Options) {
-  App.add_flag("--trace", Options.Trace, "print every register access of the command");
-  std::string Names;
-  for (const std::string &Name : ControllerFaultNames()) Names += (Names.empty() ? "" : "|") + Name;
-  App.add_option("--fault", Options.Faults, "switch on a fault of the controller models")
-      ->allow_extra_args(false)
-      ->option_text("NAME (" + Names + ")")
-      ->check(CLI::Validator(
-          [](std::string &Name) -> std::string {
-            ControllerFaults Faults;
-            return ApplyControllerFault(Name, Faults) ? "" : "unknown fault '" + Name + "'";
-          },
-          "FAULT"));
-}
-
 I2C_HOST_PROTOCOL *PublishedBus(BOARD_SESSION &Session, unsigned Bus) {
+  const uint64_t Decoded = Session.Board->RegisterBlockBase(Bus);
+  if (Decoded == 0) return nullptr;
   for (const auto &Instance : Session.Firmware.Instances(I2C_HOST_PROTOCOL_GUID)) {
     auto *Protocol = static_cast<I2C_HOST_PROTOCOL *>(Instance.Interface);
-    if (InstanceFromProtocol(Protocol)->ControllerIndex == Bus) return Protocol;
+    UINT64 Reported = 0;
+    if (Protocol->GetBaseAddress(Protocol, &Reported) == EFI_SUCCESS && Reported == Decoded) {
+      return Protocol;
+    }
   }
   return nullptr;
 }
 
-int RunOnBus(BOARD_SESSION &Session, unsigned Bus,
+int RunOnBus(BOARD_SESSION &Session, unsigned Bus, const BUS_OPTIONS &Options,
              const std::function<int(I2C_HOST_PROTOCOL *Protocol)> &Body) {
   I2C_HOST_PROTOCOL *Protocol = PublishedBus(Session, Bus);
   if (Protocol == nullptr) {
     std::cerr << "bus " << Bus << ": controller " << Bus << " is not published\n";
     return EXIT_FAILED;
   }
-  const BUS_OPTIONS &Options = ActiveBusOptions();
   ControllerFaults Faults;
   for (const std::string &Name : Options.Faults) ApplyControllerFault(Name, Faults);
   SimBoard &Board = *Session.Board;

@@ -1,67 +1,73 @@
-// i2c-board info: what the driver found on the board, one line per controller, then the
-// state of the PCI-enumeration re-probe.
+// i2c-board info: what the driver published, one line per controller, and the state of its
+// PCI-enumeration re-probe. Everything shown comes from the published I2C_HOST_PROTOCOL
+// instances, from the board's configuration space or from the firmware's events; nothing is
+// read from the driver's own records.
 #include <cstdio>
 
-#include "i2c/controller_probe.h"
-#include "i2c/driver_entry.h"
-#include "tools/i2c-board/command_registry.h"
+#include "include/efi_guids.h"
+#include "tools/i2c-board/board_commands.h"
+#include "tools/i2c-board/bus_runner.h"
 #include "tools/i2c-board/status_names.h"
 
 namespace {
 
-// The probe's own status is not kept in the record. A probe succeeded exactly when it left a
-// BaseAddress other than 1; it fails only on an absent function or for want of a page.
-EFI_STATUS ProbeResult(const I2C_CONTROLLER_INSTANCE &Record, const SimBoard &Board,
-                       unsigned Index) {
-  if (Record.BaseAddress != 1) return EFI_SUCCESS;
-  return Board.ConfigRead16(Index, 0) == 0xFFFF || !Board.Function(Index).Present
-             ? EFI_DEVICE_ERROR
-             : EFI_OUT_OF_RESOURCES;
-}
+// What GetBaseAddress reports of a controller whose last probe failed.
+constexpr UINT64 FailedProbeBaseAddress = 1;
 
-bool IsPublished(const SimFirmware &Firmware, const I2C_CONTROLLER_INSTANCE &Record) {
-  for (const auto &Instance : Firmware.Instances(I2C_HOST_PROTOCOL_GUID)) {
-    if (Instance.Interface == &Record.Protocol) return true;
+struct CONTROLLER_VIEW {
+  EFI_STATUS Probe;
+  UINT64 BaseAddress;
+  bool Published;
+};
+
+// A published controller is asked through its interface. An unpublished one has none: its
+// probe failed, and the board shows why (vendor ID all ones: no function there; a function
+// whose register block does not decode: no page for its unassigned BAR).
+CONTROLLER_VIEW ViewController(BOARD_SESSION &Session, unsigned Index) {
+  if (I2C_HOST_PROTOCOL *Protocol = PublishedBus(Session, Index)) {
+    UINT64 Reported = 0;
+    Protocol->GetBaseAddress(Protocol, &Reported);
+    return {EFI_SUCCESS, Reported, true};
   }
-  return false;
+  const SimBoard &Board = *Session.Board;
+  if (Board.ConfigRead16(Index, 0) == 0xFFFF || !Board.Function(Index).Present) {
+    return {EFI_DEVICE_ERROR, FailedProbeBaseAddress, false};
+  }
+  const uint64_t Decoded = Board.RegisterBlockBase(Index);
+  if (Decoded == 0) return {EFI_OUT_OF_RESOURCES, FailedProbeBaseAddress, false};
+  return {EFI_SUCCESS, Decoded, false};
 }
 
-const char *ReprobeState(const SimFirmware &Firmware, EFI_EVENT_NOTIFY Notify) {
+// The driver's notification is the event registered for the PCI Enumeration Complete
+// protocol; its notify function closes it once it has re-probed.
+const char *ReprobeState(const SimFirmware &Firmware) {
   for (const auto &Event : Firmware.Events()) {
-    if (Event.Notify == Notify) {
-      // The notify function closes its event once it has re-probed.
-      return Event.Closed ? "run" : "not run (notification armed)";
+    for (const EFI_GUID &Protocol : Event.EverRegisteredFor) {
+      if (GuidsEqual(Protocol, EFI_PCI_ENUMERATION_COMPLETE_PROTOCOL_GUID)) {
+        return Event.Closed ? "run" : "not run (notification armed)";
+      }
     }
   }
   return "not run (no notification)";
 }
 
-int RunInfo(BOARD_SESSION &Session) {
+}  // namespace
+
+int RunInfo(const COMMAND_RUN &Run) {
+  BOARD_SESSION &Session = Run.Session;
   std::printf("driver entry: %s\n", StatusName(Session.EntryStatus).c_str());
-  for (unsigned Index = 0; Index < I2C_CONTROLLER_COUNT; Index++) {
-    const I2C_CONTROLLER_LOCATION &Location = ControllerLocationTable[Index];
-    std::printf("controller %u  %02llX:%02llX.%llX  ", Index, Location.Bus & 0xFF,
-                Location.Device & 0x1F, Location.Function & 0x7);
-    const I2C_CONTROLLER_INSTANCE *ControllerInstances =
-        *Session.Driver->Symbols().ControllerInstances;
-    if (ControllerInstances == nullptr) {
+  for (unsigned Index = 0; Index < SimBoard::CONTROLLER_COUNT; Index++) {
+    std::printf("controller %u  %02X:%02X.%X  ", Index, SimBoard::BUS, SimBoard::DEVICE, Index);
+    // A driver entry that failed ran no probe.
+    if (Session.EntryStatus != EFI_SUCCESS) {
       std::printf("not probed\n");
       continue;
     }
-    const I2C_CONTROLLER_INSTANCE &Record = ControllerInstances[Index];
-    std::printf("probe %-20s  BaseAddress 0x%016llX  %s\n",
-                StatusName(ProbeResult(Record, *Session.Board, Index)).c_str(),
-                (unsigned long long)Record.BaseAddress,
-                IsPublished(Session.Firmware, Record) ? "published" : "not published");
+    const CONTROLLER_VIEW View = ViewController(Session, Index);
+    std::printf("probe %-20s  BaseAddress 0x%016llX  %s\n", StatusName(View.Probe).c_str(),
+                (unsigned long long)View.BaseAddress,
+                View.Published ? "published" : "not published");
   }
-  std::printf(
-      "PCI enumeration re-probe: %s\n",
-      ReprobeState(Session.Firmware, Session.Driver->Symbols().PciEnumerationCompleteNotify));
-  return 0;
+  std::printf("PCI enumeration re-probe: %s\n", ReprobeState(Session.Firmware));
+  return EXIT_DONE;
 }
-
-const bool Registered = RegisterBoardCommand(
-    {"info", "start the driver and list the controllers it found",
-     [](CLI::App &, BOARD_SESSION &) -> BOARD_COMMAND_RUN { return RunInfo; }});
-
-}  // namespace

@@ -1,0 +1,33 @@
+// The commands of devpath, in one table: each adds its own arguments, which parse into a
+// DEVPATH_VALUES, and runs with those values, writing to Out and Err and returning the exit
+// status (devpath_commands.h).
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+struct DEVPATH_VALUES {
+  bool DisplayOnly = false;
+  bool NoShortcuts = false;
+  std::string File;  // --file of to-text and nodes; the variable of load-option
+  std::vector<std::string> Hex;
+  std::string Text;
+  std::string OutFile;
+};
+
+struct DEVPATH_COMMAND {
+  const char *Name;
+  const char *Description;
+  void (*AddArguments)(CLI::App &Command, DEVPATH_VALUES &Values);
+  // Empty when the arguments fit together, else what is wrong (a usage error); may be null.
+  std::string (*CheckArguments)(const DEVPATH_VALUES &Values);
+  int (*Run)(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err);
+};
+
+std::span<const DEVPATH_COMMAND> DevpathCommands();
+
+// Adds every command of the table to App; once App has parsed, Selected is the chosen one.
+void AddDevpathCommands(CLI::App &App, DEVPATH_VALUES &Values, const DEVPATH_COMMAND *&Selected);

@@ -1,0 +1,47 @@
+#include "tools/i2c-board/board_options.h"
+
+#include <map>
+
+#include "sim/board/controller_fault_names.h"
+
+namespace {
+
+const std::map<std::string, PCI_ENUMERATION> EnumerationWords = {
+    {"before", PCI_ENUMERATION::Before},
+    {"after", PCI_ENUMERATION::After},
+    {"never", PCI_ENUMERATION::Never},
+};
+
+const std::map<std::string, PAGES> PageWords = {
+    {"low", PAGES::Low}, {"high", PAGES::High}, {"none", PAGES::None}};
+
+}  // namespace
+
+void AddBoardOptions(CLI::App &App, BOARD_OPTIONS &Options) {
+  App.add_option("--pci-enumeration", Options.Enumeration,
+                 "when PCI enumeration completes: before the driver starts, after it, or never")
+      ->transform(CLI::CheckedTransformer(EnumerationWords))
+      ->option_text("before|after|never (default after)");
+  App.add_option("--pages", Options.Pages,
+                 "pages the firmware hands out: low (below 4 GiB), high (above 4 GiB first), none")
+      ->transform(CLI::CheckedTransformer(PageWords))
+      ->option_text("low|high|none (default low)");
+  App.add_option("--image", Options.ImageFile,
+                 "run the commands on this driver image instead of the host build")
+      ->option_text("FILE");
+}
+
+void AddBusOptions(CLI::App &App, BUS_OPTIONS &Options) {
+  App.add_flag("--trace", Options.Trace, "print every register access of the command");
+  std::string Names;
+  for (const std::string &Name : ControllerFaultNames()) Names += (Names.empty() ? "" : "|") + Name;
+  App.add_option("--fault", Options.Faults, "switch on a fault of the controller models")
+      ->allow_extra_args(false)
+      ->option_text("NAME (" + Names + ")")
+      ->check(CLI::Validator(
+          [](std::string &Name) -> std::string {
+            ControllerFaults Faults;
+            return ApplyControllerFault(Name, Faults) ? "" : "unknown fault '" + Name + "'";
+          },
+          "FAULT"));
+}
