@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "sim/image/pe_checksum.h"
 #include "sim/image/pe_format.h"
 
 namespace {
@@ -328,6 +329,22 @@ bool ReadExports(const uint8_t *Image, uint64_t ImageSize, const pe::DataDirecto
   return true;
 }
 
+// The CheckSum the build wrote must match the file: a copy damaged anywhere is refused.
+bool ChecksumMatches(const std::vector<uint8_t> &File, uint32_t Stored, std::string &Error) {
+  if (Stored == 0) {
+    Error = "the image carries no checksum (CheckSum is 0)";
+    return false;
+  }
+  const uint64_t Field = pe::ChecksumFieldOffset(File.data(), File.size());
+  const uint32_t Computed = pe::ImageChecksum(File.data(), File.size(), Field);
+  if (Computed != Stored) {
+    Error = "checksum mismatch: the header says " + Hex(Stored) + ", the file sums to " +
+            Hex(Computed) + "; the file is damaged";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t> &File, std::string &Error) {
@@ -366,6 +383,9 @@ std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t> &File, std::st
   if (!ReadExports(Image->Mapped, Image->ImageSize, Optional.Directories[pe::DIRECTORY_EXPORT],
                    Image->ExportRvas, Error))
     return nullptr;
+  // After the structural checks, which name a fault more precisely, and before any page of the
+  // image becomes executable.
+  if (!ChecksumMatches(File, Optional.CheckSum, Error)) return nullptr;
 
   if (mprotect(Image->Mapped, Image->MappedSize, PROT_NONE) != 0) {
     Error = "cannot protect the image";

@@ -1,7 +1,9 @@
 // Checks the produced driver file is a PE32+ x86-64 UEFI boot-service driver that a firmware
-// can load: no imports, no C runtime initialisers, relocations present (PE/COFF Specification).
+// can load: no imports, no C runtime initialisers, relocations present, the CheckSum written
+// (PE/COFF Specification).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -106,6 +108,22 @@ TEST_F(ImageFormat, EntryPointIsImageEntryPoint) {
   const uint64_t ImageBase = uint64_t(U32(Optional + 24)) | uint64_t(U32(Optional + 28)) << 32;
   EXPECT_EQ(ImageBase, LoadAddress);
   EXPECT_EQ(U32(Optional + 16), SymbolAddress - LoadAddress);
+}
+
+// The PE CheckSum (offset 64 of the optional header) that the build writes after linking: the
+// file as 16-bit words with the field counted as zero, carries folded in, plus the file length.
+TEST_F(ImageFormat, CarriesThePeChecksumOfTheFile) {
+  std::vector<uint8_t> Copy = Bytes;
+  std::fill_n(Copy.begin() + Optional + 64, 4, 0);
+  if (Copy.size() % 2 != 0) Copy.push_back(0);
+  uint32_t Sum = 0;
+  for (size_t At = 0; At < Copy.size(); At += 2) {
+    Sum += Copy[At] | Copy[At + 1] << 8;
+    Sum = (Sum & 0xFFFF) + (Sum >> 16);
+  }
+  const uint32_t Stored = U32(Optional + 64);
+  EXPECT_NE(Stored, 0u);
+  EXPECT_EQ(Stored, Sum + Bytes.size());
 }
 
 TEST_F(ImageFormat, HasNoImportsAndNoRuntimeInitialisers) {

@@ -227,6 +227,14 @@ const MALFORMED_CASE MALFORMED_CASES[] = {
      "export Pointer has ordinal index 2"},
     {"ExportAddressBeyondTheImage", [](auto &F) { Put<uint32_t>(F, EXPORT_FUNCTIONS + 4, 0x9000); },
      "export Pointer at RVA 0x9000 lies outside the image"},
+    {"NoChecksum", [](auto &F) { Put<uint32_t>(F, CHECKSUM_FIELD, 0); },
+     "the image carries no checksum (CheckSum is 0)"},
+    {"ChecksumFieldChanged", [](auto &F) { F[CHECKSUM_FIELD + 2] ^= 0x40; }, "checksum mismatch"},
+    {"CodeByteChanged", [](auto &F) { F[TEXT + 1] ^= 0x01; }, "checksum mismatch"},
+    {"TimeDateStampChanged",
+     [](auto &F) { F[COFF_OFFSET + offsetof(pe::FileHeader, TimeDateStamp)] ^= 0x80; },
+     "checksum mismatch"},
+    {"ZeroBytesAppended", [](auto &F) { F.insert(F.end(), 2, 0); }, "checksum mismatch"},
 };
 
 class MalformedImage : public testing::TestWithParam<MALFORMED_CASE> {};

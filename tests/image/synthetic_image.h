@@ -5,12 +5,15 @@
 //   0x2000 .data (rw)  a pointer to 0x2008 (one DIR64 relocation), then the value 0x12345678
 //   0x3000 .rdata (r)  export directory: "Entry" -> 0x1000, "Pointer" -> 0x2000
 //   0x4000 .reloc (r)  one block for page 0x2000: a DIR64 entry and an ABSOLUTE padding entry
+// Build() seals the file with its PE CheckSum, as the driver build does; a test that changes a
+// field and wants the loader to get past the checksum calls Seal() again.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "sim/image/pe_checksum.h"
 #include "sim/image/pe_format.h"
 
 namespace synthetic {
@@ -55,6 +58,12 @@ inline const std::vector<STUB> &Stubs() {
 template <typename T>
 void Put(std::vector<uint8_t> &File, uint64_t Offset, T Value) {
   std::memcpy(File.data() + Offset, &Value, sizeof Value);
+}
+
+constexpr uint32_t CHECKSUM_FIELD = OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, CheckSum);
+
+inline void Seal(std::vector<uint8_t> &File) {
+  Put(File, CHECKSUM_FIELD, pe::ImageChecksum(File.data(), File.size(), CHECKSUM_FIELD));
 }
 
 inline uint32_t SectionHeaderAt(unsigned Index) {
@@ -136,6 +145,7 @@ inline std::vector<uint8_t> Build() {
   Put(File, RELOC, pe::BaseRelocationBlock{DATA, 12});
   Put(File, RELOCATION_ENTRIES, uint16_t(pe::REL_BASED_DIR64 << 12 | 0x000));
   Put(File, RELOCATION_ENTRIES + 2, uint16_t(pe::REL_BASED_ABSOLUTE << 12));
+  Seal(File);
   return File;
 }
 

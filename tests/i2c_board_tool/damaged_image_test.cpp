@@ -1,0 +1,89 @@
+// A damaged driver image never runs: copies of the built image with one byte changed are
+// refused by i2c-board --image (exit 1, one message line, nothing else printed) and by the
+// loader in this process, before anything of them runs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sim/image/pe_checksum.h"
+#include "sim/image/pe_image.h"
+#include "tests/common/program_run.h"
+
+namespace {
+
+constexpr unsigned RANDOM_COPIES = 200;
+constexpr uint32_t SEED = 20261224;
+
+std::vector<uint8_t> ReadFile(const std::string &Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string &Path, const std::vector<uint8_t> &Bytes) {
+  std::ofstream(Path, std::ios::binary)
+      .write(reinterpret_cast<const char *>(Bytes.data()), std::streamsize(Bytes.size()));
+}
+
+class DamagedImage : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(I2CDXE_IMAGE_FILE).empty()) GTEST_SKIP() << "this build makes no driver image";
+    Original = ReadFile(I2CDXE_IMAGE_FILE);
+    ASSERT_GT(Original.size(), 0x400u);
+  }
+  void TearDown() override { std::remove(Copy.c_str()); }
+
+  // Named after this process: other builds of the tree may run the same test at the same time.
+  const std::string Copy =
+      testing::TempDir() + "damaged-I2cDxe-" + std::to_string(getpid()) + ".efi";
+  std::vector<uint8_t> Original;
+};
+
+TEST_F(DamagedImage, EveryCopyWithOneByteChangedIsRefused) {
+  // The unchanged copy at the same place runs: the refusals below come from the damage alone.
+  WriteFile(Copy, Original);
+  ASSERT_EQ(RunProgram("tools/i2c-board", "--image " + Copy + " info").ExitCode, 0);
+
+  struct CHANGE {
+    uint64_t Offset;
+    uint8_t Mask;  // XORed into the byte, never 0
+  };
+  std::vector<CHANGE> Changes;
+  std::mt19937 Random(SEED);
+  std::uniform_int_distribution<uint64_t> Offsets(0, Original.size() - 1);
+  std::uniform_int_distribution<unsigned> Masks(1, 255);
+  for (unsigned Index = 0; Index < RANDOM_COPIES; Index++)
+    Changes.push_back({Offsets(Random), uint8_t(Masks(Random))});
+  // The CheckSum field itself: the stored value no longer matches what the rest sums to.
+  const uint64_t Field = pe::ChecksumFieldOffset(Original.data(), Original.size());
+  ASSERT_NE(Field, 0u);
+  for (uint64_t Byte = 0; Byte < 4; Byte++) Changes.push_back({Field + Byte, 0x01});
+
+  const std::string Prefix = "i2c-board: cannot run the driver image " + Copy + ": ";
+  std::string Failures;
+  for (const CHANGE &Change : Changes) {
+    std::vector<uint8_t> Damaged = Original;
+    Damaged[Change.Offset] ^= Change.Mask;
+    const std::string Where =
+        "byte " + std::to_string(Change.Offset) + " ^ " + std::to_string(Change.Mask) + ": ";
+    std::string Error;
+    if (PeImage::Load(Damaged, Error) != nullptr) Failures += Where + "loaded in process\n";
+    WriteFile(Copy, Damaged);
+    const PROGRAM_RUN Run = RunProgram("tools/i2c-board", "--image " + Copy + " info");
+    const bool OneMessageLine = Run.Err.rfind(Prefix, 0) == 0 &&
+                                Run.Err.size() > Prefix.size() + 1 &&
+                                Run.Err.find('\n') == Run.Err.size() - 1;
+    if (Run.ExitCode != 1 || !Run.Out.empty() || !OneMessageLine)
+      Failures += Where + "exit " + std::to_string(Run.ExitCode) + ", output \"" + Run.Out +
+                  "\", message \"" + Run.Err + "\"\n";
+  }
+  EXPECT_EQ(Failures, "");
+}
+
+}  // namespace
