@@ -1,47 +1,14 @@
+#include "include/efi_status_names.h"
 #include "print/value_renderings.h"
 
-const CHAR8 *const WarningStatusNames[6] = {
-    "Success",
-    "Warning Unknown Glyph",
-    "Warning Delete Failure",
-    "Warning Write Failure",
-    "Warning Buffer Too Small",
-    "Warning Stale Data",
-};
+// Positions are the codes: each kind runs without a gap from its first code.
+#define WARNING_TEXT(Kind, Code, UefiName, Text) WARNING_TEXT_##Kind(Text)
+#define WARNING_TEXT_WARNING(Text) Text,
+#define WARNING_TEXT_ERROR(Text)
+#define ERROR_TEXT(Kind, Code, UefiName, Text) ERROR_TEXT_##Kind(Text)
+#define ERROR_TEXT_WARNING(Text)
+#define ERROR_TEXT_ERROR(Text) Text,
 
-const CHAR8 *const ErrorStatusNames[34] = {
-    nullptr,
-    "Load Error",
-    "Invalid Parameter",
-    "Unsupported",
-    "Bad Buffer Size",
-    "Buffer Too Small",
-    "Not Ready",
-    "Device Error",
-    "Write Protected",
-    "Out of Resources",
-    "Volume Corrupt",
-    "Volume Full",
-    "No Media",
-    "Media changed",
-    "Not Found",
-    "Access Denied",
-    "No Response",
-    "No mapping",
-    "Time out",
-    "Not started",
-    "Already started",
-    "Aborted",
-    "ICMP Error",
-    "TFTP Error",
-    "Protocol Error",
-    "Incompatible Version",
-    "Security Violation",
-    "CRC Error",
-    "End of Media",
-    "Reserved (29)",
-    "Reserved (30)",
-    "End of File",
-    "Invalid Language",
-    "Compromised Data",
-};
+const CHAR8 *const WarningStatusNames[6] = {EFI_STATUS_NAMES(WARNING_TEXT)};
+
+const CHAR8 *const ErrorStatusNames[34] = {nullptr, EFI_STATUS_NAMES(ERROR_TEXT)};

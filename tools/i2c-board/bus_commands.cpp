@@ -5,7 +5,7 @@
 
 #include "include/efi_i2c.h"
 #include "include/efi_status.h"
-#include "tools/i2c-board/status_text.h"
+#include "tools/common/status_names.h"
 
 namespace {
 

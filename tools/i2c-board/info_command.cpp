@@ -7,7 +7,7 @@
 #include "include/efi_guids.h"
 #include "tools/i2c-board/board_commands.h"
 #include "tools/i2c-board/bus_runner.h"
-#include "tools/i2c-board/status_names.h"
+#include "tools/common/status_names.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/devpath/file_input.h"
+#include "tools/common/file_input.h"
 
 #include <fcntl.h>
 #include <unistd.h>
