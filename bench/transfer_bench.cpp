@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bench/bench_ratios.h"
+#include "i2c/driver_entry.h"
 #include "i2c/i2c_operations.h"
 #include "include/efi_guids.h"
 #include "include/efi_i2c.h"

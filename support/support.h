@@ -1,5 +1,7 @@
-// Image start-up, its globals, configuration-table lookup and the primitives every other
-// folder rests on for memory, allocation, text length and time.
+// The globals start-up fills, configuration-table lookup and the primitives every other folder
+// rests on for memory, allocation, text length and time. The image's entry point, which fills
+// the globals and starts the driver, is the I2C driver's (i2c/driver_entry.h): support/ includes
+// nothing above include/ and platform/.
 #pragma once
 
 #include "include/uefi.h"
@@ -13,8 +15,6 @@ extern EFI_SYSTEM_TABLE *SystemTablePointer;
 extern EFI_BOOT_SERVICES *BootServicesTable;
 extern VOID *HobList;
 extern VOID *DxeServicesTable;
-
-extern "C" EFI_STATUS EFIAPI ImageEntryPoint(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
 
 EFI_STATUS FindConfigurationTable(const EFI_GUID *Guid, VOID **Table);
 VOID *FindHobList();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "i2c/controller_instance.h"
+#include "i2c/driver_entry.h"
 #include "support/support.h"
 #include "tests/common/driver_environment.h"
 
