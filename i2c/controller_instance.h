@@ -39,7 +39,9 @@ inline I2C_CONTROLLER_INSTANCE *InstanceFromProtocol(I2C_HOST_PROTOCOL *This) {
   return (I2C_CONTROLLER_INSTANCE *)((UINT8 *)This - offsetof(I2C_CONTROLLER_INSTANCE, Protocol));
 }
 
-// Packed fields are read and written through these so no misaligned access is formed.
+// The record's members are read and written by name: the compiler knows they are packed and
+// forms no misaligned access. What must never be formed is a plain pointer to a packed member.
+// The operations take RegisterBase through this byte copy.
 inline UINT64 InstanceRegisterBase(const I2C_CONTROLLER_INSTANCE *Record) {
   UINT64 Value;
   __builtin_memcpy(&Value, (const UINT8 *)Record + offsetof(I2C_CONTROLLER_INSTANCE, RegisterBase),

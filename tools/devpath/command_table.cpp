@@ -1,7 +1,7 @@
 #include "tools/devpath/command_table.h"
 
-#include "tools/devpath/devpath_commands.h"
 #include "tools/common/file_input.h"
+#include "tools/devpath/devpath_commands.h"
 #include "tools/devpath/hex_input.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "include/efi_guids.h"
+#include "tools/common/status_names.h"
 #include "tools/i2c-board/board_commands.h"
 #include "tools/i2c-board/bus_runner.h"
-#include "tools/common/status_names.h"
 
 namespace {
 
