@@ -16,6 +16,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "i2c/controller_instance.h"
+#include "i2c/driver_entry.h"
 #include "i2c/i2c_operations.h"
 #include "include/efi_guids.h"
 #include "include/efi_i2c.h"
