@@ -7,7 +7,11 @@ Lm75Sensor::Lm75Sensor() {
 }
 
 void Lm75Sensor::SetTemperatureHalfDegrees(int HalfDegrees) {
-  Registers[Temperature] = (uint16_t)((unsigned)HalfDegrees << 7);
+  SetHalfDegrees(Temperature, HalfDegrees);
+}
+
+void Lm75Sensor::SetHalfDegrees(Register Which, int HalfDegrees) {
+  if (Which != Configuration) Registers[Which] = (uint16_t)((unsigned)HalfDegrees << 7);
 }
 
 bool Lm75Sensor::Start(bool Read) {

@@ -25,6 +25,8 @@ class Lm75Sensor : public I2cTarget {
   void Stop() override {}
 
   void SetTemperatureHalfDegrees(int HalfDegrees);
+  // A two-byte register in 0.5 degree steps (temperature, hysteresis, overtemperature).
+  void SetHalfDegrees(Register Which, int HalfDegrees);
   uint16_t RegisterValue(Register Which) const { return Registers[Which]; }
 
  private:

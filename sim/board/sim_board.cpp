@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "sim/board/board_controllers.h"
+#include "sim/board/board_description.h"
 #include "sim/board/register_file_device.h"
 
 namespace {
@@ -220,16 +220,4 @@ void SimBoard::Write(uint64_t Address, unsigned Width, uint32_t Value) {
   Record(Access);
 }
 
-std::unique_ptr<SimBoard> DefaultBoard() {
-  auto Board = std::make_unique<SimBoard>();
-  SimBoard::FUNCTION_CONFIG Config;
-  Config.BarAddress = 0xFE020000ull;
-  Board->SetFunction(0, Config);
-  Config.BarAddress = 0;
-  Board->SetFunction(1, Config);
-  Config.Bar64 = true;
-  Config.BarAddress = 0x200000000ull;
-  Board->SetFunction(2, Config);
-  PlugDefaultControllers(*Board);
-  return Board;  // controller 3 stays absent
-}
+std::unique_ptr<SimBoard> DefaultBoard() { return BuildBoard(DefaultBoardDescription()); }

@@ -1,0 +1,487 @@
+#include "sim/board/board_file.h"
+
+#include <toml++/toml.h>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "sim/board/controller_fault_names.h"
+#include "sim/board/faulty_target.h"
+#include "sim/board/serial_eeprom.h"
+
+namespace {
+
+constexpr int64_t LowestTargetAddress = 0x08, HighestTargetAddress = 0x77;
+constexpr int64_t LargestFifo = 256;
+constexpr int64_t BarAlignment = 0x1000;
+// Register blocks must lie where the simulation keeps physical addresses (the image runner
+// reserves 1 MiB to 64 GiB) and outside the PCI configuration window, which hides them.
+constexpr int64_t LowestBar = 0x100000, BarEnd = 0x1000000000;
+// About 5 ms when one tick is one cycle of a controller clock that makes 400 kHz from the
+// transfer's clock counts (193 + 313 cycles a bit).
+constexpr int64_t DefaultWriteCycleTicks = 1000000;
+// The LM75's range, in 0.5 degree steps.
+constexpr double LowestDegrees = -55, HighestDegrees = 125;
+
+struct FAULT {
+  toml::source_position At;
+  std::string Message;
+};
+
+std::string Hex(int64_t Value) {
+  char Text[24];
+  std::snprintf(Text, sizeof Text, Value < 0 ? "-0x%02llX" : "0x%02llX",
+                (unsigned long long)(Value < 0 ? -Value : Value));
+  return Text;
+}
+
+std::string Join(const std::vector<std::string_view> &Words) {
+  std::string Text;
+  for (std::string_view Word : Words) Text += (Text.empty() ? "" : ", ") + std::string(Word);
+  return Text;
+}
+
+// Walks one parsed file and collects every fault with its position.
+class Reader {
+ public:
+  Reader(std::string Directory) : Directory(std::move(Directory)) {}
+
+  void Read(const toml::table &Root, BOARD_DESCRIPTION &Board) {
+    for (auto &&[Key, Node] : Root) {
+      if (Key == "clock") {
+        if (const toml::table *Clock = TableAt(Key, Node)) ReadClock(*Clock, Board);
+      } else if (Key == "controller") {
+        if (const toml::table *Controllers = TableAt(Key, Node))
+          ReadControllers(*Controllers, Board);
+      } else {
+        Unknown(Key, "the board", {"clock", "controller"});
+      }
+    }
+  }
+
+  std::vector<FAULT> Faults;
+
+ private:
+  void Fail(const toml::source_region &Where, std::string Message) {
+    Faults.push_back({Where.begin, std::move(Message)});
+  }
+  void Unknown(const toml::key &Key, std::string_view Where, std::vector<std::string_view> Known) {
+    Fail(Key.source(), "unknown key '" + std::string(Key.str()) + "' in " + std::string(Where) +
+                           " (known: " + Join(Known) + ")");
+  }
+  const toml::table *TableAt(const toml::key &Key, const toml::node &Node) {
+    if (const toml::table *Table = Node.as_table()) return Table;
+    Fail(Node.source(), "'" + std::string(Key.str()) + "' must be a table");
+    return nullptr;
+  }
+
+  // An integer in [Lowest, Highest]; nullopt (with a fault) otherwise.
+  std::optional<int64_t> Integer(const toml::key &Key, const toml::node &Node, int64_t Lowest,
+                                 int64_t Highest, bool InHex = false) {
+    const auto *Value = Node.as_integer();
+    if (Value == nullptr) {
+      Fail(Node.source(), "'" + std::string(Key.str()) + "' must be an integer");
+      return std::nullopt;
+    }
+    const int64_t Number = Value->get();
+    if (Number < Lowest || Number > Highest) {
+      auto Show = [InHex](int64_t N) { return InHex ? Hex(N) : std::to_string(N); };
+      Fail(Node.source(), "'" + std::string(Key.str()) + "' is " + Show(Number) + ", outside " +
+                              Show(Lowest) + ".." + Show(Highest));
+      return std::nullopt;
+    }
+    return Number;
+  }
+  std::optional<bool> Boolean(const toml::key &Key, const toml::node &Node) {
+    if (const auto *Value = Node.as_boolean()) return Value->get();
+    Fail(Node.source(), "'" + std::string(Key.str()) + "' must be true or false");
+    return std::nullopt;
+  }
+  std::optional<std::string> String(const toml::key &Key, const toml::node &Node) {
+    if (const auto *Value = Node.as_string()) return Value->get();
+    Fail(Node.source(), "'" + std::string(Key.str()) + "' must be a string");
+    return std::nullopt;
+  }
+
+  void ReadClock(const toml::table &Clock, BOARD_DESCRIPTION &Board) {
+    for (auto &&[Key, Node] : Clock) {
+      if (Key == "ticks-per-counter-read") {
+        if (auto Value = Integer(Key, Node, 1, INT64_MAX)) Board.TicksPerCounterRead = *Value;
+      } else if (Key == "ticks-per-controller-cycle") {
+        if (auto Value = Integer(Key, Node, 1, INT64_MAX)) Board.TicksPerControllerCycle = *Value;
+      } else {
+        Unknown(Key, "[clock]", {"ticks-per-counter-read", "ticks-per-controller-cycle"});
+      }
+    }
+  }
+
+  void ReadControllers(const toml::table &Controllers, BOARD_DESCRIPTION &Board) {
+    for (auto &&[Key, Node] : Controllers) {
+      const std::string_view Name = Key.str();
+      if (Name.size() != 1 || Name[0] < '0' || Name[0] >= char('0' + SimBoard::CONTROLLER_COUNT)) {
+        Fail(Key.source(), "no controller '" + std::string(Name) + "': the controllers are 0 to 3");
+        continue;
+      }
+      if (const toml::table *Controller = TableAt(Key, Node)) {
+        ReadController(*Controller, Board.Controllers[Name[0] - '0']);
+      }
+    }
+  }
+
+  void ReadController(const toml::table &Table, CONTROLLER_DESCRIPTION &Controller) {
+    Controller.Present = true;
+    const toml::node *Address = nullptr;
+    for (auto &&[Key, Node] : Table) {
+      if (Key == "present") {
+        if (auto Value = Boolean(Key, Node)) Controller.Present = *Value;
+      } else if (Key == "bar0-width") {
+        const auto *Width = Node.as_integer();
+        if (Width == nullptr || (Width->get() != 32 && Width->get() != 64)) {
+          Fail(Node.source(), "'bar0-width' must be 32 or 64");
+        } else {
+          Controller.Bar64 = Width->get() == 64;
+        }
+      } else if (Key == "bar0-address") {
+        Address = &Node;
+      } else if (Key == "fifo-depth") {
+        if (auto Value = Integer(Key, Node, 1, LargestFifo))
+          Controller.FifoDepth = unsigned(*Value);
+      } else if (Key == "enable-latency") {
+        if (auto Value = Integer(Key, Node, 0, INT64_MAX)) Controller.EnableLatency = *Value;
+      } else if (Key == "disable-latency") {
+        if (auto Value = Integer(Key, Node, 0, INT64_MAX)) Controller.DisableLatency = *Value;
+      } else if (Key == "faults") {
+        Controller.Faults = FaultNames(Key, Node, [](const std::string &Name) {
+          ControllerFaults Faults;
+          return ApplyControllerFault(Name, Faults);
+        });
+      } else if (Key == "target") {
+        ReadTargets(Key, Node, Controller);
+      } else {
+        Unknown(Key, "a controller",
+                {"present", "bar0-width", "bar0-address", "fifo-depth", "enable-latency",
+                 "disable-latency", "faults", "target"});
+      }
+    }
+    // The address is checked against the width, wherever in the table each of them stands.
+    if (Address != nullptr) {
+      const toml::key Key("bar0-address");
+      if (auto Value = Integer(Key, *Address, 0, INT64_MAX, true)) {
+        if (*Value == 0) {
+          Fail(Address->source(),
+               "'bar0-address' 0 is no address: leave the key out for a BAR0 "
+               "the firmware has not assigned");
+        } else if (!Controller.Bar64 && *Value > 0xFFFFFFFFll) {
+          Fail(Address->source(), "'bar0-address' " + Hex(*Value) +
+                                      " does not fit a 32-bit BAR0 (give bar0-width = 64)");
+        } else if (*Value < LowestBar || *Value > BarEnd - BarAlignment) {
+          Fail(Address->source(), "'bar0-address' " + Hex(*Value) +
+                                      " lies outside the simulated physical range 0x100000.."
+                                      "0xFFFFFFFFF");
+        } else if (*Value + BarAlignment > int64_t(SimBoard::CONFIG_BASE) &&
+                   *Value < int64_t(SimBoard::CONFIG_BASE + SimBoard::CONFIG_SIZE)) {
+          Fail(Address->source(),
+               "'bar0-address' " + Hex(*Value) +
+                   " lies in the PCI configuration window 0xE0000000..0xEFFFFFFF");
+        } else if (*Value % BarAlignment != 0) {
+          Fail(Address->source(),
+               "'bar0-address' " + Hex(*Value) + " is not a multiple of 4 KiB (0x1000)");
+        } else {
+          Controller.BarAddress = uint64_t(*Value);
+        }
+      }
+    }
+  }
+
+  template <typename Known>
+  std::vector<std::string> FaultNames(const toml::key &Key, const toml::node &Node, Known IsKnown) {
+    std::vector<std::string> Names;
+    const toml::array *List = Node.as_array();
+    if (List == nullptr) {
+      Fail(Node.source(), "'" + std::string(Key.str()) + "' must be a list of fault names");
+      return Names;
+    }
+    for (const toml::node &Element : *List) {
+      const auto *Name = Element.as_string();
+      if (Name == nullptr || !IsKnown(Name->get())) {
+        Fail(Element.source(), Name == nullptr ? "a fault is a name in quotes"
+                                               : "unknown fault '" + Name->get() + "'");
+        continue;
+      }
+      Names.push_back(Name->get());
+    }
+    return Names;
+  }
+
+  void ReadTargets(const toml::key &Key, const toml::node &Node,
+                   CONTROLLER_DESCRIPTION &Controller) {
+    const toml::array *List = Node.as_array();
+    if (List == nullptr || !List->is_array_of_tables()) {
+      Fail(Node.source(), "'target' must be tables, each headed [[controller.N.target]]");
+      return;
+    }
+    std::map<uint8_t, toml::source_position> Taken;
+    for (const toml::node &Element : *List) {
+      TARGET_DESCRIPTION Target;
+      const toml::node *AddressNode = nullptr;
+      if (!ReadTarget(*Element.as_table(), Target, AddressNode)) continue;
+      auto [Previous, New] = Taken.emplace(Target.Address, AddressNode->source().begin);
+      if (!New) {
+        Fail(AddressNode->source(), "two targets at address " + Hex(Target.Address) +
+                                        " (the first at line " +
+                                        std::to_string(Previous->second.line) + ")");
+        continue;
+      }
+      Controller.Targets.push_back(std::move(Target));
+    }
+  }
+
+  // False when the target cannot be placed (no usable address or model).
+  bool ReadTarget(const toml::table &Table, TARGET_DESCRIPTION &Target,
+                  const toml::node *&AddressNode) {
+    const size_t FaultsBefore = Faults.size();
+    const toml::node *ModelNode = Table.get("model");
+    AddressNode = Table.get("address");
+    if (AddressNode == nullptr || ModelNode == nullptr) {
+      Fail(Table.source(),
+           std::string("a target needs '") + (AddressNode == nullptr ? "address" : "model") + "'");
+      return false;
+    }
+    if (auto Address = Integer(toml::key("address"), *AddressNode, 0, INT64_MAX, true)) {
+      if (*Address < LowestTargetAddress || *Address > HighestTargetAddress) {
+        Fail(AddressNode->source(), "address " + Hex(*Address) + " is outside 0x08..0x77");
+      } else {
+        Target.Address = uint8_t(*Address);
+      }
+    }
+    std::vector<std::string_view> ModelKeys;
+    const EEPROM_GEOMETRY *Geometry = nullptr;
+    if (auto Model = String(toml::key("model"), *ModelNode)) {
+      Geometry = FindEepromGeometry(*Model);
+      if (Geometry != nullptr) {
+        Target.Model = TARGET_MODEL::Eeprom;
+        Target.Part = *Model;
+        Target.WriteCycleTicks = DefaultWriteCycleTicks;
+        ModelKeys = {"fill", "bytes", "file", "write-protect", "write-cycle-ticks"};
+      } else if (*Model == "lm75") {
+        Target.Model = TARGET_MODEL::Lm75;
+        ModelKeys = {"temperature", "hysteresis", "overtemperature"};
+      } else if (*Model == "registers") {
+        Target.Model = TARGET_MODEL::RegisterMap;
+        ModelKeys = {"registers"};
+      } else {
+        std::vector<std::string_view> Models;
+        for (const EEPROM_GEOMETRY &Part : EepromGeometries()) Models.push_back(Part.Name);
+        Models.push_back("lm75");
+        Models.push_back("registers");
+        Fail(ModelNode->source(), "unknown model '" + *Model + "' (known: " + Join(Models) + ")");
+      }
+    }
+    if (Faults.size() != FaultsBefore) return false;
+
+    const toml::node *Bytes = nullptr, *File = nullptr;
+    for (auto &&[Key, Node] : Table) {
+      if (Key == "address" || Key == "model") continue;
+      if (Key == "faults") {
+        for (const std::string &Name : FaultNames(Key, Node, [](const std::string &Name) {
+               TARGET_FAULTS Unused;
+               return ApplyTargetFault(Name, Unused);
+             })) {
+          ApplyTargetFault(Name, Target.Faults);
+        }
+        continue;
+      }
+      if (std::find(ModelKeys.begin(), ModelKeys.end(), Key.str()) == ModelKeys.end()) {
+        std::vector<std::string_view> Known = {"address", "model", "faults"};
+        Known.insert(Known.end(), ModelKeys.begin(), ModelKeys.end());
+        Unknown(Key, "a " + std::string(ModelNode->as_string()->get()) + " target", Known);
+        continue;
+      }
+      if (Key == "fill") {
+        if (auto Value = Integer(Key, Node, 0, 0xFF, true)) Target.Fill = uint8_t(*Value);
+      } else if (Key == "bytes") {
+        Bytes = &Node;
+      } else if (Key == "file") {
+        File = &Node;
+      } else if (Key == "write-protect") {
+        if (auto Value = Boolean(Key, Node)) Target.WriteProtect = *Value;
+      } else if (Key == "write-cycle-ticks") {
+        if (auto Value = Integer(Key, Node, 0, INT64_MAX)) Target.WriteCycleTicks = *Value;
+      } else if (Key == "temperature") {
+        Degrees(Key, Node, Target.TemperatureHalfDegrees);
+      } else if (Key == "hysteresis") {
+        Degrees(Key, Node, Target.HysteresisHalfDegrees);
+      } else if (Key == "overtemperature") {
+        Degrees(Key, Node, Target.OvertemperatureHalfDegrees);
+      } else if (Key == "registers") {
+        ReadRegisters(Node, Target.Registers);
+      }
+    }
+    if (Bytes != nullptr && File != nullptr) {
+      Fail(Bytes->source().begin < File->source().begin ? File->source() : Bytes->source(),
+           "give the contents as 'bytes' or as 'file', not both");
+    } else if (Bytes != nullptr) {
+      ReadBytes(*Bytes, *Geometry, Target.Contents);
+    } else if (File != nullptr) {
+      ReadContentsFile(*File, *Geometry, Target.Contents);
+    }
+    return true;
+  }
+
+  void Degrees(const toml::key &Key, const toml::node &Node, int &HalfDegrees) {
+    std::optional<double> Value = Node.value<double>();
+    if (!Node.is_number() || !Value) {
+      Fail(Node.source(), "'" + std::string(Key.str()) + "' must be a number of degrees");
+      return;
+    }
+    const double Doubled = *Value * 2;
+    if (*Value < LowestDegrees || *Value > HighestDegrees || Doubled != std::floor(Doubled)) {
+      Fail(Node.source(),
+           "'" + std::string(Key.str()) + "' must be a multiple of 0.5 degrees from -55 to 125");
+      return;
+    }
+    HalfDegrees = int(Doubled);
+  }
+
+  void ReadBytes(const toml::node &Node, const EEPROM_GEOMETRY &Geometry,
+                 std::vector<uint8_t> &Contents) {
+    const toml::array *List = Node.as_array();
+    if (List == nullptr) {
+      Fail(Node.source(), "'bytes' must be a list of byte values");
+      return;
+    }
+    if (List->size() > Geometry.Size) {
+      Fail(Node.source(), "'bytes' holds " + std::to_string(List->size()) + " bytes; a " +
+                              std::string(Geometry.Name) + " holds " +
+                              std::to_string(Geometry.Size));
+      return;
+    }
+    for (const toml::node &Element : *List) {
+      if (auto Byte = Integer(toml::key("bytes"), Element, 0, 0xFF, true)) {
+        Contents.push_back(uint8_t(*Byte));
+      }
+    }
+  }
+
+  void ReadContentsFile(const toml::node &Node, const EEPROM_GEOMETRY &Geometry,
+                        std::vector<uint8_t> &Contents) {
+    auto Name = String(toml::key("file"), Node);
+    if (!Name) return;
+    const std::filesystem::path Path = std::filesystem::path(Directory) / *Name;
+    std::ifstream In(Path, std::ios::binary);
+    if (!In || std::filesystem::is_directory(Path)) {
+      Fail(Node.source(), "cannot read the contents file '" + Path.string() + "'");
+      return;
+    }
+    Contents.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    if (Contents.size() > Geometry.Size) {
+      Fail(Node.source(), "'" + Path.string() + "' holds " + std::to_string(Contents.size()) +
+                              " bytes; a " + std::string(Geometry.Name) + " holds " +
+                              std::to_string(Geometry.Size));
+    }
+  }
+
+  void ReadRegisters(const toml::node &Node, std::vector<RegisterMapTarget::REGISTER> &Registers) {
+    const toml::array *List = Node.as_array();
+    if (List == nullptr || !List->is_array_of_tables()) {
+      Fail(Node.source(),
+           "'registers' must be a list of tables such as { at = 0x00, reset = 0x12 }");
+      return;
+    }
+    static const std::map<std::string, RegisterMapTarget::ACCESS, std::less<>> Accesses = {
+        {"read-write", RegisterMapTarget::ACCESS::ReadWrite},
+        {"read-only", RegisterMapTarget::ACCESS::ReadOnly},
+        {"write-only", RegisterMapTarget::ACCESS::WriteOnly},
+    };
+    std::map<uint8_t, toml::source_position> Taken;
+    for (const toml::node &Element : *List) {
+      const toml::table &Table = *Element.as_table();
+      RegisterMapTarget::REGISTER Register{0, 0, RegisterMapTarget::ACCESS::ReadWrite};
+      bool HaveOffset = false;
+      for (auto &&[Key, Value] : Table) {
+        if (Key == "at") {
+          if (auto Offset = Integer(Key, Value, 0, 0xFF, true)) {
+            Register.Offset = uint8_t(*Offset);
+            HaveOffset = true;
+            auto [Previous, New] = Taken.emplace(Register.Offset, Value.source().begin);
+            if (!New) {
+              Fail(Value.source(), "register " + Hex(*Offset) +
+                                       " is described twice (first at line " +
+                                       std::to_string(Previous->second.line) + ")");
+            }
+          }
+        } else if (Key == "reset") {
+          if (auto Reset = Integer(Key, Value, 0, 0xFF, true))
+            Register.ResetValue = uint8_t(*Reset);
+        } else if (Key == "access") {
+          auto Word = String(Key, Value);
+          if (!Word) continue;
+          auto Found = Accesses.find(*Word);
+          if (Found == Accesses.end()) {
+            Fail(Value.source(), "'access' must be read-write, read-only or write-only");
+          } else {
+            Register.Access = Found->second;
+          }
+        } else {
+          Unknown(Key, "a register", {"at", "reset", "access"});
+        }
+      }
+      if (!HaveOffset) {
+        if (Table.get("at") == nullptr) Fail(Table.source(), "a register needs 'at'");
+        continue;
+      }
+      Registers.push_back(Register);
+    }
+  }
+
+  std::string Directory;
+};
+
+std::string Position(const std::string &SourceName, const toml::source_position &At) {
+  return SourceName + ":" + std::to_string(At.line) + ":" + std::to_string(At.column) + ": ";
+}
+
+}  // namespace
+
+bool ParseBoardText(std::string_view Text, const std::string &SourceName,
+                    const std::string &Directory, BOARD_DESCRIPTION &Board, std::string &Error) {
+  toml::table Root;
+  try {
+    Root = toml::parse(Text, SourceName);
+  } catch (const toml::parse_error &Failure) {
+    Error = Position(SourceName, Failure.source().begin) + std::string(Failure.description());
+    return false;
+  }
+  BOARD_DESCRIPTION Read;
+  Reader Walk(Directory);
+  Walk.Read(Root, Read);
+  if (!Walk.Faults.empty()) {
+    const FAULT &First = *std::min_element(
+        Walk.Faults.begin(), Walk.Faults.end(), [](const FAULT &A, const FAULT &B) {
+          return A.At.line != B.At.line ? A.At.line < B.At.line : A.At.column < B.At.column;
+        });
+    Error = Position(SourceName, First.At) + First.Message;
+    return false;
+  }
+  Board = std::move(Read);
+  return true;
+}
+
+bool LoadBoardFile(const std::string &Path, BOARD_DESCRIPTION &Board, std::string &Error) {
+  std::ifstream In(Path, std::ios::binary);
+  if (Path.empty() || !In || std::filesystem::is_directory(Path)) {
+    const char *Why = Path.empty() ? "no file named" : !In ? std::strerror(errno) : "a directory";
+    Error =
+        (Path.empty() ? std::string("''") : Path) + ": cannot read the board file (" + Why + ")";
+    return false;
+  }
+  const std::string Text{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+  const std::string Directory = std::filesystem::path(Path).parent_path().string();
+  return ParseBoardText(Text, Path, Directory.empty() ? "." : Directory, Board, Error);
+}

@@ -1,0 +1,160 @@
+// Board files: the shipped boards read, the built-in text is boards/default.toml and describes
+// the built-in board, and every kind of fault gives one message with its position.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "sim/board/board_file.h"
+#include "sim/board/serial_eeprom.h"
+
+namespace {
+
+std::string SourceFile(const std::string &Name) {
+  return std::string(I2CDXE_SOURCE_DIR) + "/" + Name;
+}
+
+std::string ReadText(const std::string &Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+TEST(BoardFile, BuiltInTextIsTheDefaultBoardFileAndDescribesTheDefaultBoard) {
+  EXPECT_EQ(DefaultBoardText(), ReadText(SourceFile("boards/default.toml")));
+  BOARD_DESCRIPTION Read;
+  std::string Error;
+  ASSERT_TRUE(ParseBoardText(DefaultBoardText(), "default.toml", ".", Read, Error)) << Error;
+  EXPECT_TRUE(Read == DefaultBoardDescription());
+  EXPECT_FALSE(Read.TicksPerCounterRead.has_value()) << "left to whoever runs the board";
+}
+
+TEST(BoardFile, ShippedBoardsRead) {
+  for (const auto &Entry : std::filesystem::directory_iterator(SourceFile("boards"))) {
+    if (Entry.path().extension() != ".toml") continue;
+    BOARD_DESCRIPTION Read;
+    std::string Error;
+    EXPECT_TRUE(LoadBoardFile(Entry.path().string(), Read, Error)) << Error;
+  }
+}
+
+// A board file written to a temporary directory, with a contents file beside it.
+class BoardFileFaultTest : public testing::Test {
+ protected:
+  BoardFileFaultTest()
+      : Directory(std::filesystem::temp_directory_path() /
+                  ("board-file-test-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(Directory);
+    std::ofstream(Directory / "eight.bin", std::ios::binary) << "01234567";
+  }
+  ~BoardFileFaultTest() override { std::filesystem::remove_all(Directory); }
+
+  std::string Load(const std::string &Text, BOARD_DESCRIPTION &Read) {
+    const std::string Path = (Directory / "board.toml").string();
+    std::ofstream(Path, std::ios::binary) << Text;
+    std::string Error;
+    if (LoadBoardFile(Path, Read, Error)) return "";
+    EXPECT_EQ(Error.rfind(Path + ":", 0), 0u) << Error;
+    return Error.substr(Path.size() + 1);
+  }
+  std::string Load(const std::string &Text) {
+    BOARD_DESCRIPTION Read;
+    return Load(Text, Read);
+  }
+
+  std::filesystem::path Directory;
+};
+
+TEST_F(BoardFileFaultTest, EachFaultIsReportedAtItsLineAndColumn) {
+  const std::string Target = "[controller.0]\n[[controller.0.target]]\n";
+  struct CASE {
+    std::string Text, Message;
+  };
+  const CASE Cases[] = {
+      {"[controller.0]\nbar0-adress = 0x1000\n",
+       "2:1: unknown key 'bar0-adress' in a controller (known: present, bar0-width, "
+       "bar0-address, fifo-depth, enable-latency, disable-latency, faults, target)"},
+      {"[clocks]\n", "1:2: unknown key 'clocks' in the board (known: clock, controller)"},
+      {"[controller.4]\n", "1:13: no controller '4': the controllers are 0 to 3"},
+      {Target + "address = 0x07\nmodel = \"lm75\"\n", "3:11: address 0x07 is outside 0x08..0x77"},
+      {Target + "address = 0x78\nmodel = \"lm75\"\n", "3:11: address 0x78 is outside 0x08..0x77"},
+      {Target + "address = 0x50\nmodel = \"24c02\"\n[[controller.0.target]]\naddress = 0x50\n"
+                "model = \"lm75\"\n",
+       "6:11: two targets at address 0x50 (the first at line 3)"},
+      {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"missing.bin\"\n",
+       "5:8: cannot read the contents file '" + (Directory / "missing.bin").string() + "'"},
+      {Target + "address = 0x50\nmodel = \"24c02\"\ntemperature = 20\n",
+       "5:1: unknown key 'temperature' in a 24c02 target (known: address, model, faults, fill, "
+       "bytes, file, write-protect, write-cycle-ticks)"},
+      {Target + "address = 0x50\nmodel = \"24c03\"\n",
+       "4:9: unknown model '24c03' (known: 24c02, 24c32, 24c64, 24c128, 24c256, 24c512, lm75, "
+       "registers)"},
+      {Target + "model = \"lm75\"\n", "2:1: a target needs 'address'"},
+      {Target + "address = 0x48\nmodel = \"lm75\"\ntemperature = 20.25\n",
+       "5:15: 'temperature' must be a multiple of 0.5 degrees from -55 to 125"},
+      {Target + "address = 0x50\nmodel = \"24c02\"\nfill = 256\n",
+       "5:8: 'fill' is 0x100, outside 0x00..0xFF"},
+      {Target + "address = 0x50\nmodel = \"24c02\"\nbytes = [1, 2, -3]\n",
+       "5:16: 'bytes' is -0x03, outside 0x00..0xFF"},
+      {Target + "address = 0x50\nmodel = \"24c02\"\nfaults = [\"no-ack-byte=0\"]\n",
+       "5:11: unknown fault 'no-ack-byte=0'"},
+      {"[controller.1]\nbar0-address = 0x1_0000_0000\n",
+       "2:16: 'bar0-address' 0x100000000 does not fit a 32-bit BAR0 (give bar0-width = 64)"},
+      {"[controller.1]\nbar0-address = 0\n",
+       "2:16: 'bar0-address' 0 is no address: leave the key out for a BAR0 the firmware has not "
+       "assigned"},
+      {"[controller.1]\nbar0-width = 64\nbar0-address = 0xFE02_0800\n",
+       "3:16: 'bar0-address' 0xFE020800 is not a multiple of 4 KiB (0x1000)"},
+      {"[controller.1]\nbar0-width = 64\nbar0-address = 0x10_0000_0000\n",
+       "3:16: 'bar0-address' 0x1000000000 lies outside the simulated physical range "
+       "0x100000..0xFFFFFFFFF"},
+      {"[controller.1]\nbar0-address = 0xE000_0000\n",
+       "2:16: 'bar0-address' 0xE0000000 lies in the PCI configuration window"},
+      {"[controller.1]\nbar0-width = 48\n", "2:14: 'bar0-width' must be 32 or 64"},
+      {"[controller.1]\nfifo-depth = 0\n", "2:14: 'fifo-depth' is 0, outside 1..256"},
+      {"[controller.1]\nfaults = [\"vanished\"]\n", "2:11: unknown fault 'vanished'"},
+      {Target + "address = 0x60\nmodel = \"registers\"\nregisters = [{ at = 1 }, { at = 1 }]\n",
+       "5:33: register 0x01 is described twice (first at line 5)"},
+      {Target +
+           "address = 0x60\nmodel = \"registers\"\nregisters = [{ at = 1, access = \"ro\" }]\n",
+       "5:33: 'access' must be read-write, read-only or write-only"},
+      {"[controller.0]\npresent = yes\n",
+       "2:11: Error while parsing value: could not determine value type"},
+      // The fault that comes first in the file is the one reported.
+      {"[controller.0]\nfifo-depth = 0\nbar0-width = 1\n",
+       "2:14: 'fifo-depth' is 0, outside 1..256"},
+  };
+  for (const CASE &Case : Cases) {
+    const std::string Message = Load(Case.Text);
+    EXPECT_EQ(Message.substr(0, Case.Message.size()), Case.Message) << Case.Text;
+  }
+}
+
+TEST_F(BoardFileFaultTest, ContentsComeFromBytesOrAFileNextToTheBoardFile) {
+  BOARD_DESCRIPTION Read;
+  ASSERT_EQ(Load("[controller.0]\n[[controller.0.target]]\naddress = 0x50\nmodel = \"24c32\"\n"
+                 "file = \"eight.bin\"\nfill = 0x00\n[[controller.0.target]]\naddress = 0x51\n"
+                 "model = \"24c02\"\nbytes = [0xDE, 0xAD]\nwrite-protect = true\n",
+                 Read),
+            "");
+  const auto &Targets = Read.Controllers[0].Targets;
+  ASSERT_EQ(Targets.size(), 2u);
+  EXPECT_EQ(Targets[0].Contents, (std::vector<uint8_t>{'0', '1', '2', '3', '4', '5', '6', '7'}));
+  EXPECT_EQ(Targets[0].Fill, 0x00);
+  EXPECT_EQ(Targets[0].WriteCycleTicks, 1000000u) << "a 24Cxx's write cycle unless told";
+  EXPECT_EQ(Targets[1].Contents, (std::vector<uint8_t>{0xDE, 0xAD}));
+  EXPECT_TRUE(Targets[1].WriteProtect);
+  EXPECT_FALSE(Read.Controllers[1].Present) << "a controller not described is absent";
+}
+
+TEST_F(BoardFileFaultTest, AMissingBoardFileIsNamed) {
+  BOARD_DESCRIPTION Read;
+  std::string Error;
+  EXPECT_FALSE(LoadBoardFile((Directory / "none.toml").string(), Read, Error));
+  EXPECT_EQ(Error, (Directory / "none.toml").string() +
+                       ": cannot read the board file (No such file or directory)");
+  EXPECT_FALSE(LoadBoardFile("", Read, Error));
+}
+
+}  // namespace
