@@ -59,6 +59,7 @@ void BM_EepromRead256(benchmark::State &State) {
                        double(DwI2cControllerModel::DefaultTicksPerClockCount);
 
   Bench.Board->SetTracing(false);
+  ControllerModel(*Bench.Board, 0)->Wire().SetRecording(false);
   for (auto _ : State) benchmark::DoNotOptimize(Bench.Read(Data));
 
   State.counters["accesses_per_byte"] = Accesses / READ_LENGTH;

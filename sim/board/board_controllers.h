@@ -13,5 +13,6 @@ constexpr uint8_t DEFAULT_SENSOR_ADDRESS = 0x48;
 // Plugs a controller model into each of the board's register blocks, with the default targets.
 void PlugDefaultControllers(SimBoard &Board);
 
-// The controller model behind a register block, null when another device is plugged in.
+// The controller model behind a register block, null when another device is plugged in. What
+// went on bus N, transaction by transaction and line by line: ControllerModel(Board, N)->Wire().
 DwI2cControllerModel *ControllerModel(const SimBoard &Board, unsigned Index);

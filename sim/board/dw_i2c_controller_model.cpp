@@ -61,6 +61,9 @@ I2cTarget *DwI2cControllerModel::TargetAt(uint8_t Address) const {
 }
 
 void DwI2cControllerModel::SetFaults(const ControllerFaults &Wanted) {
+  if (Wanted.SdaHeldLow != ActiveFaults.SdaHeldLow) {
+    WireRecord.HoldSda(Clock.Now(), Wanted.SdaHeldLow);
+  }
   ActiveFaults = Wanted;
   if (!Wanted.DisableNeverReported) {
     StuckEnabled = false;
@@ -73,6 +76,22 @@ uint64_t DwI2cControllerModel::TicksPerByte() const {
   uint64_t Counts = (uint64_t)StoredValue(Standard ? IC_SS_SCL_HCNT : IC_FS_SCL_HCNT) +
                     StoredValue(Standard ? IC_SS_SCL_LCNT : IC_FS_SCL_LCNT);
   return BitsPerByte * std::max<uint64_t>(Counts, 1) * TicksPerClockCount;
+}
+
+BUS_TIMING DwI2cControllerModel::Timing() const {
+  uint32_t Speed = (StoredValue(IC_CON) & IC_CON_SPEED_MASK) >> IC_CON_SPEED_SHIFT;
+  bool Standard = Speed <= IC_CON_SPEED_STANDARD;
+  uint64_t High = StoredValue(Standard ? IC_SS_SCL_HCNT : IC_FS_SCL_HCNT);
+  uint64_t Low = StoredValue(Standard ? IC_SS_SCL_LCNT : IC_FS_SCL_LCNT);
+  BUS_TIMING Result;
+  // The same period as the byte time of the engine, so the wire and the engine agree.
+  uint64_t Period = std::max<uint64_t>(High + Low, 1) * TicksPerClockCount;
+  Result.High = std::min(High * TicksPerClockCount, Period);
+  Result.Low = Period - Result.High;
+  // SDA changes at least a tick after SCL falls and before it rises again.
+  uint64_t Hold = (StoredValue(IC_SDA_HOLD) & 0xFFFF) * TicksPerClockCount;
+  Result.Hold = Result.Low < 2 ? 0 : std::clamp<uint64_t>(Hold, 1, Result.Low - 1);
+  return Result;
 }
 
 uint32_t DwI2cControllerModel::ReadRegister(uint32_t Offset, unsigned Width) {
@@ -187,7 +206,7 @@ void DwI2cControllerModel::WriteAligned(uint32_t Offset, uint32_t Value) {
 }
 
 void DwI2cControllerModel::ResetCore() {
-  CloseTransaction();
+  CloseTransaction(Clock.Now());
   Plain.clear();
   for (auto [Offset, Value] : PlainResetValues) {
     Plain[Offset] = Value;
@@ -219,7 +238,7 @@ void DwI2cControllerModel::WriteEnable(uint32_t Value) {
     ChangeAt = Now + EnableLatency;
   } else {
     // The bus is released at once and the FIFOs are emptied; the status follows later.
-    CloseTransaction();
+    CloseTransaction(Now);
     TxFifo.clear();
     RxFifo.clear();
     ChangeAt = Now + DisableLatency;
@@ -277,7 +296,8 @@ void DwI2cControllerModel::CatchUp() {
   if (ChangePending && Now >= ChangeAt) {
     ChangePending = false;
     if (ChangeTo && !Active) {
-      EngineTime = ChangeAt;
+      // Nothing new goes on the wire before what is there has finished.
+      EngineTime = std::max(ChangeAt, WireRecord.FreeAt());
     }
     if (!ChangeTo && Active && ActiveFaults.DisableNeverReported) {
       StuckEnabled = true;
@@ -301,61 +321,95 @@ void DwI2cControllerModel::RunEngine(uint64_t Now) {
       return;
     }
     bool NeedsStart = !TransactionOpen || Read != TransactionRead;
-    uint64_t Cost = TicksPerByte() * (NeedsStart ? 2 : 1);
-    if (EngineTime + Cost > Now) {
+    if (EngineTime + CommandTime(Command, NeedsStart) > Now) {
       return;
     }
-    EngineTime += Cost;
+    uint64_t SlotStart = EngineTime;
     TxFifo.pop_front();
-    Execute(Command, NeedsStart);
+    EngineTime = std::max(Execute(Command, NeedsStart, SlotStart), EngineTime);
   }
 }
 
-void DwI2cControllerModel::Execute(uint16_t Command, bool NeedsStart) {
+uint64_t DwI2cControllerModel::CommandTime(uint16_t Command, bool NeedsStart) const {
+  // The wire time of the byte, with the START and address before it and the STOP after it.
+  const BUS_TIMING Wire = Timing();
+  uint64_t Ticks = TicksPerByte();
+  if (NeedsStart) {
+    bool Restart = TransactionOpen && (StoredValue(IC_CON) & IC_CON_RESTART_EN) != 0;
+    bool StopFirst = TransactionOpen && !Restart;
+    Ticks += TicksPerByte() + BusWire::StartLength(Wire, Restart) +
+             (StopFirst ? BusWire::StopLength(Wire) : 0);
+  }
+  if ((Command & IC_DATA_CMD_STOP) != 0) {
+    Ticks += BusWire::StopLength(Wire);
+  }
+  return Ticks;
+}
+
+uint64_t DwI2cControllerModel::Execute(uint16_t Command, bool NeedsStart, uint64_t SlotStart) {
   bool Read = (Command & IC_DATA_CMD_CMD) != 0;
+  const BUS_TIMING Wire = Timing();
+  uint64_t At = SlotStart;
   if (NeedsStart) {
     // A change of direction is a repeated START, or STOP and START without IC_RESTART_EN.
     if (TransactionOpen && (StoredValue(IC_CON) & IC_CON_RESTART_EN) == 0) {
-      CloseTransaction();
+      At = CloseTransaction(At);
     }
-    I2cTarget *Target = TargetAt((uint8_t)StoredValue(IC_TAR));
+    At = WireRecord.Start(At, Wire, TransactionOpen);
+    uint8_t Address = (uint8_t)(StoredValue(IC_TAR) & 0x7F);
+    I2cTarget *Target = TargetAt(Address);
     bool Acknowledged = Target != nullptr && !ActiveFaults.NackAddress && Target->Start(Read);
+    At = WireRecord.Byte(At, Wire, (uint8_t)(Address << 1 | (Read ? 1 : 0)), Acknowledged, true);
     if (!Acknowledged) {
-      Abort(IC_TX_ABRT_7B_ADDR_NOACK);
-      return;
+      // The START is on the wire until the abort's STOP.
+      TransactionOpen = true;
+      return Abort(IC_TX_ABRT_7B_ADDR_NOACK, At);
     }
     Current = Target;
     TransactionOpen = true;
     TransactionRead = Read;
   }
   if (Read) {
-    RxFifo.push_back(Current->ReadByte());
+    uint8_t Byte = Current->ReadByte();
+    // The controller acknowledges every byte but the last before STOP or a change of direction.
+    bool Last = (Command & IC_DATA_CMD_STOP) != 0 ||
+                (!TxFifo.empty() && (TxFifo.front() & IC_DATA_CMD_CMD) == 0);
+    At = WireRecord.Byte(At, Wire, Byte, !Last, false);
+    RxFifo.push_back(Byte);
   } else {
     DataBytesWritten++;
+    uint8_t Byte = (uint8_t)(Command & IC_DATA_CMD_DATA_MASK);
     bool Refused = ActiveFaults.NackDataByte != 0 && DataBytesWritten == ActiveFaults.NackDataByte;
-    if (Refused || !Current->WriteByte((uint8_t)(Command & IC_DATA_CMD_DATA_MASK))) {
-      Abort(IC_TX_ABRT_TXDATA_NOACK);
-      return;
+    bool Acknowledged = !Refused && Current->WriteByte(Byte);
+    At = WireRecord.Byte(At, Wire, Byte, Acknowledged, false);
+    if (!Acknowledged) {
+      return Abort(IC_TX_ABRT_TXDATA_NOACK, At);
     }
   }
   if ((Command & IC_DATA_CMD_STOP) != 0) {
-    CloseTransaction();
+    At = CloseTransaction(At);
   }
+  return At;
 }
 
-void DwI2cControllerModel::Abort(uint32_t Source) {
+uint64_t DwI2cControllerModel::Abort(uint32_t Source, uint64_t At) {
   // The master sends STOP, flushes the transmit FIFO and keeps it flushed until cleared.
-  CloseTransaction();
+  At = CloseTransaction(At);
   LatchedInterrupts |= IC_INTR_R_TX_ABRT;
   AbortSource = Source;
   TxFifo.clear();
   TxFlushed = true;
+  return At;
 }
 
-void DwI2cControllerModel::CloseTransaction() {
+uint64_t DwI2cControllerModel::CloseTransaction(uint64_t At) {
   if (TransactionOpen && Current != nullptr) {
     Current->Stop();
   }
+  if (TransactionOpen) {
+    At = WireRecord.Stop(At, Timing());
+  }
   TransactionOpen = false;
   Current = nullptr;
+  return At;
 }

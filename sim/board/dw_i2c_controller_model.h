@@ -2,7 +2,8 @@
 // block with the private reset register at 0x204, transmit and receive FIFOs, enable and disable
 // latency, transmit aborts, and a bus engine that moves one byte per nine SCL periods of the
 // programmed clock counts to and from the attached targets. The model reads the board's
-// simulated time and catches up with it at every register access.
+// simulated time and catches up with it at every register access. Everything the engine puts on
+// the bus is recorded, bit by bit, in Wire() (bus_wire.h).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "sim/board/bus_wire.h"
 #include "sim/board/i2c_target.h"
 #include "sim/board/register_block_device.h"
 #include "sim/board/sim_clock.h"
@@ -61,6 +63,12 @@ class DwI2cControllerModel : public RegisterBlockDevice {
   bool InReset() const { return HeldInReset; }
   unsigned ResetCount() const { return ResetsEntered; }
   uint64_t TicksPerByte() const;
+  // SCL and SDA timing from the programmed counts of the selected speed and IC_SDA_HOLD.
+  BUS_TIMING Timing() const;
+
+  // The bus as a logic analyser would see it, and one record per transaction.
+  const BusWire &Wire() const { return WireRecord; }
+  BusWire &Wire() { return WireRecord; }
 
  private:
   uint32_t ReadAligned(uint32_t Offset);
@@ -68,9 +76,11 @@ class DwI2cControllerModel : public RegisterBlockDevice {
   uint32_t StoredValue(uint32_t Offset) const;
   void CatchUp();
   void RunEngine(uint64_t Now);
-  void Execute(uint16_t Command, bool NeedsStart);
-  void Abort(uint32_t Source);
-  void CloseTransaction();
+  // Each takes the time its bus activity begins and returns the time it ends.
+  uint64_t CommandTime(uint16_t Command, bool NeedsStart) const;
+  uint64_t Execute(uint16_t Command, bool NeedsStart, uint64_t SlotStart);
+  uint64_t Abort(uint32_t Source, uint64_t At);
+  uint64_t CloseTransaction(uint64_t At);
   void WriteEnable(uint32_t Value);
   void ResetCore();
   bool Running() const;
@@ -111,4 +121,5 @@ class DwI2cControllerModel : public RegisterBlockDevice {
   I2cTarget *Current = nullptr;
   unsigned DataBytesWritten = 0;
   uint64_t EngineTime = 0;
+  BusWire WireRecord;
 };

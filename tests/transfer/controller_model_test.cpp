@@ -193,13 +193,14 @@ TEST_F(BareModelTest, SettingsTakeWritesOnlyWhileDisabled) {
   EXPECT_EQ(Read(IC_TAR), 0x55u);
 }
 
-TEST_F(BareModelTest, BytesTakeNineClockPeriodsOfTheProgrammedCounts) {
+TEST_F(BareModelTest, BytesTakeNineClockPeriodsOfTheProgrammedCountsAndStartAndStopOne) {
   Model.AddTarget<Eeprom24c02>(EepromAddress);
   Write(IC_TAR, EepromAddress);
   Enable();
   Write(IC_DATA_CMD, 0x300);
-  const uint64_t Byte = 9 * (0x3C + 0x82);  // power-on fast-speed counts
-  Clock.Advance(2 * Byte - 1);              // address and data byte
+  const uint64_t Period = 0x3C + 0x82;  // power-on fast-speed counts
+  const uint64_t Byte = 9 * Period;
+  Clock.Advance(Period + 2 * Byte + Period - 1);  // START, address, data byte, STOP
   EXPECT_EQ(Read(IC_STATUS) & (IC_STATUS_RFNE | IC_STATUS_ACTIVITY), IC_STATUS_ACTIVITY);
   Clock.Advance(1);
   EXPECT_EQ(Read(IC_STATUS) & (IC_STATUS_RFNE | IC_STATUS_ACTIVITY), IC_STATUS_RFNE);
