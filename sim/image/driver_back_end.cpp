@@ -1,6 +1,7 @@
 #include "sim/image/driver_back_end.h"
 
 #include <string_view>
+#include <type_traits>
 
 #include "i2c/controller_probe.h"
 #include "i2c/driver_entry.h"
@@ -55,23 +56,26 @@ class HostBackEnd : public DriverBackEnd {
   }
 };
 
-// The image's internal routines; every function of the image follows the UEFI convention.
-typedef EFI_STATUS(EFIAPI *IMAGE_PROBE_CONTROLLER)(I2C_CONTROLLER_INSTANCE *Record, UINTN Index);
-typedef EFI_STATUS(EFIAPI *IMAGE_I2C_BUS_TRANSFER)(UINT64 Registers, UINT8 SlaveAddress,
-                                                   UINT32 WriteLength, UINT8 *WriteBuffer,
-                                                   UINT32 ReadLength, UINT8 *ReadBuffer);
-typedef VOID(EFIAPI *IMAGE_PATH_NODE_VISITOR)(VOID *Context, const PATH_NODE_REPORT *Report);
-typedef EFI_STATUS(EFIAPI *IMAGE_DEVICE_PATH_TO_TEXT)(const VOID *Path, UINTN PathSize,
-                                                      BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
-                                                      CHAR16 **Text, UINT32 *Findings,
-                                                      IMAGE_PATH_NODE_VISITOR Visitor,
-                                                      VOID *Context);
-typedef EFI_STATUS(EFIAPI *IMAGE_DEVICE_PATH_NODE_TO_TEXT)(const EFI_DEVICE_PATH_PROTOCOL *Node,
-                                                           UINTN Available, BOOLEAN DisplayOnly,
-                                                           BOOLEAN AllowShortcuts, CHAR16 **Text,
-                                                           NODE_VERDICT *Verdict);
-typedef EFI_DEVICE_PATH_PROTOCOL *(EFIAPI *IMAGE_TEXT_TO_PATH)(const CHAR16 *Text,
-                                                               TEXT_TO_PATH_RESULT *Result);
+// The image's internal routines, typed from the same declarations the image was built from:
+// every function of the image follows the UEFI convention, and so does every function pointer
+// it takes (a visitor it calls back).
+template <typename T>
+struct IMAGE_CALL {
+  using Type = T;
+};
+template <typename Result, typename... Parameters>
+struct IMAGE_CALL<Result (*)(Parameters...)> {
+  using Type = Result(EFIAPI *)(typename IMAGE_CALL<Parameters>::Type...);
+};
+template <auto Function>
+using IMAGE_FUNCTION = typename IMAGE_CALL<decltype(Function)>::Type;
+
+using IMAGE_PROBE_CONTROLLER = IMAGE_FUNCTION<&::ProbeController>;
+using IMAGE_I2C_BUS_TRANSFER = IMAGE_FUNCTION<&::I2cBusTransfer>;
+using IMAGE_DEVICE_PATH_TO_TEXT = IMAGE_FUNCTION<&::DevicePathToText>;
+using IMAGE_DEVICE_PATH_NODE_TO_TEXT = IMAGE_FUNCTION<&::DevicePathNodeToText>;
+using IMAGE_TEXT_TO_PATH = IMAGE_FUNCTION<&::TextToDevicePath>;
+static_assert(std::is_same_v<IMAGE_TEXT_TO_PATH, IMAGE_FUNCTION<&::TextToDeviceNode>>);
 struct IMAGE_ROUTINES {
   IMAGE_PROBE_CONTROLLER ProbeController;
   IMAGE_I2C_BUS_TRANSFER I2cBusTransfer;
@@ -132,20 +136,20 @@ class ImageBackEnd : public DriverBackEnd {
   IMAGE_ROUTINES Routines;
 };
 
-// Looks every export up, remembering the first one missing.
-class ExportReader {
+// Looks every symbol up in the image's link map, remembering the first one not found.
+class SymbolReader {
  public:
-  explicit ExportReader(const PeImage &Image) : Image(Image) {}
+  explicit SymbolReader(const DriverImage &Image) : Image(Image) {}
   template <typename T>
   T Get(const char *Name) {
-    void *Address = Image.FindExport(Name);
+    void *Address = Image.Symbol(Name);
     if (Address == nullptr && Missing.empty()) Missing = Name;
     return reinterpret_cast<T>(Address);
   }
   std::string Missing;
 
  private:
-  const PeImage &Image;
+  const DriverImage &Image;
 };
 
 }  // namespace
@@ -188,35 +192,37 @@ std::unique_ptr<DriverBackEnd> HostDriverBackEnd() { return std::make_unique<Hos
 std::unique_ptr<DriverBackEnd> LoadImageDriverBackEnd(const std::string &Path, std::string &Error) {
   auto Image = DriverImage::Load(Path, Error);
   if (!Image) return nullptr;
-  ExportReader Exports(Image->Image());
+  SymbolReader Found(*Image);
   DRIVER_SYMBOLS Symbols{};
-  Symbols.SystemTablePointer = Exports.Get<EFI_SYSTEM_TABLE **>("SystemTablePointer");
-  Symbols.BootServicesTable = Exports.Get<EFI_BOOT_SERVICES **>("BootServicesTable");
-  Symbols.HobList = Exports.Get<VOID **>("HobList");
-  Symbols.DxeServicesTable = Exports.Get<VOID **>("DxeServicesTable");
-  Symbols.ControllerInstances = Exports.Get<I2C_CONTROLLER_INSTANCE **>("ControllerInstances");
+  Symbols.SystemTablePointer = Found.Get<EFI_SYSTEM_TABLE **>("SystemTablePointer");
+  Symbols.BootServicesTable = Found.Get<EFI_BOOT_SERVICES **>("BootServicesTable");
+  Symbols.HobList = Found.Get<VOID **>("HobList");
+  Symbols.DxeServicesTable = Found.Get<VOID **>("DxeServicesTable");
+  Symbols.ControllerInstances = Found.Get<I2C_CONTROLLER_INSTANCE **>("ControllerInstances");
   Symbols.ImageEntryPoint = reinterpret_cast<DRIVER_IMAGE_ENTRY_POINT>(Image->Image().EntryPoint());
   Symbols.PciEnumerationCompleteNotify =
-      Exports.Get<EFI_EVENT_NOTIFY>("PciEnumerationCompleteNotify");
+      Found.Get<EFI_EVENT_NOTIFY>("PciEnumerationCompleteNotify");
   Symbols.Operations = {I2C_HOST_PROTOCOL_REVISION,
-                        Exports.Get<I2C_HOST_GET_BASE_ADDRESS>("GetBaseAddress"),
-                        Exports.Get<I2C_HOST_GET_BUS_FREQUENCY>("GetBusFrequency"),
-                        Exports.Get<I2C_HOST_SET_BUS_FREQUENCY>("SetBusFrequency"),
-                        Exports.Get<I2C_HOST_TRANSFER>("Transfer"),
-                        Exports.Get<I2C_HOST_RESET>("Reset"),
-                        Exports.Get<I2C_HOST_SET_MODE>("SetMode")};
-  Symbols.NodeParsingTable = Exports.Get<const NODE_PARSING_ENTRY *>("NodeParsingTable");
-  Symbols.NodeRenderingTable = Exports.Get<const NODE_RENDERING_ENTRY *>("NodeRenderingTable");
-  Symbols.NodeTypeNameTable = Exports.Get<const NODE_TYPE_NAME_ENTRY *>("NodeTypeNameTable");
+                        Found.Get<I2C_HOST_GET_BASE_ADDRESS>("GetBaseAddress"),
+                        Found.Get<I2C_HOST_GET_BUS_FREQUENCY>("GetBusFrequency"),
+                        Found.Get<I2C_HOST_SET_BUS_FREQUENCY>("SetBusFrequency"),
+                        Found.Get<I2C_HOST_TRANSFER>("Transfer"),
+                        Found.Get<I2C_HOST_RESET>("Reset"),
+                        Found.Get<I2C_HOST_SET_MODE>("SetMode")};
+  Symbols.NodeParsingTable = Found.Get<const NODE_PARSING_ENTRY *>("NodeParsingTable");
+  Symbols.NodeRenderingTable = Found.Get<const NODE_RENDERING_ENTRY *>("NodeRenderingTable");
+  Symbols.NodeTypeNameTable = Found.Get<const NODE_TYPE_NAME_ENTRY *>("NodeTypeNameTable");
   const IMAGE_ROUTINES Routines = {
-      Exports.Get<IMAGE_PROBE_CONTROLLER>("ProbeController"),
-      Exports.Get<IMAGE_I2C_BUS_TRANSFER>("I2cBusTransfer"),
-      Exports.Get<IMAGE_DEVICE_PATH_TO_TEXT>("DevicePathToText"),
-      Exports.Get<IMAGE_DEVICE_PATH_NODE_TO_TEXT>("DevicePathNodeToText"),
-      Exports.Get<IMAGE_TEXT_TO_PATH>("TextToDevicePath"),
-      Exports.Get<IMAGE_TEXT_TO_PATH>("TextToDeviceNode")};
-  if (!Exports.Missing.empty()) {
-    Error = "the image does not export " + Exports.Missing;
+      Found.Get<IMAGE_PROBE_CONTROLLER>("ProbeController"),
+      Found.Get<IMAGE_I2C_BUS_TRANSFER>("I2cBusTransfer"),
+      Found.Get<IMAGE_DEVICE_PATH_TO_TEXT>("DevicePathToText"),
+      Found.Get<IMAGE_DEVICE_PATH_NODE_TO_TEXT>("DevicePathNodeToText"),
+      Found.Get<IMAGE_TEXT_TO_PATH>("TextToDevicePath"),
+      Found.Get<IMAGE_TEXT_TO_PATH>("TextToDeviceNode")};
+  if (!Found.Missing.empty()) {
+    Error = "the image's link map names " +
+            std::string(Image->Map().IsAmbiguous(Found.Missing) ? "several symbols " : "no ") +
+            Found.Missing;
     return nullptr;
   }
   return std::make_unique<ImageBackEnd>(std::move(Image), Symbols, Routines);

@@ -82,5 +82,6 @@ class DriverBackEnd {
 };
 
 std::unique_ptr<DriverBackEnd> HostDriverBackEnd();
-// Null with Error when the image is refused, lacks an export, or cannot be run here.
+// Null with Error when the image or its link map is refused, the map lacks a symbol the runner
+// calls, or the image cannot be run here.
 std::unique_ptr<DriverBackEnd> LoadImageDriverBackEnd(const std::string &Path, std::string &Error);

@@ -1,19 +1,23 @@
 // The built driver image, loaded into this process and run on the simulated firmware and
-// board: its entry point and its exported device path tables, called with the UEFI calling
-// convention.
+// board: its entry point, and its globals, functions and tables found by name in the link map
+// the build writes beside it, called with the UEFI calling convention. The image exports
+// nothing.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "devicepath/from_text/node_parsing_table.h"
 #include "devicepath/to_text/node_rendering_table.h"
+#include "sim/image/link_map.h"
 #include "sim/image/pe_image.h"
 
 class DriverImage {
  public:
-  // Loads the file and makes its hardware accesses reach the attached bus; null with Error
-  // when the file is refused or the simulated address space cannot be reserved.
+  // Loads the file and its link map (LinkMapPathFor(Path)) and makes its hardware accesses
+  // reach the attached bus; null with Error when the file is refused, the map is missing or
+  // belongs to another link, or the simulated address space cannot be reserved.
   static std::unique_ptr<DriverImage> Load(const std::string &Path, std::string &Error);
   ~DriverImage();
   DriverImage(const DriverImage &) = delete;
@@ -22,14 +26,21 @@ class DriverImage {
   // Calls ImageEntryPoint; the image's globals then point at this system table.
   EFI_STATUS Start(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
 
-  // The image's exported tables, null when the image does not export them.
+  // Where the named symbol (its name in the source, see LinkMap::Find) lies in the loaded
+  // image; null when the map names none or several.
+  void *Symbol(std::string_view Name) const;
+
+  // The device path text library's tables in the image, null when the map names none.
   const NODE_RENDERING_ENTRY *RenderingTable() const;
   const NODE_PARSING_ENTRY *ParsingTable() const;
   const NODE_TYPE_NAME_ENTRY *TypeNameTable() const;
 
   const PeImage &Image() const { return *Loaded; }
+  const LinkMap &Map() const { return Symbols; }
 
  private:
-  explicit DriverImage(std::unique_ptr<PeImage> Image) : Loaded(std::move(Image)) {}
+  DriverImage(std::unique_ptr<PeImage> Image, LinkMap Map)
+      : Loaded(std::move(Image)), Symbols(std::move(Map)) {}
   std::unique_ptr<PeImage> Loaded;
+  LinkMap Symbols;
 };

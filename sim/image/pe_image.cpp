@@ -356,6 +356,7 @@ std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t> &File, std::st
   Image->ImageSize = Optional.SizeOfImage;
   Image->MappedSize = RoundUp(Optional.SizeOfImage, PAGE_SIZE_BYTES);
   Image->LinkedBase = Optional.ImageBase;
+  Image->LinkTime = Layout->File.TimeDateStamp;
   Image->EntryRva = Optional.AddressOfEntryPoint;
   void *Mapping =
       mmap(nullptr, Image->MappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

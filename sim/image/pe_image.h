@@ -25,6 +25,7 @@ class PeImage {
   uint8_t *Base() const { return Mapped; }
   size_t Size() const { return ImageSize; }
   uint64_t PreferredBase() const { return LinkedBase; }
+  uint32_t TimeDateStamp() const { return LinkTime; }
   void *EntryPoint() const { return Mapped + EntryRva; }
   // The address of the named export, or null.
   void *FindExport(std::string_view Name) const;
@@ -44,6 +45,7 @@ class PeImage {
   size_t MappedSize = 0;
   size_t ImageSize = 0;
   uint64_t LinkedBase = 0;
+  uint32_t LinkTime = 0;
   uint32_t EntryRva = 0;
   std::vector<Region> Regions;
   std::map<std::string, uint32_t, std::less<>> ExportRvas;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/image/link_map.h"
 #include "sim/image/pe_checksum.h"
 #include "sim/image/pe_image.h"
 #include "tests/common/program_run.h"
@@ -36,8 +37,13 @@ class DamagedImage : public testing::Test {
     if (std::string(I2CDXE_IMAGE_FILE).empty()) GTEST_SKIP() << "this build makes no driver image";
     Original = ReadFile(I2CDXE_IMAGE_FILE);
     ASSERT_GT(Original.size(), 0x400u);
+    // The runner finds the image's symbols in the link map beside it.
+    WriteFile(LinkMapPathFor(Copy), ReadFile(LinkMapPathFor(I2CDXE_IMAGE_FILE)));
   }
-  void TearDown() override { std::remove(Copy.c_str()); }
+  void TearDown() override {
+    std::remove(Copy.c_str());
+    std::remove(LinkMapPathFor(Copy).c_str());
+  }
 
   // Named after this process: other builds of the tree may run the same test at the same time.
   const std::string Copy =

@@ -28,7 +28,7 @@ class BuiltImage : public testing::Test {
   }
 };
 
-TEST_F(BuiltImage, ParsingTableIsExportedWithRelocatedKeywords) {
+TEST_F(BuiltImage, ParsingTableIsFoundWithRelocatedKeywords) {
   auto Image = LoadBuiltImage();
   ASSERT_NE(Image, nullptr);
   const NODE_PARSING_ENTRY *Table = Image->ParsingTable();
@@ -86,6 +86,45 @@ TEST_F(BuiltImage, CorruptedCopyIsRefusedNamingTheFault) {
   EXPECT_NE(Error.find("raw data"), std::string::npos) << Error;
   EXPECT_NE(Error.find("lies outside the"), std::string::npos) << Error;
   std::remove(Copy.c_str());
+}
+
+// The symbols come from the map of the same link, beside the image under its name.
+TEST_F(BuiltImage, ImageWithoutItsOwnLinkMapIsRefused) {
+  std::ifstream In(I2CDXE_IMAGE_FILE, std::ios::binary);
+  const std::string File((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  std::ifstream MapIn(LinkMapPathFor(I2CDXE_IMAGE_FILE));
+  const std::string Map((std::istreambuf_iterator<char>(MapIn)), std::istreambuf_iterator<char>());
+  const size_t Stamp = Map.find("Timestamp is ");
+  ASSERT_NE(Stamp, std::string::npos);
+  std::string OtherLink = Map;
+  OtherLink[Stamp + 13] = OtherLink[Stamp + 13] == '0' ? '1' : '0';
+
+  const std::string Copy =
+      testing::TempDir() + "unmapped-I2cDxe-" + std::to_string(getpid()) + ".efi";
+  const std::string CopyMap = LinkMapPathFor(Copy);
+  std::ofstream(Copy, std::ios::binary).write(File.data(), File.size());
+  std::string Error;
+  EXPECT_EQ(DriverImage::Load(Copy, Error), nullptr);
+  EXPECT_EQ(Error, "cannot open the link map " + CopyMap);
+
+  std::ofstream(CopyMap, std::ios::binary).write(OtherLink.data(), OtherLink.size());
+  EXPECT_EQ(DriverImage::Load(Copy, Error), nullptr);
+  EXPECT_NE(Error.find("the link map " + CopyMap + " belongs to another link"), std::string::npos)
+      << Error;
+
+  // A map of this link that lacks a symbol the runner calls.
+  std::string WithoutSetMode = Map;
+  const size_t Line = WithoutSetMode.rfind('\n', WithoutSetMode.find("?SetMode@@"));
+  ASSERT_NE(Line, std::string::npos);
+  WithoutSetMode.erase(Line, WithoutSetMode.find('\n', Line + 1) - Line);
+  std::ofstream(CopyMap, std::ios::binary).write(WithoutSetMode.data(), WithoutSetMode.size());
+  EXPECT_EQ(LoadImageDriverBackEnd(Copy, Error), nullptr);
+  EXPECT_EQ(Error, "the image's link map names no SetMode");
+
+  std::ofstream(CopyMap, std::ios::binary).write(Map.data(), Map.size());
+  EXPECT_NE(DriverImage::Load(Copy, Error), nullptr) << Error;
+  std::remove(Copy.c_str());
+  std::remove(CopyMap.c_str());
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Checks the produced driver file is a PE32+ x86-64 UEFI boot-service driver that a firmware
-// can load: no imports, no C runtime initialisers, relocations present, the CheckSum written
-// (PE/COFF Specification).
+// can load: no imports, no exports, no C runtime initialisers, relocations present, the CheckSum
+// written (PE/COFF Specification).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -17,7 +18,8 @@ constexpr uint16_t MACHINE_AMD64 = 0x8664;
 constexpr uint16_t PE32_PLUS_MAGIC = 0x20B;
 constexpr uint16_t SUBSYSTEM_EFI_BOOT_SERVICE_DRIVER = 11;
 constexpr uint32_t SCN_MEM_EXECUTE = 0x20000000;
-constexpr unsigned IMPORT_DIRECTORY = 1, BASE_RELOCATION_DIRECTORY = 5;
+constexpr uint16_t FILE_DLL = 0x2000;
+constexpr unsigned EXPORT_DIRECTORY = 0, IMPORT_DIRECTORY = 1, BASE_RELOCATION_DIRECTORY = 5;
 constexpr unsigned RELOCATION_DIR64 = 10;
 
 struct SECTION {
@@ -133,6 +135,25 @@ TEST_F(ImageFormat, HasNoImportsAndNoRuntimeInitialisers) {
     EXPECT_NE(Section.Name, ".CRT") << "global constructors or destructors in the image";
     EXPECT_NE(Section.Name, ".idata");
   }
+}
+
+// The tests reach the image's symbols through its link map; the shipped file exports nothing.
+TEST_F(ImageFormat, ExportsNothingAndIsNoDll) {
+  EXPECT_EQ(DirectoryRva(EXPORT_DIRECTORY), 0u);
+  EXPECT_EQ(DirectorySize(EXPORT_DIRECTORY), 0u);
+  EXPECT_EQ(U16(Pe + 22) & FILE_DLL, 0) << "IMAGE_FILE_DLL in the COFF characteristics";
+  for (const SECTION &Section : Sections) EXPECT_NE(Section.Name, ".edata");
+  // An independent reader of the file agrees: llvm-readobj lists no export.
+  const std::string Command =
+      std::string("llvm-readobj-14 --coff-exports ") + I2CDXE_IMAGE_FILE + " 2>&1";
+  FILE *Pipe = popen(Command.c_str(), "r");
+  ASSERT_NE(Pipe, nullptr);
+  std::string Listing;
+  char Chunk[4096];
+  for (size_t Read; (Read = fread(Chunk, 1, sizeof Chunk, Pipe)) > 0;) Listing.append(Chunk, Read);
+  ASSERT_EQ(pclose(Pipe), 0) << Listing;
+  EXPECT_NE(Listing.find("Format: COFF-x86-64"), std::string::npos) << Listing;
+  EXPECT_EQ(Listing.find("Export"), std::string::npos) << Listing;
 }
 
 TEST_F(ImageFormat, CarriesDir64BaseRelocations) {
