@@ -13,6 +13,10 @@ struct EFI_DEVICE_PATH_PROTOCOL {
 #pragma pack(pop)
 static_assert(sizeof(EFI_DEVICE_PATH_PROTOCOL) == 4);
 
+// The protocol under which a handle publishes its device path.
+inline constexpr EFI_GUID EFI_DEVICE_PATH_PROTOCOL_GUID = {
+    0x09576E91, 0x6D3F, 0x11D2, {0x8E, 0x39, 0x00, 0xA0, 0xC9, 0x69, 0x72, 0x3B}};
+
 // Node types.
 #define HARDWARE_DEVICE_PATH 0x01
 #define ACPI_DEVICE_PATH 0x02

@@ -1,11 +1,12 @@
 // EFI_SYSTEM_TABLE, EFI_BOOT_SERVICES and EFI_CONFIGURATION_TABLE with the member layout of
 // the UEFI Specification (System Table chapter), so that a real firmware's tables work.
-// Services the driver never calls are typed as plain pointers.
+// Services that neither the driver nor the client application calls are typed as plain pointers.
 #pragma once
 
 #include "include/efi_types.h"
 
 struct EFI_DEVICE_PATH_PROTOCOL;
+struct EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL;
 
 typedef EFI_TPL(EFIAPI *EFI_RAISE_TPL)(EFI_TPL NewTpl);
 typedef VOID(EFIAPI *EFI_RESTORE_TPL)(EFI_TPL OldTpl);
@@ -23,6 +24,19 @@ typedef EFI_STATUS(EFIAPI *EFI_REGISTER_PROTOCOL_NOTIFY)(const EFI_GUID *Protoco
                                                          VOID **Registration);
 typedef EFI_STATUS(EFIAPI *EFI_LOCATE_PROTOCOL)(const EFI_GUID *Protocol, VOID *Registration,
                                                 VOID **Interface);
+typedef EFI_STATUS(EFIAPI *EFI_INSTALL_PROTOCOL_INTERFACE)(EFI_HANDLE *Handle,
+                                                           const EFI_GUID *Protocol,
+                                                           EFI_INTERFACE_TYPE InterfaceType,
+                                                           VOID *Interface);
+typedef EFI_STATUS(EFIAPI *EFI_UNINSTALL_PROTOCOL_INTERFACE)(EFI_HANDLE Handle,
+                                                             const EFI_GUID *Protocol,
+                                                             VOID *Interface);
+typedef EFI_STATUS(EFIAPI *EFI_HANDLE_PROTOCOL)(EFI_HANDLE Handle, const EFI_GUID *Protocol,
+                                                VOID **Interface);
+typedef EFI_STATUS(EFIAPI *EFI_STALL)(UINTN Microseconds);
+typedef EFI_STATUS(EFIAPI *EFI_LOCATE_HANDLE_BUFFER)(EFI_LOCATE_SEARCH_TYPE SearchType,
+                                                     const EFI_GUID *Protocol, VOID *SearchKey,
+                                                     UINTN *NoHandles, EFI_HANDLE **Buffer);
 // Variadic: (Handle, GUID, Interface) pairs ended by a null GUID pointer.
 typedef EFI_STATUS(EFIAPI *EFI_INSTALL_MULTIPLE_PROTOCOL_INTERFACES)(EFI_HANDLE *Handle, ...);
 
@@ -45,10 +59,10 @@ struct EFI_BOOT_SERVICES {
   EFI_CLOSE_EVENT CloseEvent;
   VOID *CheckEvent;
   // Protocol handler services
-  VOID *InstallProtocolInterface;
+  EFI_INSTALL_PROTOCOL_INTERFACE InstallProtocolInterface;
   VOID *ReinstallProtocolInterface;
-  VOID *UninstallProtocolInterface;
-  VOID *HandleProtocol;
+  EFI_UNINSTALL_PROTOCOL_INTERFACE UninstallProtocolInterface;
+  EFI_HANDLE_PROTOCOL HandleProtocol;
   VOID *Reserved;
   EFI_REGISTER_PROTOCOL_NOTIFY RegisterProtocolNotify;
   VOID *LocateHandle;
@@ -62,7 +76,7 @@ struct EFI_BOOT_SERVICES {
   VOID *ExitBootServices;
   // Miscellaneous services
   VOID *GetNextMonotonicCount;
-  VOID *Stall;
+  EFI_STALL Stall;
   VOID *SetWatchdogTimer;
   // Driver support services
   VOID *ConnectController;
@@ -73,7 +87,7 @@ struct EFI_BOOT_SERVICES {
   VOID *OpenProtocolInformation;
   // Library services
   VOID *ProtocolsPerHandle;
-  VOID *LocateHandleBuffer;
+  EFI_LOCATE_HANDLE_BUFFER LocateHandleBuffer;
   EFI_LOCATE_PROTOCOL LocateProtocol;
   EFI_INSTALL_MULTIPLE_PROTOCOL_INTERFACES InstallMultipleProtocolInterfaces;
   VOID *UninstallMultipleProtocolInterfaces;
@@ -90,7 +104,12 @@ static_assert(offsetof(EFI_BOOT_SERVICES, FreePool) == 72);
 static_assert(offsetof(EFI_BOOT_SERVICES, CreateEvent) == 80);
 static_assert(offsetof(EFI_BOOT_SERVICES, SignalEvent) == 104);
 static_assert(offsetof(EFI_BOOT_SERVICES, CloseEvent) == 112);
+static_assert(offsetof(EFI_BOOT_SERVICES, InstallProtocolInterface) == 128);
+static_assert(offsetof(EFI_BOOT_SERVICES, UninstallProtocolInterface) == 144);
+static_assert(offsetof(EFI_BOOT_SERVICES, HandleProtocol) == 152);
 static_assert(offsetof(EFI_BOOT_SERVICES, RegisterProtocolNotify) == 168);
+static_assert(offsetof(EFI_BOOT_SERVICES, Stall) == 248);
+static_assert(offsetof(EFI_BOOT_SERVICES, LocateHandleBuffer) == 312);
 static_assert(offsetof(EFI_BOOT_SERVICES, LocateProtocol) == 320);
 static_assert(offsetof(EFI_BOOT_SERVICES, InstallMultipleProtocolInterfaces) == 328);
 static_assert(sizeof(EFI_BOOT_SERVICES) == 376);
@@ -108,7 +127,7 @@ struct EFI_SYSTEM_TABLE {
   EFI_HANDLE ConsoleInHandle;
   VOID *ConIn;
   EFI_HANDLE ConsoleOutHandle;
-  VOID *ConOut;
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL *ConOut;
   EFI_HANDLE StandardErrorHandle;
   VOID *StdErr;
   VOID *RuntimeServices;
@@ -116,6 +135,7 @@ struct EFI_SYSTEM_TABLE {
   UINTN NumberOfTableEntries;
   EFI_CONFIGURATION_TABLE *ConfigurationTable;
 };
+static_assert(offsetof(EFI_SYSTEM_TABLE, ConOut) == 64);
 static_assert(offsetof(EFI_SYSTEM_TABLE, BootServices) == 96);
 static_assert(offsetof(EFI_SYSTEM_TABLE, NumberOfTableEntries) == 104);
 static_assert(offsetof(EFI_SYSTEM_TABLE, ConfigurationTable) == 112);
