@@ -31,7 +31,8 @@ add_custom_command(
   COMMAND ${IMAGE_LLD_LINK} /nologo /subsystem:efi_application /entry:I2cCheckEntryPoint
           /nodefaultlib /machine:x64 /opt:ref /opt:icf
           /map:${CMAKE_CURRENT_BINARY_DIR}/I2cCheck.map /out:${CLIENT_FILE} ${client_objects}
-  DEPENDS ${client_objects}
+  COMMAND write_pe_checksum ${CLIENT_FILE}
+  DEPENDS ${client_objects} write_pe_checksum
   COMMENT "Client: linking I2cCheck.efi"
   VERBATIM)
 add_custom_target(client_image ALL DEPENDS ${CLIENT_FILE})
