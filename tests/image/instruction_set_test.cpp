@@ -17,7 +17,8 @@ namespace {
 bool UsesFloatingPointOrVectorState(const std::string &Line) {
   static const std::regex Instruction(R"(^\s*[0-9a-f]+:\s+(\S+)(.*)$)");
   static const std::regex Register(R"(%([xyz]mm[0-9]+|mm[0-7]|st\b|st\())");
-  static const std::regex Mnemonic(R"(^(f[a-z0-9]*|emms|femms|ldmxcsr|stmxcsr|vldmxcsr|vstmxcsr)$)");
+  static const std::regex Mnemonic(
+      R"(^(f[a-z0-9]*|emms|femms|ldmxcsr|stmxcsr|vldmxcsr|vstmxcsr)$)");
   std::smatch Match;
   if (!std::regex_match(Line, Match, Instruction)) return false;
   const std::string Name = Match[1], Operands = Match[2];
