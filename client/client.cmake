@@ -28,6 +28,7 @@ endforeach()
 set(CLIENT_FILE ${CMAKE_CURRENT_BINARY_DIR}/I2cCheck.efi)
 add_custom_command(
   OUTPUT ${CLIENT_FILE}
+  BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/I2cCheck.map
   COMMAND ${IMAGE_LLD_LINK} /nologo /subsystem:efi_application /entry:I2cCheckEntryPoint
           /nodefaultlib /machine:x64 /opt:ref /opt:icf
           /map:${CMAKE_CURRENT_BINARY_DIR}/I2cCheck.map /out:${CLIENT_FILE} ${client_objects}
