@@ -150,7 +150,10 @@ bool SimBoard::DecodeRegisterBlock(uint64_t Address, unsigned &Index, uint32_t &
 
 void SimBoard::Record(const BOARD_ACCESS &Access) {
   if (Access.Target == BOARD_ACCESS::Nothing) MissList.push_back(Access);
-  if (Tracing) AccessTrace.push_back(Access);
+  if (Tracing) {
+    AccessTrace.push_back(Access);
+    AccessTrace.back().Time = BoardClock.Now();
+  }
 }
 
 // Decodes a configuration-window address to one of the modelled functions.

@@ -27,8 +27,9 @@ struct BOARD_ACCESS {
   KIND Kind;
   unsigned Width;  // bytes: 1, 2 or 4
   uint64_t Address;
-  uint32_t Value;  // value read or written
-  TARGET Target;   // what decoded it
+  uint32_t Value;     // value read or written
+  TARGET Target;      // what decoded it
+  uint64_t Time = 0;  // board clock when it happened; not compared
   bool operator==(const BOARD_ACCESS &Other) const {
     return Kind == Other.Kind && Width == Other.Width && Address == Other.Address &&
            Value == Other.Value && Target == Other.Target;

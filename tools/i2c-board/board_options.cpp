@@ -29,6 +29,10 @@ void AddBoardOptions(CLI::App &App, BOARD_OPTIONS &Options) {
   App.add_option("--image", Options.ImageFile,
                  "run the commands on this driver image instead of the host build")
       ->option_text("FILE");
+  App.add_option("--vcd", Options.VcdFile,
+                 "write SCL and SDA of every bus the commands drove to FILE, a Value Change Dump "
+                 "(one file for a whole shell session)")
+      ->option_text("FILE");
 }
 
 void AddBusOptions(CLI::App &App, BUS_OPTIONS &Options) {

@@ -15,6 +15,7 @@ struct BOARD_OPTIONS {
   PCI_ENUMERATION Enumeration = PCI_ENUMERATION::After;
   PAGES Pages = PAGES::Low;
   std::optional<std::string> ImageFile;  // --image: run this driver image, not the host build
+  std::optional<std::string> VcdFile;    // --vcd: write the buses' signals to this file
 };
 
 // How one bus command runs: with its register accesses printed, with faults switched on.

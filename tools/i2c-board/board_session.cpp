@@ -1,5 +1,12 @@
 #include "tools/i2c-board/board_session.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "sim/board/board_controllers.h"
+#include "sim/board/vcd_writer.h"
+
 namespace {
 
 // Simulated ticks per counter read: a pass of the transfer loop moves at least one byte and
@@ -32,5 +39,28 @@ bool BOARD_SESSION::Start(std::string &Error) {
   if (Options.Enumeration == PCI_ENUMERATION::Before) CompletePciEnumeration();
   EntryStatus = Driver->Start(&ImageHandle, Firmware.SystemTable());
   if (Options.Enumeration == PCI_ENUMERATION::After) CompletePciEnumeration();
+  return true;
+}
+
+bool BOARD_SESSION::WriteVcd(const std::string &Path, std::string &Error) const {
+  std::vector<VCD_BUS> Buses;
+  for (unsigned Index = 0; Index < SimBoard::CONTROLLER_COUNT; Index++) {
+    const DwI2cControllerModel *Model = ControllerModel(*Board, Index);
+    if (Model != nullptr && !Model->Wire().Levels().empty()) {
+      Buses.push_back({"bus" + std::to_string(Index), &Model->Wire()});
+    }
+  }
+  if (Buses.empty() && ControllerModel(*Board, 0) != nullptr) {
+    Buses.push_back({"bus0", &ControllerModel(*Board, 0)->Wire()});
+  }
+  std::ofstream File(Path, std::ios::binary | std::ios::trunc);
+  if (File) {
+    ::WriteVcd(File, Buses, Board->Clock().Now());
+    File.flush();
+  }
+  if (!File) {
+    Error = std::strerror(errno);
+    return false;
+  }
   return true;
 }

@@ -21,6 +21,9 @@ class BOARD_SESSION {
   // the driver through its ImageEntryPoint and completes PCI enumeration as chosen. False with
   // Error when the image is refused (nothing of it ran).
   bool Start(std::string &Error);
+  // Writes the signals of every bus that carried anything since power-on (bus 0 when none
+  // did) to Path as a Value Change Dump. False with Error when the file cannot be written.
+  bool WriteVcd(const std::string &Path, std::string &Error) const;
 
   SimFirmware Firmware;
   std::unique_ptr<SimBoard> Board;

@@ -1,6 +1,9 @@
 #include "tools/i2c-board/bus_runner.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
+#include <vector>
 
 #include "i2c/dw_i2c_registers.h"
 #include "sim/board/board_controllers.h"
@@ -52,6 +55,47 @@ std::string RegisterName(const SimBoard &Board, const BOARD_ACCESS &Access) {
   return "";
 }
 
+// One bus event of the command, for the decoded column of the trace.
+struct TRACED_EVENT {
+  unsigned Bus;
+  BUS_EVENT Event;
+};
+
+// What went on the buses since each model's event count in Before, in time order.
+std::vector<TRACED_EVENT> NewBusEvents(const SimBoard &Board, const std::vector<size_t> &Before) {
+  std::vector<TRACED_EVENT> Found;
+  for (unsigned Index = 0; Index < Before.size(); Index++) {
+    const DwI2cControllerModel *Model = ControllerModel(Board, Index);
+    if (Model == nullptr) continue;
+    const std::vector<BUS_EVENT> &Events = Model->Wire().Events();
+    for (size_t Event = Before[Index]; Event < Events.size(); Event++) {
+      Found.push_back({Index, Events[Event]});
+    }
+  }
+  std::stable_sort(Found.begin(), Found.end(), [](const TRACED_EVENT &A, const TRACED_EVENT &B) {
+    return A.Event.Time < B.Event.Time;
+  });
+  return Found;
+}
+
+std::vector<size_t> BusEventCounts(const SimBoard &Board) {
+  std::vector<size_t> Counts(SimBoard::CONTROLLER_COUNT, 0);
+  for (unsigned Index = 0; Index < Counts.size(); Index++) {
+    if (const DwI2cControllerModel *Model = ControllerModel(Board, Index)) {
+      Counts[Index] = Model->Wire().Events().size();
+    }
+  }
+  return Counts;
+}
+
+// "    bus 0     16.565 us  S": the bus, its time since power-on, the event.
+std::string FormatTracedEvent(const TRACED_EVENT &Traced) {
+  char Text[64];
+  std::snprintf(Text, sizeof Text, "    bus %u %12.3f us  ", Traced.Bus,
+                double(Traced.Event.Time * SIM_NANOSECONDS_PER_TICK) / 1000.0);
+  return Text + FormatBusEvent(Traced.Event);
+}
+
 void SwitchFaults(SimBoard &Board, const ControllerFaults &Faults) {
   for (unsigned Index = 0; Index < SimBoard::CONTROLLER_COUNT; Index++) {
     if (DwI2cControllerModel *Model = ControllerModel(Board, Index)) Model->SetFaults(Faults);
@@ -86,11 +130,20 @@ int RunOnBus(BOARD_SESSION &Session, unsigned Bus, const BUS_OPTIONS &Options,
   SwitchFaults(Board, Faults);
   Board.ClearTrace();
   Board.SetTracing(Options.Trace);
+  const std::vector<size_t> EventsBefore = BusEventCounts(Board);
   int Status = Body(Protocol);
   std::cout.flush();
+  // Each bus event goes after the last register access at or before its time.
+  const std::vector<TRACED_EVENT> Events =
+      Options.Trace ? NewBusEvents(Board, EventsBefore) : std::vector<TRACED_EVENT>{};
+  size_t Next = 0;
   for (const BOARD_ACCESS &Access : Board.Trace()) {
+    for (; Next < Events.size() && Events[Next].Event.Time < Access.Time; Next++) {
+      std::cout << FormatTracedEvent(Events[Next]) << "\n";
+    }
     std::cout << FormatBoardAccess(Access) << RegisterName(Board, Access) << "\n";
   }
+  for (; Next < Events.size(); Next++) std::cout << FormatTracedEvent(Events[Next]) << "\n";
   Board.ClearTrace();
   Board.SetTracing(false);
   SwitchFaults(Board, {});

@@ -39,5 +39,10 @@ int main(int argc, char **argv) {
               << Error << "\n";
     return EXIT_FAILED;
   }
-  return Selected->Run({Session, Values, BusOptions, *App.get_subcommand(Selected->Name)});
+  int Status = Selected->Run({Session, Values, BusOptions, *App.get_subcommand(Selected->Name)});
+  if (BoardOptions.VcdFile && !Session.WriteVcd(*BoardOptions.VcdFile, Error)) {
+    std::cerr << "i2c-board: cannot write " << *BoardOptions.VcdFile << ": " << Error << "\n";
+    return EXIT_FAILED;
+  }
+  return Status;
 }
