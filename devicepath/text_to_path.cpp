@@ -2,11 +2,10 @@
 
 #include "devicepath/from_text/node_builder.h"
 #include "devicepath/from_text/node_parsing_table.h"
+#include "devicepath/nodes/media_nodes.h"
 #include "support/support.h"
 
 namespace {
-
-constexpr UINT8 MEDIA_FILEPATH_DP = 4;
 
 struct ERROR_ROW {
   EFI_STATUS Status;
@@ -119,10 +118,12 @@ NODE_PARSER FindParser(const CHAR16 *Name, UINTN Length) {
 
 EFI_DEVICE_PATH_PROTOCOL *BuildFilePathNode(const CHAR16 *Name, UINTN Length) {
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewSizedDeviceNode(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, 4 + 2 * (Length + 1));
+      NewSizedDeviceNode(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP,
+                         sizeof(FILEPATH_DEVICE_PATH) + sizeof(CHAR16) * (Length + 1));
   if (Node == nullptr) return nullptr;
+  UINT8 *PathName = NodeBytes(Node) + sizeof(FILEPATH_DEVICE_PATH);
   for (UINTN Index = 0; Index < Length; Index++) {
-    WriteUnaligned16(NodeField(Node, 4 + 2 * Index), (UINT16)Name[Index]);
+    WriteUnaligned16(PathName + sizeof(CHAR16) * Index, (UINT16)Name[Index]);
   }
   return Node;
 }
@@ -176,7 +177,8 @@ bool Append(PATH_BUFFER *Path, const VOID *Bytes, UINTN Length) {
 }
 
 bool AppendEnd(PATH_BUFFER *Path, UINT8 SubType) {
-  const UINT8 End[4] = {END_DEVICE_PATH_TYPE, SubType, 4, 0};
+  const UINT8 End[sizeof(EFI_DEVICE_PATH_PROTOCOL)] = {END_DEVICE_PATH_TYPE, SubType,
+                                                       sizeof(EFI_DEVICE_PATH_PROTOCOL), 0};
   return Append(Path, End, sizeof(End));
 }
 

@@ -1,8 +1,9 @@
-// The device path node header (UEFI Specification, Device Path Protocol) and unaligned
-// little-endian field access: nodes are byte-packed and may start at any address.
+// The device path node header (UEFI Specification, Device Path Protocol): nodes are
+// byte-packed and may start at any address, so their fields are read unaligned.
 #pragma once
 
 #include "include/efi_types.h"
+#include "include/unaligned_access.h"
 
 #pragma pack(push, 1)
 struct EFI_DEVICE_PATH_PROTOCOL {
@@ -26,37 +27,6 @@ inline constexpr EFI_GUID EFI_DEVICE_PATH_PROTOCOL_GUID = {
 #define END_DEVICE_PATH_TYPE 0x7F
 #define END_INSTANCE_DEVICE_PATH_SUBTYPE 0x01
 #define END_ENTIRE_DEVICE_PATH_SUBTYPE 0xFF
-
-inline UINT16 ReadUnaligned16(const VOID *Address) {
-  const UINT8 *P = (const UINT8 *)Address;
-  return (UINT16)(P[0] | (P[1] << 8));
-}
-
-inline UINT32 ReadUnaligned32(const VOID *Address) {
-  const UINT8 *P = (const UINT8 *)Address;
-  return (UINT32)P[0] | ((UINT32)P[1] << 8) | ((UINT32)P[2] << 16) | ((UINT32)P[3] << 24);
-}
-
-inline UINT64 ReadUnaligned64(const VOID *Address) {
-  const UINT8 *P = (const UINT8 *)Address;
-  return (UINT64)ReadUnaligned32(P) | ((UINT64)ReadUnaligned32(P + 4) << 32);
-}
-
-inline VOID WriteUnaligned16(VOID *Address, UINT16 Value) {
-  UINT8 *P = (UINT8 *)Address;
-  P[0] = (UINT8)Value;
-  P[1] = (UINT8)(Value >> 8);
-}
-
-inline VOID WriteUnaligned32(VOID *Address, UINT32 Value) {
-  UINT8 *P = (UINT8 *)Address;
-  for (int I = 0; I < 4; I++) P[I] = (UINT8)(Value >> (8 * I));
-}
-
-inline VOID WriteUnaligned64(VOID *Address, UINT64 Value) {
-  UINT8 *P = (UINT8 *)Address;
-  for (int I = 0; I < 8; I++) P[I] = (UINT8)(Value >> (8 * I));
-}
 
 inline UINT16 DevicePathNodeLength(const EFI_DEVICE_PATH_PROTOCOL *Node) {
   return ReadUnaligned16(Node->Length);

@@ -2,7 +2,8 @@
 // or count-only.
 #pragma once
 
-#include "include/uefi.h"
+#include "include/efi_status.h"
+#include "include/efi_types.h"
 
 // Flags word. The caller sets only PRINT_WIDE_OUTPUT, PRINT_WIDE_FORMAT and PRINT_COUNT_ONLY;
 // the other bits describe the directive being processed.

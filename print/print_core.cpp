@@ -1,4 +1,4 @@
-#include "include/efi_device_path.h"
+#include "include/unaligned_access.h"
 #include "print/print.h"
 #include "print/value_renderings.h"
 #include "support/support.h"

@@ -1,6 +1,6 @@
 #include "print/value_renderings.h"
 
-#include "include/efi_device_path.h"
+#include "include/unaligned_access.h"
 
 // Fields are read byte by byte: the GUIDs and times handed in often sit inside byte-packed
 // device path nodes.

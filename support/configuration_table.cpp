@@ -1,3 +1,4 @@
+#include "include/unaligned_access.h"
 #include "support/support.h"
 
 EFI_STATUS FindConfigurationTable(const EFI_GUID *Guid, VOID **Table) {

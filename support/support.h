@@ -4,7 +4,10 @@
 // nothing above include/ and platform/.
 #pragma once
 
-#include "include/uefi.h"
+#include "include/efi_guids.h"
+#include "include/efi_status.h"
+#include "include/efi_system_table.h"
+#include "include/efi_types.h"
 
 // The longest format the print engine and the longest parameter text the strict
 // conversions accept, in characters.

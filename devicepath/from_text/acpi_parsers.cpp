@@ -2,18 +2,10 @@
 
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/node_builder.h"
+#include "devicepath/nodes/acpi_nodes.h"
 #include "support/support.h"
 
 namespace {
-
-// ACPI node subtypes (UEFI Specification, ACPI Device Path).
-constexpr UINT8 ACPI_DP = 1;
-constexpr UINT8 ACPI_EXTENDED_DP = 2;
-constexpr UINT8 ACPI_ADR_DP = 3;
-
-// Extended ACPI node: header, HID, UID, CID, then the three strings from offset 16.
-constexpr UINTN ACPI_EXTENDED_FIXED_LENGTH = 16;
-constexpr UINTN ACPI_ADR_FIRST_LENGTH = 8;
 
 // Copies a parameter as its low bytes followed by a NUL; returns the byte after the NUL.
 UINT8 *StoreNarrowString(UINT8 *Destination, const CHAR16 *Text, UINTN Count) {
@@ -32,10 +24,11 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpi(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Hid = NextParameter(&Cursor);
   const CHAR16 *Uid = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(ACPI_DEVICE_PATH, ACPI_DP, 12);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  WriteUnaligned32(NodeField(Node, 4), TextToEisaId(Hid));
-  WriteUnaligned32(NodeField(Node, 8), (UINT32)TextToUintn(Uid));
+  NODE_WRITE(Node, ACPI_HID_DEVICE_PATH, HID, TextToEisaId(Hid));
+  NODE_WRITE(Node, ACPI_HID_DEVICE_PATH, UID, TextToUintn(Uid));
   return Node;
 }
 
@@ -74,15 +67,15 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiEx(CHAR16 *ParameterText) {
   const UINTN HidLength = ParameterTextLength(HidString);
   const UINTN CidLength = ParameterTextLength(CidString);
   const UINTN UidLength = ParameterTextLength(UidString);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewSizedDeviceNode(ACPI_DEVICE_PATH, ACPI_EXTENDED_DP,
-                         ACPI_EXTENDED_FIXED_LENGTH + 3 + HidLength + CidLength + UidLength);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(
+      ACPI_DEVICE_PATH, ACPI_EXTENDED_DP,
+      sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 3 + HidLength + CidLength + UidLength);
   if (Node == nullptr) return nullptr;
-  WriteUnaligned32(NodeField(Node, 4), TextToEisaId(Hid));
-  WriteUnaligned32(NodeField(Node, 8), (UINT32)TextToUintn(Uid));
-  WriteUnaligned32(NodeField(Node, 12), TextToEisaId(Cid));
+  NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, HID, TextToEisaId(Hid));
+  NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, UID, TextToUintn(Uid));
+  NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, CID, TextToEisaId(Cid));
   // The node keeps the strings in the order HID, UID, CID.
-  UINT8 *Strings = NodeField(Node, ACPI_EXTENDED_FIXED_LENGTH);
+  UINT8 *Strings = NodeBytes(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH);
   Strings = StoreNarrowString(Strings, HidString, HidLength);
   Strings = StoreNarrowString(Strings, UidString, UidLength);
   StoreNarrowString(Strings, CidString, CidLength);
@@ -95,21 +88,21 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiExp(CHAR16 *ParameterText) {
   const CHAR16 *Cid = NextParameter(&Cursor);
   const CHAR16 *UidString = NextParameter(&Cursor);
   const UINTN UidLength = ParameterTextLength(UidString);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(ACPI_DEVICE_PATH, ACPI_EXTENDED_DP,
-                                                      ACPI_EXTENDED_FIXED_LENGTH + 3 + UidLength);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(
+      ACPI_DEVICE_PATH, ACPI_EXTENDED_DP, sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 3 + UidLength);
   if (Node == nullptr) return nullptr;
-  WriteUnaligned32(NodeField(Node, 4), TextToEisaId(Hid));
+  NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, HID, TextToEisaId(Hid));
   const UINT32 CidValue = (Cid[0] == 0 || Cid[0] == u'0') ? 0 : TextToEisaId(Cid);
-  WriteUnaligned32(NodeField(Node, 12), CidValue);
+  NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, CID, CidValue);
   // Empty HID string, the UID string, empty CID string; the zero fill supplies the NULs.
-  UINT8 *Strings = NodeField(Node, ACPI_EXTENDED_FIXED_LENGTH + 1);
+  UINT8 *Strings = NodeBytes(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 1;
   StoreNarrowString(Strings, UidString, UidLength);
   return Node;
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiAdr(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(ACPI_DEVICE_PATH, ACPI_ADR_DP, ACPI_ADR_FIRST_LENGTH);
+      NewDeviceNode(ACPI_DEVICE_PATH, ACPI_ADR_DP, sizeof(ACPI_ADR_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   CHAR16 *Cursor = ParameterText;
   for (UINTN Index = 0;; Index++) {
@@ -117,7 +110,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiAdr(CHAR16 *ParameterText) {
     if (Address[0] == 0) break;
     if (Index > 0) {
       const UINTN Length = DevicePathNodeLength(Node);
-      const UINTN NewLength = Length + 4;
+      const UINTN NewLength = Length + sizeof(UINT32);
       // One address more than the 16-bit Length can hold is refused, not dropped.
       auto *Grown = NewLength > DEVICE_NODE_LENGTH_LIMIT
                         ? nullptr
@@ -129,7 +122,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiAdr(CHAR16 *ParameterText) {
       Node = Grown;
       WriteUnaligned16(Node->Length, (UINT16)NewLength);
     }
-    WriteUnaligned32(NodeField(Node, 4 + 4 * Index), (UINT32)TextToUintn(Address));
+    WriteUnaligned32(NODE_FIELD_ADDRESS(Node, ACPI_ADR_DEVICE_PATH, ADR) + sizeof(UINT32) * Index,
+                     (UINT32)TextToUintn(Address));
   }
   return Node;
 }

@@ -2,18 +2,7 @@
 
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/node_builder.h"
-
-namespace {
-
-// Hardware node subtypes (UEFI Specification, Hardware Device Path).
-constexpr UINT8 HW_PCI_DP = 1;
-constexpr UINT8 HW_PCCARD_DP = 2;
-constexpr UINT8 HW_MEMMAP_DP = 3;
-constexpr UINT8 HW_VENDOR_DP = 4;
-constexpr UINT8 HW_CONTROLLER_DP = 5;
-constexpr UINT8 HW_BMC_DP = 6;
-
-}  // namespace
+#include "devicepath/nodes/hardware_nodes.h"
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePath(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
@@ -29,20 +18,21 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePci(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Device = NextParameter(&Cursor);
   const CHAR16 *Function = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(HARDWARE_DEVICE_PATH, HW_PCI_DP, 6);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(HARDWARE_DEVICE_PATH, HW_PCI_DP, sizeof(PCI_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  // The text names the device first; the node stores the function first.
-  *NodeField(Node, 4) = (UINT8)TextToUintn(Function);
-  *NodeField(Node, 5) = (UINT8)TextToUintn(Device);
+  NODE_WRITE(Node, PCI_DEVICE_PATH, Function, TextToUintn(Function));
+  NODE_WRITE(Node, PCI_DEVICE_PATH, Device, TextToUintn(Device));
   return Node;
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePcCard(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Function = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(HARDWARE_DEVICE_PATH, HW_PCCARD_DP, 5);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(HARDWARE_DEVICE_PATH, HW_PCCARD_DP, sizeof(PCCARD_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  *NodeField(Node, 4) = (UINT8)TextToUintn(Function);
+  NODE_WRITE(Node, PCCARD_DEVICE_PATH, FunctionNumber, TextToUintn(Function));
   return Node;
 }
 
@@ -51,11 +41,12 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMemoryMapped(CHAR16 *ParameterText) {
   const CHAR16 *MemoryType = NextParameter(&Cursor);
   const CHAR16 *Start = NextParameter(&Cursor);
   const CHAR16 *End = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(HARDWARE_DEVICE_PATH, HW_MEMMAP_DP, 24);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(HARDWARE_DEVICE_PATH, HW_MEMMAP_DP, sizeof(MEMMAP_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  WriteUnaligned32(NodeField(Node, 4), (UINT32)TextToUintn(MemoryType));
-  WriteUnaligned64(NodeField(Node, 8), TextToUint64Value(Start));
-  WriteUnaligned64(NodeField(Node, 16), TextToUint64Value(End));
+  NODE_WRITE(Node, MEMMAP_DEVICE_PATH, MemoryType, TextToUintn(MemoryType));
+  NODE_WRITE(Node, MEMMAP_DEVICE_PATH, StartingAddress, TextToUint64Value(Start));
+  NODE_WRITE(Node, MEMMAP_DEVICE_PATH, EndingAddress, TextToUint64Value(End));
   return Node;
 }
 
@@ -66,9 +57,10 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVenHw(CHAR16 *ParameterText) {
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseCtrl(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Controller = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(HARDWARE_DEVICE_PATH, HW_CONTROLLER_DP, 8);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(HARDWARE_DEVICE_PATH, HW_CONTROLLER_DP, sizeof(CONTROLLER_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  WriteUnaligned32(NodeField(Node, 4), (UINT32)TextToUintn(Controller));
+  NODE_WRITE(Node, CONTROLLER_DEVICE_PATH, ControllerNumber, TextToUintn(Controller));
   return Node;
 }
 
@@ -76,10 +68,11 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBMC(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *InterfaceType = NextParameter(&Cursor);
   const CHAR16 *BaseAddress = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(HARDWARE_DEVICE_PATH, HW_BMC_DP, 13);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(HARDWARE_DEVICE_PATH, HW_BMC_DP, sizeof(BMC_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  *NodeField(Node, 4) = (UINT8)TextToUintn(InterfaceType);
+  NODE_WRITE(Node, BMC_DEVICE_PATH, InterfaceType, TextToUintn(InterfaceType));
   // Always hexadecimal, prefix or not.
-  WriteUnaligned64(NodeField(Node, 5), HexTextToUint64(BaseAddress));
+  NODE_WRITE(Node, BMC_DEVICE_PATH, BaseAddress, HexTextToUint64(BaseAddress));
   return Node;
 }

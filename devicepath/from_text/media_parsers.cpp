@@ -4,42 +4,21 @@
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/node_builder.h"
+#include "devicepath/nodes/media_nodes.h"
 
 namespace {
-
-// Media node subtypes (UEFI Specification, Media Device Path).
-constexpr UINT8 MEDIA_HARDDRIVE_DP = 1;
-constexpr UINT8 MEDIA_CDROM_DP = 2;
-constexpr UINT8 MEDIA_VENDOR_DP = 3;
-constexpr UINT8 MEDIA_PROTOCOL_DP = 5;
-constexpr UINT8 MEDIA_PIWG_FW_FILE_DP = 6;
-constexpr UINT8 MEDIA_PIWG_FW_VOL_DP = 7;
-constexpr UINT8 MEDIA_RELATIVE_OFFSET_RANGE_DP = 8;
-constexpr UINT8 MEDIA_RAM_DISK_DP = 9;
-constexpr UINT8 BBS_BBS_DP = 1;
-
-constexpr UINT8 MBR_TYPE_PCAT = 1;
-constexpr UINT8 MBR_TYPE_EFI_PARTITION_TABLE_HEADER = 2;
-constexpr UINT8 SIGNATURE_TYPE_MBR = 1;
-constexpr UINT8 SIGNATURE_TYPE_GUID = 2;
 
 constexpr PARAMETER_WORD BbsDeviceWords[] = {
     {u"Floppy", 1}, {u"HD", 2}, {u"CDROM", 3}, {u"PCMCIA", 4}, {u"USB", 5}, {u"Network", 6},
 };
 
-VOID WriteGuid(UINT8 *Field, const EFI_GUID &Guid) {
-  WriteUnaligned32(Field, Guid.Data1);
-  WriteUnaligned16(Field + 4, Guid.Data2);
-  WriteUnaligned16(Field + 6, Guid.Data3);
-  for (UINTN Index = 0; Index < 8; Index++) Field[8 + Index] = Guid.Data4[Index];
-}
-
 EFI_DEVICE_PATH_PROTOCOL *ParseGuidNode(CHAR16 *ParameterText, UINT8 SubType) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *GuidText = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MEDIA_DEVICE_PATH, SubType, 20);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MEDIA_DEVICE_PATH, SubType, sizeof(MEDIA_PROTOCOL_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  TextToGuidField(GuidText, NodeField(Node, 4));
+  TextToGuidField(GuidText, NODE_FIELD_ADDRESS(Node, MEDIA_PROTOCOL_DEVICE_PATH, Protocol));
   return Node;
 }
 
@@ -50,16 +29,18 @@ EFI_DEVICE_PATH_PROTOCOL *ParseRamDiskNode(CHAR16 *ParameterText, const EFI_GUID
   const CHAR16 *End = NextParameter(&Cursor);
   const CHAR16 *Instance = NextParameter(&Cursor);
   const CHAR16 *DiskTypeText = DiskType == nullptr ? NextParameter(&Cursor) : nullptr;
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_RAM_DISK_DP, 38);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_RAM_DISK_DP, sizeof(MEDIA_RAM_DISK_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  WriteUnaligned64(NodeField(Node, 4), TextToUint64Value(Start));
-  WriteUnaligned64(NodeField(Node, 12), TextToUint64Value(End));
+  NODE_WRITE(Node, MEDIA_RAM_DISK_DEVICE_PATH, StartingAddress, TextToUint64Value(Start));
+  NODE_WRITE(Node, MEDIA_RAM_DISK_DEVICE_PATH, EndingAddress, TextToUint64Value(End));
+  UINT8 *TypeGuid = NODE_FIELD_ADDRESS(Node, MEDIA_RAM_DISK_DEVICE_PATH, TypeGuid);
   if (DiskType != nullptr) {
-    WriteGuid(NodeField(Node, 20), *DiskType);
+    WriteGuidBytes(TypeGuid, *DiskType);
   } else {
-    TextToGuidField(DiskTypeText, NodeField(Node, 20));
+    TextToGuidField(DiskTypeText, TypeGuid);
   }
-  WriteUnaligned16(NodeField(Node, 36), (UINT16)TextToUintn(Instance));
+  NODE_WRITE(Node, MEDIA_RAM_DISK_DEVICE_PATH, Instance, TextToUintn(Instance));
   return Node;
 }
 
@@ -76,21 +57,23 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseHD(CHAR16 *ParameterText) {
   const CHAR16 *Signature = NextParameter(&Cursor);
   const CHAR16 *Start = NextParameter(&Cursor);
   const CHAR16 *Size = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP, 42);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP, sizeof(HARDDRIVE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  WriteUnaligned32(NodeField(Node, 4), (UINT32)TextToUintn(Partition));
-  WriteUnaligned64(NodeField(Node, 8), TextToUint64Value(Start));
-  WriteUnaligned64(NodeField(Node, 16), TextToUint64Value(Size));
+  NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, PartitionNumber, TextToUintn(Partition));
+  NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, PartitionStart, TextToUint64Value(Start));
+  NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, PartitionSize, TextToUint64Value(Size));
+  UINT8 *SignatureField = NODE_FIELD_ADDRESS(Node, HARDDRIVE_DEVICE_PATH, Signature);
   if (ParameterIs(Format, u"MBR")) {
-    *NodeField(Node, 40) = MBR_TYPE_PCAT;
-    *NodeField(Node, 41) = SIGNATURE_TYPE_MBR;
-    WriteUnaligned32(NodeField(Node, 24), (UINT32)TextToUintn(Signature));
+    NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, MBRType, MBR_TYPE_PCAT);
+    NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, SignatureType, SIGNATURE_TYPE_MBR);
+    WriteUnaligned32(SignatureField, (UINT32)TextToUintn(Signature));
   } else if (ParameterIs(Format, u"GPT")) {
-    *NodeField(Node, 40) = MBR_TYPE_EFI_PARTITION_TABLE_HEADER;
-    *NodeField(Node, 41) = SIGNATURE_TYPE_GUID;
-    TextToGuidField(Signature, NodeField(Node, 24));
+    NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, MBRType, MBR_TYPE_EFI_PARTITION_TABLE_HEADER);
+    NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, SignatureType, SIGNATURE_TYPE_GUID);
+    TextToGuidField(Signature, SignatureField);
   } else {
-    *NodeField(Node, 41) = (UINT8)TextToUintn(Format);
+    NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, SignatureType, TextToUintn(Format));
   }
   return Node;
 }
@@ -100,11 +83,12 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseCDROM(CHAR16 *ParameterText) {
   const CHAR16 *BootEntry = NextParameter(&Cursor);
   const CHAR16 *Start = NextParameter(&Cursor);
   const CHAR16 *Size = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_CDROM_DP, 24);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_CDROM_DP, sizeof(CDROM_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  WriteUnaligned32(NodeField(Node, 4), (UINT32)TextToUintn(BootEntry));
-  WriteUnaligned64(NodeField(Node, 8), TextToUint64Value(Start));
-  WriteUnaligned64(NodeField(Node, 16), TextToUint64Value(Size));
+  NODE_WRITE(Node, CDROM_DEVICE_PATH, BootEntry, TextToUintn(BootEntry));
+  NODE_WRITE(Node, CDROM_DEVICE_PATH, PartitionStart, TextToUint64Value(Start));
+  NODE_WRITE(Node, CDROM_DEVICE_PATH, PartitionSize, TextToUint64Value(Size));
   return Node;
 }
 
@@ -128,11 +112,12 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseOffset(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Start = NextParameter(&Cursor);
   const CHAR16 *End = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_RELATIVE_OFFSET_RANGE_DP, 24);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_RELATIVE_OFFSET_RANGE_DP,
+                                                 sizeof(MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  WriteUnaligned64(NodeField(Node, 8), TextToUint64Value(Start));
-  WriteUnaligned64(NodeField(Node, 16), TextToUint64Value(End));
+  NODE_WRITE(Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, StartingOffset,
+             TextToUint64Value(Start));
+  NODE_WRITE(Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, EndingOffset, TextToUint64Value(End));
   return Node;
 }
 
@@ -167,13 +152,13 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBBS(CHAR16 *ParameterText) {
   const CHAR16 *StatusFlag = NextParameter(&Cursor);
   const UINTN DescriptionLength = ParameterTextLength(Description);
   // A description too long for the 16-bit Length is refused rather than cut.
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewSizedDeviceNode(BBS_DEVICE_PATH, BBS_BBS_DP, 9 + DescriptionLength);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(
+      BBS_DEVICE_PATH, BBS_BBS_DP, sizeof(BBS_BBS_DEVICE_PATH) + 1 + DescriptionLength);
   if (Node == nullptr) return nullptr;
   UINTN Type;
   if (!FindParameterWord(BbsDeviceWords, DeviceType, &Type)) Type = TextToUintn(DeviceType);
-  WriteUnaligned16(NodeField(Node, 4), (UINT16)Type);
-  WriteUnaligned16(NodeField(Node, 6), (UINT16)TextToUintn(StatusFlag));
-  CopyLowBytes(NodeField(Node, 8), Description, DescriptionLength);
+  NODE_WRITE(Node, BBS_BBS_DEVICE_PATH, DeviceType, Type);
+  NODE_WRITE(Node, BBS_BBS_DEVICE_PATH, StatusFlag, TextToUintn(StatusFlag));
+  CopyLowBytes(NodeBytes(Node) + sizeof(BBS_BBS_DEVICE_PATH), Description, DescriptionLength);
   return Node;
 }

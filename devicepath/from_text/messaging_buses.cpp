@@ -4,6 +4,7 @@
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
 #include "devicepath/from_text/node_builder.h"
+#include "devicepath/nodes/messaging_nodes.h"
 #include "support/support.h"
 
 namespace {
@@ -17,23 +18,28 @@ UINTN WordOrNumber(const PARAMETER_WORD (&Words)[2], const CHAR16 *Parameter) {
 }
 
 // "Fibre" and "FibreEx" share a layout; the extended node stores its numbers byte-reversed.
+static_assert(sizeof(FIBRECHANNEL_DEVICE_PATH) == sizeof(FIBRECHANNELEX_DEVICE_PATH) &&
+              offsetof(FIBRECHANNEL_DEVICE_PATH, WWN) ==
+                  offsetof(FIBRECHANNELEX_DEVICE_PATH, WWN) &&
+              offsetof(FIBRECHANNEL_DEVICE_PATH, Lun) == offsetof(FIBRECHANNELEX_DEVICE_PATH, Lun));
+
 EFI_DEVICE_PATH_PROTOCOL *ParseFibreNode(CHAR16 *ParameterText, UINT8 SubType, BOOLEAN Reversed) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *WorldWideName = NextParameter(&Cursor);
   const CHAR16 *Lun = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, SubType, 24);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, SubType, sizeof(FIBRECHANNEL_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
   UINT64 Name = 0;
   UINT64 Unit = 0;
   TextToUint64(WorldWideName, &Name);
   TextToUint64(Lun, &Unit);
   if (Reversed) {
-    WriteReversed64(Bytes + 8, Name);
-    WriteReversed64(Bytes + 16, Unit);
+    WriteReversed64(NODE_FIELD_ADDRESS(Node, FIBRECHANNELEX_DEVICE_PATH, WWN), Name);
+    WriteReversed64(NODE_FIELD_ADDRESS(Node, FIBRECHANNELEX_DEVICE_PATH, Lun), Unit);
   } else {
-    WriteUnaligned64(Bytes + 8, Name);
-    WriteUnaligned64(Bytes + 16, Unit);
+    NODE_WRITE(Node, FIBRECHANNEL_DEVICE_PATH, WWN, Name);
+    NODE_WRITE(Node, FIBRECHANNEL_DEVICE_PATH, Lun, Unit);
   }
   return Node;
 }
@@ -45,13 +51,15 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMsg(CHAR16 *ParameterText) {
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAta(CHAR16 *ParameterText) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 1, 8);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_ATAPI_DP, sizeof(ATAPI_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
   CHAR16 *Cursor = ParameterText;
-  Bytes[4] = (UINT8)WordOrNumber(AtaControllerWords, NextParameter(&Cursor));
-  Bytes[5] = (UINT8)WordOrNumber(AtaDriveWords, NextParameter(&Cursor));
-  WriteUnaligned16(Bytes + 6, (UINT16)TextToUintn(NextParameter(&Cursor)));
+  NODE_WRITE(Node, ATAPI_DEVICE_PATH, PrimarySecondary,
+             WordOrNumber(AtaControllerWords, NextParameter(&Cursor)));
+  NODE_WRITE(Node, ATAPI_DEVICE_PATH, SlaveMaster,
+             WordOrNumber(AtaDriveWords, NextParameter(&Cursor)));
+  NODE_WRITE(Node, ATAPI_DEVICE_PATH, Lun, TextToUintn(NextParameter(&Cursor)));
   return Node;
 }
 
@@ -59,28 +67,29 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseScsi(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Target = NextParameter(&Cursor);
   const CHAR16 *Lun = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 2, 8);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_SCSI_DP, sizeof(SCSI_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned16(Bytes + 4, (UINT16)TextToUintn(Target));
-  WriteUnaligned16(Bytes + 6, (UINT16)TextToUintn(Lun));
+  NODE_WRITE(Node, SCSI_DEVICE_PATH, Pun, TextToUintn(Target));
+  NODE_WRITE(Node, SCSI_DEVICE_PATH, Lun, TextToUintn(Lun));
   return Node;
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseFibre(CHAR16 *ParameterText) {
-  return ParseFibreNode(ParameterText, 3, FALSE);
+  return ParseFibreNode(ParameterText, MSG_FIBRECHANNEL_DP, FALSE);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseFibreEx(CHAR16 *ParameterText) {
-  return ParseFibreNode(ParameterText, 21, TRUE);
+  return ParseFibreNode(ParameterText, MSG_FIBRECHANNELEX_DP, TRUE);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseI1394(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Guid = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 4, 16);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_1394_DP, sizeof(F1394_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  WriteUnaligned64((UINT8 *)Node + 8, HexTextToUint64(Guid));
+  NODE_WRITE(Node, F1394_DEVICE_PATH, Guid, HexTextToUint64(Guid));
   return Node;
 }
 
@@ -88,20 +97,21 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUSB(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *ParentPort = NextParameter(&Cursor);
   const CHAR16 *Interface = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 5, 6);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_USB_DP, sizeof(USB_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  Bytes[4] = (UINT8)TextToUintn(ParentPort);
-  Bytes[5] = (UINT8)TextToUintn(Interface);
+  NODE_WRITE(Node, USB_DEVICE_PATH, ParentPortNumber, TextToUintn(ParentPort));
+  NODE_WRITE(Node, USB_DEVICE_PATH, InterfaceNumber, TextToUintn(Interface));
   return Node;
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseI2O(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Target = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 6, 8);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_I2O_DP, sizeof(I2O_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  WriteUnaligned32((UINT8 *)Node + 4, (UINT32)TextToUintn(Target));
+  NODE_WRITE(Node, I2O_DEVICE_PATH, Tid, TextToUintn(Target));
   return Node;
 }
 
@@ -112,26 +122,24 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseInfiniband(CHAR16 *ParameterText) {
   const CHAR16 *ServiceId = NextParameter(&Cursor);
   const CHAR16 *TargetPortId = NextParameter(&Cursor);
   const CHAR16 *DeviceId = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 9, 48);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_INFINIBAND_DP, sizeof(INFINIBAND_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned32(Bytes + 4, (UINT32)TextToUintn(Flags));
-  TextToGuidField(PortGid, Bytes + 8);
-  const CHAR16 *Numbers[] = {ServiceId, TargetPortId, DeviceId};
-  for (UINTN Index = 0; Index < 3; Index++) {
-    UINT64 Value = 0;
-    TextToUint64(Numbers[Index], &Value);
-    WriteUnaligned64(Bytes + 24 + 8 * Index, Value);
-  }
+  NODE_WRITE(Node, INFINIBAND_DEVICE_PATH, ResourceFlags, TextToUintn(Flags));
+  TextToGuidField(PortGid, NODE_FIELD_ADDRESS(Node, INFINIBAND_DEVICE_PATH, PortGid));
+  NODE_WRITE(Node, INFINIBAND_DEVICE_PATH, ServiceId, TextToUint64Value(ServiceId));
+  NODE_WRITE(Node, INFINIBAND_DEVICE_PATH, TargetPortId, TextToUint64Value(TargetPortId));
+  NODE_WRITE(Node, INFINIBAND_DEVICE_PATH, DeviceId, TextToUint64Value(DeviceId));
   return Node;
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUnit(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Lun = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 17, 5);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_DEVICE_LOGICAL_UNIT_DP,
+                                                 sizeof(DEVICE_LOGICAL_UNIT_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  ((UINT8 *)Node)[4] = (UINT8)TextToUintn(Lun);
+  NODE_WRITE(Node, DEVICE_LOGICAL_UNIT_DEVICE_PATH, Lun, TextToUintn(Lun));
   return Node;
 }
 
@@ -140,14 +148,14 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSata(CHAR16 *ParameterText) {
   const CHAR16 *HbaPort = NextParameter(&Cursor);
   const CHAR16 *MultiplierPort = NextParameter(&Cursor);
   const CHAR16 *Lun = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 18, 10);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_SATA_DP, sizeof(SATA_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned16(Bytes + 4, (UINT16)TextToUintn(HbaPort));
+  NODE_WRITE(Node, SATA_DEVICE_PATH, HBAPortNumber, TextToUintn(HbaPort));
   // An absent port-multiplier port means the device is attached directly.
-  WriteUnaligned16(Bytes + 6, ParameterIsEmpty(MultiplierPort)
-                                  ? (UINT16)0xFFFF
-                                  : (UINT16)TextToUintn(MultiplierPort));
-  WriteUnaligned16(Bytes + 8, (UINT16)TextToUintn(Lun));
+  NODE_WRITE(
+      Node, SATA_DEVICE_PATH, PortMultiplierPortNumber,
+      ParameterIsEmpty(MultiplierPort) ? (UINT16)0xFFFF : (UINT16)TextToUintn(MultiplierPort));
+  NODE_WRITE(Node, SATA_DEVICE_PATH, Lun, TextToUintn(Lun));
   return Node;
 }

@@ -3,29 +3,18 @@
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
 #include "devicepath/from_text/node_builder.h"
+#include "devicepath/nodes/network_nodes.h"
 #include "support/support.h"
 
 namespace {
 
-#define MSG_MAC_ADDR_DP 11
-#define MSG_IPv4_DP 12
-#define MSG_IPv6_DP 13
-#define MSG_ISCSI_DP 19
-#define MSG_VLAN_DP 20
-#define MSG_URI_DP 24
-#define MSG_DNS_DP 31
-
 // The most servers a Dns node and the most characters a Uri node can hold.
-#define DNS_SERVER_LIMIT ((DEVICE_NODE_LENGTH_LIMIT - 5) / 16)
-#define URI_LENGTH_LIMIT (DEVICE_NODE_LENGTH_LIMIT - 4)
+constexpr UINTN DNS_SERVER_LIMIT =
+    (DEVICE_NODE_LENGTH_LIMIT - sizeof(DNS_DEVICE_PATH)) / DNS_SERVER_ADDRESS_SIZE;
+constexpr UINTN URI_LENGTH_LIMIT = DEVICE_NODE_LENGTH_LIMIT - sizeof(URI_DEVICE_PATH);
 
-// iSCSI login options (UEFI Specification, iSCSI device path).
-#define ISCSI_HEADER_DIGEST_CRC32C 0x0002
-#define ISCSI_DATA_DIGEST_CRC32C 0x0008
-#define ISCSI_AUTHENTICATION_NONE 0x0800
-#define ISCSI_AUTHENTICATION_CHAP_UNI 0x1000
-
-constexpr PARAMETER_WORD NetworkProtocolWords[] = {{u"UDP", 17}, {u"TCP", 6}};
+constexpr PARAMETER_WORD NetworkProtocolWords[] = {{u"UDP", IP_PROTOCOL_UDP},
+                                                   {u"TCP", IP_PROTOCOL_TCP}};
 constexpr PARAMETER_WORD Ipv6OriginWords[] = {{u"Static", 0}, {u"StatelessAutoConfigure", 1}};
 constexpr PARAMETER_WORD IscsiAuthenticationWords[] = {
     {u"None", ISCSI_AUTHENTICATION_NONE}, {u"CHAP_UNI", ISCSI_AUTHENTICATION_CHAP_UNI}};
@@ -63,13 +52,17 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMAC(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Address = NextParameter(&Cursor);
   const CHAR16 *InterfaceType = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP, 37);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP, sizeof(MAC_ADDR_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  Bytes[36] = (UINT8)TextToUintn(InterfaceType);
+  NODE_WRITE(Node, MAC_ADDR_DEVICE_PATH, IfType, TextToUintn(InterfaceType));
   // Interface types 0 and 1 (Ethernet) carry a 6-byte address, the others the whole field.
-  const UINTN Digits = Bytes[36] <= 1 ? 12 : 64;
-  HexTextToBytes(Address, Digits, Bytes + 4, 32);
+  const UINTN AddressBytes = NODE_READ(Node, MAC_ADDR_DEVICE_PATH, IfType) <= 1
+                                 ? ETHERNET_ADDRESS_SIZE
+                                 : sizeof(MAC_ADDR_DEVICE_PATH::MacAddress);
+  HexTextToBytes(Address, 2 * AddressBytes,
+                 NODE_FIELD_ADDRESS(Node, MAC_ADDR_DEVICE_PATH, MacAddress),
+                 sizeof(MAC_ADDR_DEVICE_PATH::MacAddress));
   return Node;
 }
 
@@ -81,16 +74,16 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseIPv4(CHAR16 *ParameterText) {
   const CHAR16 *Local = NextParameter(&Cursor);
   const CHAR16 *Gateway = NextParameter(&Cursor);
   const CHAR16 *SubnetMask = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_IPv4_DP, 27);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_IPv4_DP, sizeof(IPv4_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  TextToIpv4Address(Local, Bytes + 4);
-  TextToIpv4Address(Remote, Bytes + 8);
-  WriteUnaligned16(Bytes + 16, (UINT16)TextToNetworkProtocol(Protocol));
-  Bytes[18] = ParameterIs(Origin, u"Static") ? 1 : 0;
+  TextToIpv4Address(Local, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, LocalIpAddress));
+  TextToIpv4Address(Remote, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, RemoteIpAddress));
+  NODE_WRITE(Node, IPv4_DEVICE_PATH, Protocol, TextToNetworkProtocol(Protocol));
+  NODE_WRITE(Node, IPv4_DEVICE_PATH, StaticIpAddress, ParameterIs(Origin, u"Static") ? 1 : 0);
   if (!ParameterIsEmpty(Gateway) && !ParameterIsEmpty(SubnetMask)) {
-    TextToIpv4Address(Gateway, Bytes + 19);
-    TextToIpv4Address(SubnetMask, Bytes + 23);
+    TextToIpv4Address(Gateway, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, GatewayIpAddress));
+    TextToIpv4Address(SubnetMask, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, SubnetMask));
   }
   return Node;
 }
@@ -103,18 +96,18 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseIPv6(CHAR16 *ParameterText) {
   const CHAR16 *Local = NextParameter(&Cursor);
   const CHAR16 *PrefixLength = NextParameter(&Cursor);
   const CHAR16 *Gateway = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_IPv6_DP, 60);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_IPv6_DP, sizeof(IPv6_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  TextToIpv6Address(Local, Bytes + 4);
-  TextToIpv6Address(Remote, Bytes + 20);
-  WriteUnaligned16(Bytes + 40, (UINT16)TextToNetworkProtocol(Protocol));
+  TextToIpv6Address(Local, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, LocalIpAddress));
+  TextToIpv6Address(Remote, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, RemoteIpAddress));
+  NODE_WRITE(Node, IPv6_DEVICE_PATH, Protocol, TextToNetworkProtocol(Protocol));
   UINTN OriginValue = 2;
   FindParameterWord(Ipv6OriginWords, Origin, &OriginValue);
-  Bytes[42] = (UINT8)OriginValue;
+  NODE_WRITE(Node, IPv6_DEVICE_PATH, IpAddressOrigin, OriginValue);
   if (!ParameterIsEmpty(PrefixLength) && !ParameterIsEmpty(Gateway)) {
-    Bytes[43] = (UINT8)TextToUintn(PrefixLength);
-    TextToIpv6Address(Gateway, Bytes + 44);
+    NODE_WRITE(Node, IPv6_DEVICE_PATH, PrefixLength, TextToUintn(PrefixLength));
+    TextToIpv6Address(Gateway, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, GatewayIpAddress));
   }
   return Node;
 }
@@ -131,15 +124,14 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseiSCSI(CHAR16 *ParameterText) {
 
   // A target name longer than the node's Length can count is refused, not cut.
   const UINTN NameLength = ParameterTextLength(TargetName);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewSizedDeviceNode(MESSAGING_DEVICE_PATH, MSG_ISCSI_DP, 19 + NameLength);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(MESSAGING_DEVICE_PATH, MSG_ISCSI_DP,
+                                                      sizeof(ISCSI_DEVICE_PATH) + NameLength + 1);
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  CopyLowBytes(Bytes + 18, TargetName, NameLength);
-  WriteUnaligned16(Bytes + 16, (UINT16)TextToUintn(PortalGroupTag));
+  CopyLowBytes(NodeBytes(Node) + sizeof(ISCSI_DEVICE_PATH), TargetName, NameLength);
+  NODE_WRITE(Node, ISCSI_DEVICE_PATH, TargetPortalGroupTag, TextToUintn(PortalGroupTag));
   UINT64 LunValue = 0;
   TextToUint64(Lun, &LunValue);
-  WriteReversed64(Bytes + 8, LunValue);
+  WriteReversed64(NODE_FIELD_ADDRESS(Node, ISCSI_DEVICE_PATH, Lun), LunValue);
 
   UINTN Options = 0;
   if (ParameterIs(HeaderDigest, u"CRC32C")) Options |= ISCSI_HEADER_DIGEST_CRC32C;
@@ -147,18 +139,19 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseiSCSI(CHAR16 *ParameterText) {
   UINTN AuthenticationOption = 0;
   FindParameterWord(IscsiAuthenticationWords, Authentication, &AuthenticationOption);
   Options |= AuthenticationOption;
-  WriteUnaligned16(Bytes + 6, (UINT16)Options);
+  NODE_WRITE(Node, ISCSI_DEVICE_PATH, LoginOption, Options);
   const BOOLEAN Tcp = ParameterIsEmpty(Protocol) || ParameterIs(Protocol, u"TCP");
-  WriteUnaligned16(Bytes + 4, Tcp ? 0 : 1);
+  NODE_WRITE(Node, ISCSI_DEVICE_PATH, NetworkProtocol, Tcp ? 0 : 1);
   return Node;
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVlan(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *VlanId = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_VLAN_DP, 6);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_VLAN_DP, sizeof(VLAN_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  WriteUnaligned16((UINT8 *)Node + 4, (UINT16)TextToUintn(VlanId));
+  NODE_WRITE(Node, VLAN_DEVICE_PATH, VlanId, TextToUintn(VlanId));
   return Node;
 }
 
@@ -167,23 +160,23 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseDns(CHAR16 *ParameterText) {
   const UINTN Count = CountParameters(ParameterText, DNS_SERVER_LIMIT);
   if (Count == 0) return nullptr;
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_DNS_DP, (UINT16)(5 + 16 * Count));
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_DNS_DP,
+                    (UINT16)(sizeof(DNS_DEVICE_PATH) + DNS_SERVER_ADDRESS_SIZE * Count));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
 
   // The first separator in the text decides the family of every address.
   for (const CHAR16 *Position = ParameterText; *Position != 0; Position++) {
     if (*Position == u'.') break;
     if (*Position == u':') {
-      Bytes[4] = 1;
+      NODE_WRITE(Node, DNS_DEVICE_PATH, IsIPv6, 1);
       break;
     }
   }
   CHAR16 *Cursor = ParameterText;
   for (UINTN Index = 0; Index < Count; Index++) {
     const CHAR16 *Server = NextParameter(&Cursor);
-    UINT8 *Slot = Bytes + 5 + 16 * Index;
-    if (Bytes[4] == 0) {
+    UINT8 *Slot = NodeBytes(Node) + sizeof(DNS_DEVICE_PATH) + DNS_SERVER_ADDRESS_SIZE * Index;
+    if (NODE_READ(Node, DNS_DEVICE_PATH, IsIPv6) == 0) {
       TextToIpv4Address(Server, Slot);
     } else {
       TextToIpv6Address(Server, Slot);
@@ -197,8 +190,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUri(CHAR16 *ParameterText) {
   const CHAR16 *Uri = NextParameter(&Cursor);
   const UINTN Length = StrLenBounded(Uri, URI_LENGTH_LIMIT);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_URI_DP, (UINT16)(4 + Length));
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_URI_DP, (UINT16)(sizeof(URI_DEVICE_PATH) + Length));
   if (Node == nullptr) return nullptr;
-  CopyLowBytes((UINT8 *)Node + 4, Uri, Length);
+  CopyLowBytes(NodeBytes(Node) + sizeof(URI_DEVICE_PATH), Uri, Length);
   return Node;
 }

@@ -4,6 +4,7 @@
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
 #include "devicepath/from_text/node_builder.h"
+#include "devicepath/nodes/messaging_nodes.h"
 #include "support/support.h"
 
 namespace {
@@ -36,9 +37,9 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUart(CHAR16 *ParameterText) {
   const CHAR16 *DataBits = NextParameter(&Cursor);
   const CHAR16 *Parity = NextParameter(&Cursor);
   const CHAR16 *StopBits = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 14, 19);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_UART_DP, sizeof(UART_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
 
   UINTN Word;
   UINT64 Baud = 0;
@@ -47,26 +48,27 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUart(CHAR16 *ParameterText) {
   } else {
     TextToUint64(BaudRate, &Baud);
   }
-  WriteUnaligned64(Bytes + 8, Baud);
-  Bytes[16] =
-      (UINT8)(FindParameterWord(DefaultDataBitsWords, DataBits, &Word) ? Word
-                                                                       : TextToUintn(DataBits));
-  Bytes[17] = ParityOf(Parity);
-  Bytes[18] =
-      (UINT8)(FindParameterWord(StopBitsWords, StopBits, &Word) ? Word : TextToUintn(StopBits));
+  NODE_WRITE(Node, UART_DEVICE_PATH, BaudRate, Baud);
+  NODE_WRITE(
+      Node, UART_DEVICE_PATH, DataBits,
+      FindParameterWord(DefaultDataBitsWords, DataBits, &Word) ? Word : TextToUintn(DataBits));
+  NODE_WRITE(Node, UART_DEVICE_PATH, Parity, ParityOf(Parity));
+  NODE_WRITE(Node, UART_DEVICE_PATH, StopBits,
+             FindParameterWord(StopBitsWords, StopBits, &Word) ? Word : TextToUintn(StopBits));
   return Node;
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUartFlowCtrl(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *FlowControl = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 10, 24);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_VENDOR_DP, sizeof(UART_FLOW_CONTROL_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  CopyBytes(Bytes + 4, &DEVICE_PATH_MESSAGING_UART_FLOW_CONTROL, sizeof(EFI_GUID));
+  WriteGuidBytes(NODE_FIELD_ADDRESS(Node, VENDOR_DEVICE_PATH, Guid),
+                 DEVICE_PATH_MESSAGING_UART_FLOW_CONTROL);
   // There is no numeric form: an unknown word means no flow control.
   UINTN Map = 0;
   FindParameterWord(FlowControlWords, FlowControl, &Map);
-  WriteUnaligned32(Bytes + 20, (UINT32)Map);
+  NODE_WRITE(Node, UART_FLOW_CONTROL_DEVICE_PATH, FlowControlMap, Map);
   return Node;
 }

@@ -4,6 +4,7 @@
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
 #include "devicepath/from_text/node_builder.h"
+#include "devicepath/nodes/messaging_nodes.h"
 #include "support/support.h"
 
 namespace {
@@ -44,12 +45,14 @@ UINT16 SasTopologyWord(const SAS_TOPOLOGY_TEXT &Text) {
   return (UINT16)(Word | (Location << 5) | (Connection << 6));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *ParseOneByteNode(CHAR16 *ParameterText, UINT8 SubType) {
+// The SD and eMMC nodes: a slot number alone.
+EFI_DEVICE_PATH_PROTOCOL *ParseSlotNode(CHAR16 *ParameterText, UINT8 SubType) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Value = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, SubType, 5);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, SubType, sizeof(SD_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  ((UINT8 *)Node)[4] = (UINT8)TextToUintn(Value);
+  NODE_WRITE(Node, SD_DEVICE_PATH, SlotNumber, TextToUintn(Value));
   return Node;
 }
 
@@ -67,15 +70,15 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSAS(CHAR16 *ParameterText) {
   Topology.DriveBay = NextParameter(&Cursor);
   const CHAR16 *Reserved = NextParameter(&Cursor);
 
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 10, 44);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_VENDOR_DP, sizeof(SAS_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  CopyBytes(Bytes + 4, &EFI_SAS_DEVICE_PATH_GUID, sizeof(EFI_GUID));
-  WriteUnaligned32(Bytes + 20, (UINT32)TextToUintn(Reserved));
-  WriteUnaligned64(Bytes + 24, TextToUint64Value(Address));
-  WriteUnaligned64(Bytes + 32, TextToUint64Value(Lun));
-  WriteUnaligned16(Bytes + 40, SasTopologyWord(Topology));
-  WriteUnaligned16(Bytes + 42, (UINT16)TextToUintn(TargetPort));
+  WriteGuidBytes(NODE_FIELD_ADDRESS(Node, VENDOR_DEVICE_PATH, Guid), EFI_SAS_DEVICE_PATH_GUID);
+  NODE_WRITE(Node, SAS_DEVICE_PATH, Reserved, TextToUintn(Reserved));
+  NODE_WRITE(Node, SAS_DEVICE_PATH, SasAddress, TextToUint64Value(Address));
+  NODE_WRITE(Node, SAS_DEVICE_PATH, Lun, TextToUint64Value(Lun));
+  NODE_WRITE(Node, SAS_DEVICE_PATH, DeviceTopology, SasTopologyWord(Topology));
+  NODE_WRITE(Node, SAS_DEVICE_PATH, RelativeTargetPort, TextToUintn(TargetPort));
   return Node;
 }
 
@@ -90,13 +93,14 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSasEx(CHAR16 *ParameterText) {
   Topology.Connection = NextParameter(&Cursor);
   Topology.DriveBay = NextParameter(&Cursor);
 
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 22, 24);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_SASEX_DP, sizeof(SASEX_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteReversed64(Bytes + 4, TextToUint64Value(Address));
-  WriteReversed64(Bytes + 12, TextToUint64Value(Lun));
-  WriteUnaligned16(Bytes + 20, SasTopologyWord(Topology));
-  WriteUnaligned16(Bytes + 22, (UINT16)TextToUintn(TargetPort));
+  WriteReversed64(NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, SasAddress),
+                  TextToUint64Value(Address));
+  WriteReversed64(NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, Lun), TextToUint64Value(Lun));
+  NODE_WRITE(Node, SASEX_DEVICE_PATH, DeviceTopology, SasTopologyWord(Topology));
+  NODE_WRITE(Node, SASEX_DEVICE_PATH, RelativeTargetPort, TextToUintn(TargetPort));
   return Node;
 }
 
@@ -104,16 +108,18 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseNVMe(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *NamespaceId = NextParameter(&Cursor);
   CHAR16 *Eui64 = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 23, 16);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_NVME_NAMESPACE_DP,
+                                                 sizeof(NVME_NAMESPACE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned32(Bytes + 4, (UINT32)TextToUintn(NamespaceId));
+  NODE_WRITE(Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceId, TextToUintn(NamespaceId));
   // The EUI-64 is written most significant group first and stored least significant byte first.
+  UINT8 *Eui = NODE_FIELD_ADDRESS(Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceUuid);
+  constexpr UINTN EuiBytes = sizeof(NVME_NAMESPACE_DEVICE_PATH::NamespaceUuid);
   CHAR16 *GroupCursor = Eui64;
-  for (UINTN Index = 0; Index < 8; Index++) {
+  for (UINTN Index = 0; Index < EuiBytes; Index++) {
     UINTN Value = 0;
     HexTextToUintn(NextSeparatedParameter(&GroupCursor, u'-'), nullptr, &Value);
-    Bytes[15 - Index] = (UINT8)Value;
+    Eui[EuiBytes - 1 - Index] = (UINT8)Value;
   }
   return Node;
 }
@@ -122,18 +128,18 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUFS(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Target = NextParameter(&Cursor);
   const CHAR16 *Lun = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 25, 6);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_UFS_DP, sizeof(UFS_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  Bytes[4] = (UINT8)TextToUintn(Target);
-  Bytes[5] = (UINT8)TextToUintn(Lun);
+  NODE_WRITE(Node, UFS_DEVICE_PATH, Pun, TextToUintn(Target));
+  NODE_WRITE(Node, UFS_DEVICE_PATH, Lun, TextToUintn(Lun));
   return Node;
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSD(CHAR16 *ParameterText) {
-  return ParseOneByteNode(ParameterText, 26);
+  return ParseSlotNode(ParameterText, MSG_SD_DP);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseeMMC(CHAR16 *ParameterText) {
-  return ParseOneByteNode(ParameterText, 29);
+  return ParseSlotNode(ParameterText, MSG_EMMC_DP);
 }

@@ -3,12 +3,10 @@
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
 #include "devicepath/from_text/node_builder.h"
+#include "devicepath/nodes/messaging_nodes.h"
 #include "support/support.h"
 
 namespace {
-
-#define MSG_USB_CLASS_DP 15
-#define MSG_USB_WWID_DP 16
 
 // An empty parameter is the field's wildcard, all bits set.
 UINTN ValueOrWildcard(const CHAR16 *Parameter, UINTN Wildcard) {
@@ -31,17 +29,20 @@ constexpr USB_CLASS_PRESET FixedClassAndSubClass(UINT8 Class, UINT8 SubClass) {
 }  // namespace
 
 EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassNode(CHAR16 *ParameterText, USB_CLASS_PRESET Preset) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_USB_CLASS_DP, 11);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_USB_CLASS_DP, sizeof(USB_CLASS_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *VendorId = NextParameter(&Cursor);
   const CHAR16 *ProductId = NextParameter(&Cursor);
-  Bytes[8] = ClassByte(&Cursor, Preset.ClassInText, Preset.Class);
-  Bytes[9] = ClassByte(&Cursor, Preset.SubClassInText, Preset.SubClass);
-  Bytes[10] = (UINT8)ValueOrWildcard(NextParameter(&Cursor), 0xFF);
-  WriteUnaligned16(Bytes + 4, (UINT16)ValueOrWildcard(VendorId, 0xFFFF));
-  WriteUnaligned16(Bytes + 6, (UINT16)ValueOrWildcard(ProductId, 0xFFFF));
+  NODE_WRITE(Node, USB_CLASS_DEVICE_PATH, DeviceClass,
+             ClassByte(&Cursor, Preset.ClassInText, Preset.Class));
+  NODE_WRITE(Node, USB_CLASS_DEVICE_PATH, DeviceSubClass,
+             ClassByte(&Cursor, Preset.SubClassInText, Preset.SubClass));
+  NODE_WRITE(Node, USB_CLASS_DEVICE_PATH, DeviceProtocol,
+             ValueOrWildcard(NextParameter(&Cursor), 0xFF));
+  NODE_WRITE(Node, USB_CLASS_DEVICE_PATH, VendorId, ValueOrWildcard(VendorId, 0xFFFF));
+  NODE_WRITE(Node, USB_CLASS_DEVICE_PATH, ProductId, ValueOrWildcard(ProductId, 0xFFFF));
   return Node;
 }
 
@@ -124,14 +125,15 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbWwid(CHAR16 *ParameterText) {
   }
   // A serial number longer than the node's Length can count is refused, not cut.
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewSizedDeviceNode(MESSAGING_DEVICE_PATH, MSG_USB_WWID_DP, 10 + 2 * Count);
+      NewSizedDeviceNode(MESSAGING_DEVICE_PATH, MSG_USB_WWID_DP,
+                         sizeof(USB_WWID_DEVICE_PATH) + sizeof(CHAR16) * Count);
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned16(Bytes + 4, (UINT16)TextToUintn(Interface));
-  WriteUnaligned16(Bytes + 6, (UINT16)TextToUintn(VendorId));
-  WriteUnaligned16(Bytes + 8, (UINT16)TextToUintn(ProductId));
+  NODE_WRITE(Node, USB_WWID_DEVICE_PATH, InterfaceNumber, TextToUintn(Interface));
+  NODE_WRITE(Node, USB_WWID_DEVICE_PATH, VendorId, TextToUintn(VendorId));
+  NODE_WRITE(Node, USB_WWID_DEVICE_PATH, ProductId, TextToUintn(ProductId));
+  UINT8 *SerialField = NodeBytes(Node) + sizeof(USB_WWID_DEVICE_PATH);
   for (UINTN Index = 0; Index < Count; Index++) {
-    WriteUnaligned16(Bytes + 10 + 2 * Index, Serial[Index]);
+    WriteUnaligned16(SerialField + sizeof(CHAR16) * Index, Serial[Index]);
   }
   return Node;
 }

@@ -3,17 +3,17 @@
 #include "devicepath/device_path_guids.h"
 #include "devicepath/from_text/messaging_parsers.h"
 #include "devicepath/from_text/node_builder.h"
+#include "devicepath/nodes/messaging_nodes.h"
 #include "support/support.h"
 
 namespace {
 
-#define MSG_VENDOR_DP 10
-
 // A vendor node whose only content is its GUID; the parameter text is not used.
 EFI_DEVICE_PATH_PROTOCOL *NewFixedVendorNode(const EFI_GUID &Guid) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_VENDOR_DP, 20);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_VENDOR_DP, sizeof(VENDOR_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  CopyBytes((UINT8 *)Node + 4, &Guid, sizeof(EFI_GUID));
+  WriteGuidBytes(NODE_FIELD_ADDRESS(Node, VENDOR_DEVICE_PATH, Guid), Guid);
   return Node;
 }
 

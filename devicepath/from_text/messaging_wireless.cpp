@@ -3,25 +3,18 @@
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
 #include "devicepath/from_text/node_builder.h"
+#include "devicepath/nodes/network_nodes.h"
 #include "support/support.h"
-
-namespace {
-
-#define MSG_BLUETOOTH_DP 27
-#define MSG_WIFI_DP 28
-#define MSG_BLUETOOTH_LE_DP 30
-
-#define BLUETOOTH_ADDRESS_DIGITS 12
-#define WIFI_SSID_LENGTH 32
-
-}  // namespace
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBluetooth(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Address = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_DP, 10);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_DP, sizeof(BLUETOOTH_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  HexTextToBytes(Address, BLUETOOTH_ADDRESS_DIGITS, (UINT8 *)Node + 4, 6);
+  HexTextToBytes(Address, 2 * sizeof(BLUETOOTH_DEVICE_PATH::BDAddr),
+                 NODE_FIELD_ADDRESS(Node, BLUETOOTH_DEVICE_PATH, BDAddr),
+                 sizeof(BLUETOOTH_DEVICE_PATH::BDAddr));
   return Node;
 }
 
@@ -29,24 +22,28 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBluetoothLE(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Address = NextParameter(&Cursor);
   const CHAR16 *AddressType = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_LE_DP, 11);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_LE_DP, sizeof(BLUETOOTH_LE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINT8 *Bytes = (UINT8 *)Node;
-  HexTextToBytes(Address, BLUETOOTH_ADDRESS_DIGITS, Bytes + 4, 6);
-  Bytes[10] = (UINT8)TextToUintn(AddressType);
+  HexTextToBytes(Address, 2 * sizeof(BLUETOOTH_LE_DEVICE_PATH::Address),
+                 NODE_FIELD_ADDRESS(Node, BLUETOOTH_LE_DEVICE_PATH, Address),
+                 sizeof(BLUETOOTH_LE_DEVICE_PATH::Address));
+  NODE_WRITE(Node, BLUETOOTH_LE_DEVICE_PATH, AddressType, TextToUintn(AddressType));
   return Node;
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseWiFi(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   CHAR16 *Ssid = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_WIFI_DP, 36);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_WIFI_DP, sizeof(WIFI_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINTN Length = StrLenBounded(Ssid, WIFI_SSID_LENGTH + 1);
-  if (Length > WIFI_SSID_LENGTH) {
-    Ssid[WIFI_SSID_LENGTH] = 0;
-    Length = WIFI_SSID_LENGTH;
+  constexpr UINTN SsidLimit = sizeof(WIFI_DEVICE_PATH::SSId);
+  UINTN Length = StrLenBounded(Ssid, SsidLimit + 1);
+  if (Length > SsidLimit) {
+    Ssid[SsidLimit] = 0;
+    Length = SsidLimit;
   }
-  CopyLowBytes((UINT8 *)Node + 4, Ssid, Length);
+  CopyLowBytes(NODE_FIELD_ADDRESS(Node, WIFI_DEVICE_PATH, SSId), Ssid, Length);
   return Node;
 }

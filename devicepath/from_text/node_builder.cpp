@@ -1,6 +1,8 @@
 #include "devicepath/from_text/node_builder.h"
 
 #include "devicepath/from_text/conversions.h"
+#include "devicepath/nodes/acpi_nodes.h"
+#include "devicepath/nodes/hardware_nodes.h"
 #include "support/support.h"
 
 EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Length) {
@@ -34,10 +36,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(UINT8 Type, CHAR16 *ParameterText) {
   const CHAR16 *DataText = NextParameter(&Cursor);
   // An odd final character is dropped.
   const UINTN DataBytes = ParameterTextLength(DataText) / 2;
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewSizedDeviceNode(Type, (UINT8)TextToUintn(SubTypeText), 4 + DataBytes);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(Type, (UINT8)TextToUintn(SubTypeText),
+                                                      sizeof(EFI_DEVICE_PATH_PROTOCOL) + DataBytes);
   if (Node == nullptr) return nullptr;
-  HexTextToBytes(DataText, 2 * DataBytes, NodeField(Node, 4), DataBytes);
+  HexTextToBytes(DataText, 2 * DataBytes, NodeBytes(Node) + sizeof(EFI_DEVICE_PATH_PROTOCOL),
+                 DataBytes);
   return Node;
 }
 
@@ -47,10 +50,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *ParameterText, UINT8 Type, UIN
   const CHAR16 *DataText = NextParameter(&Cursor);
   // An odd count is taken upwards; the conversion then meets the NUL and leaves the data zero.
   const UINTN DataBytes = (ParameterTextLength(DataText) + 1) / 2;
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(Type, SubType, 20 + DataBytes);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewSizedDeviceNode(Type, SubType, sizeof(VENDOR_DEVICE_PATH) + DataBytes);
   if (Node == nullptr) return nullptr;
-  TextToGuidField(GuidText, NodeField(Node, 4));
-  HexTextToBytes(DataText, 2 * DataBytes, NodeField(Node, 20), DataBytes);
+  TextToGuidField(GuidText, NODE_FIELD_ADDRESS(Node, VENDOR_DEVICE_PATH, Guid));
+  HexTextToBytes(DataText, 2 * DataBytes, NodeBytes(Node) + sizeof(VENDOR_DEVICE_PATH), DataBytes);
   return Node;
 }
 
@@ -72,9 +76,10 @@ UINT32 TextToEisaId(const CHAR16 *Text) {
 EFI_DEVICE_PATH_PROTOCOL *ParsePnpAcpiNode(CHAR16 *ParameterText, UINT32 ProductNumber) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *UidText = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(ACPI_DEVICE_PATH, 1, 12);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  WriteUnaligned32(NodeField(Node, 4), (ProductNumber << 16) | 0x41D0);
-  WriteUnaligned32(NodeField(Node, 8), (UINT32)TextToUintn(UidText));
+  NODE_WRITE(Node, ACPI_HID_DEVICE_PATH, HID, (ProductNumber << 16) | PNP_VENDOR_HALF);
+  NODE_WRITE(Node, ACPI_HID_DEVICE_PATH, UID, TextToUintn(UidText));
   return Node;
 }

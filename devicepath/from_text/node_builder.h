@@ -13,10 +13,6 @@ EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Length
 EFI_DEVICE_PATH_PROTOCOL *NewSizedDeviceNode(UINT8 Type, UINT8 SubType, UINTN Length);
 // Characters of a parameter, counted to at most TEXT_LENGTH_LIMIT + 1.
 UINTN ParameterTextLength(const CHAR16 *Parameter);
-// The node's byte at Offset, for filling fields.
-inline UINT8 *NodeField(EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Offset) {
-  return (UINT8 *)Node + Offset;
-}
 // GUID text into the 16 bytes at Field, which may lie at any address; a rejected text leaves
 // them as they were.
 VOID TextToGuidField(const CHAR16 *Text, UINT8 *Field);

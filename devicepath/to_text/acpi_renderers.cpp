@@ -1,15 +1,10 @@
 #include "devicepath/to_text/acpi_renderers.h"
 
-#include "devicepath/to_text/node_fields.h"
+#include "devicepath/nodes/acpi_nodes.h"
 #include "print/print.h"
 #include "support/support.h"
 
 namespace {
-
-// The packed letters "PNP" in the low half of a compressed EISA identifier.
-constexpr UINT32 PNP_VENDOR_HALF = 0x41D0;
-constexpr UINT32 PCI_ROOT_PRODUCT = 0x0A03;
-constexpr UINT32 PCIE_ROOT_PRODUCT = 0x0A08;
 
 struct PNP_SHORTCUT {
   UINT32 Product;
@@ -17,12 +12,9 @@ struct PNP_SHORTCUT {
 };
 
 constexpr PNP_SHORTCUT PnpShortcuts[] = {
-    {PCI_ROOT_PRODUCT, u"PciRoot(0x%x)"},
-    {PCIE_ROOT_PRODUCT, u"PcieRoot(0x%x)"},
-    {0x0604, u"Floppy(0x%x)"},
-    {0x0301, u"Keyboard(0x%x)"},
-    {0x0501, u"Serial(0x%x)"},
-    {0x0401, u"ParallelPort(0x%x)"},
+    {PNP_PRODUCT_PCI_ROOT, u"PciRoot(0x%x)"}, {PNP_PRODUCT_PCIE_ROOT, u"PcieRoot(0x%x)"},
+    {PNP_PRODUCT_FLOPPY, u"Floppy(0x%x)"},    {PNP_PRODUCT_KEYBOARD, u"Keyboard(0x%x)"},
+    {PNP_PRODUCT_SERIAL, u"Serial(0x%x)"},    {PNP_PRODUCT_PARALLEL_PORT, u"ParallelPort(0x%x)"},
 };
 
 // Three letters and four hexadecimal digits, as in PNP0A03.
@@ -38,8 +30,8 @@ VOID EisaIdToText(UINT32 Id, CHAR16 (&Text)[EISA_TEXT_CHARACTERS]) {
 
 VOID EFIAPI RenderAcpiNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT32 Hid = NodeField32(Node, 4);
-  const UINT32 Uid = NodeField32(Node, 8);
+  const UINT32 Hid = NODE_READ(Node, ACPI_HID_DEVICE_PATH, HID);
+  const UINT32 Uid = NODE_READ(Node, ACPI_HID_DEVICE_PATH, UID);
   if ((Hid & 0xFFFF) != PNP_VENDOR_HALF) {
     TextPoolAppend(Pool, u"Acpi(0x%08x,0x%x)", (UINTN)Hid, (UINTN)Uid);
     return;
@@ -56,11 +48,11 @@ VOID EFIAPI RenderAcpiNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
 
 VOID EFIAPI RenderAcpiExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                              BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT32 Hid = NodeField32(Node, 4);
-  const UINT32 Uid = NodeField32(Node, 8);
-  const UINT32 Cid = NodeField32(Node, 12);
+  const UINT32 Hid = NODE_READ(Node, ACPI_EXTENDED_HID_DEVICE_PATH, HID);
+  const UINT32 Uid = NODE_READ(Node, ACPI_EXTENDED_HID_DEVICE_PATH, UID);
+  const UINT32 Cid = NODE_READ(Node, ACPI_EXTENDED_HID_DEVICE_PATH, CID);
   // The strings are stored HID, UID, CID, each ending with its NUL.
-  const CHAR8 *HidString = (const CHAR8 *)NodeFieldAddress(Node, 16);
+  const CHAR8 *HidString = (const CHAR8 *)NodeBytes(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH);
   const CHAR8 *UidString = HidString + AsciiStrLenBounded(HidString) + 1;
   const CHAR8 *CidString = UidString + AsciiStrLenBounded(UidString) + 1;
   const UINT32 HidProduct = Hid >> 16;
@@ -68,10 +60,10 @@ VOID EFIAPI RenderAcpiExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
 
   if (DisplayOnly != FALSE) {
     const CHAR16 *Keyword = nullptr;
-    if (HidProduct == PCI_ROOT_PRODUCT ||
-        (CidProduct == PCI_ROOT_PRODUCT && HidProduct != PCIE_ROOT_PRODUCT)) {
+    if (HidProduct == PNP_PRODUCT_PCI_ROOT ||
+        (CidProduct == PNP_PRODUCT_PCI_ROOT && HidProduct != PNP_PRODUCT_PCIE_ROOT)) {
       Keyword = u"PciRoot";
-    } else if (HidProduct == PCIE_ROOT_PRODUCT || CidProduct == PCIE_ROOT_PRODUCT) {
+    } else if (HidProduct == PNP_PRODUCT_PCIE_ROOT || CidProduct == PNP_PRODUCT_PCIE_ROOT) {
       Keyword = u"PcieRoot";
     }
     if (Keyword != nullptr) {
@@ -123,11 +115,16 @@ VOID EFIAPI RenderAcpiExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
 
 VOID EFIAPI RenderAcpiAdrNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                               BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"AcpiAdr(0x%x", (UINTN)NodeField32(Node, 4));
+  TextPoolAppend(Pool, u"AcpiAdr(0x%x", (UINTN)NODE_READ(Node, ACPI_ADR_DEVICE_PATH, ADR));
+  // Further addresses follow the first, as many as fit whole.
   const UINTN Length = DevicePathNodeLength(Node);
-  const UINTN Further = Length >= 12 ? (Length - 8) / 4 : 0;
+  const UINTN Further = Length >= sizeof(ACPI_ADR_DEVICE_PATH)
+                            ? (Length - sizeof(ACPI_ADR_DEVICE_PATH)) / sizeof(UINT32)
+                            : 0;
   for (UINTN Index = 0; Index < Further; Index++) {
-    TextPoolAppend(Pool, u",0x%x", (UINTN)NodeField32(Node, 8 + 4 * Index));
+    TextPoolAppend(Pool, u",0x%x",
+                   (UINTN)ReadUnaligned32(NodeBytes(Node) + sizeof(ACPI_ADR_DEVICE_PATH) +
+                                          sizeof(UINT32) * Index));
   }
   TextPoolAppend(Pool, u")");
 }

@@ -1,6 +1,6 @@
 #include "devicepath/to_text/bbs_renderer.h"
 
-#include "devicepath/to_text/node_fields.h"
+#include "devicepath/nodes/media_nodes.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ constexpr UINTN BBS_DEVICE_TYPE_WORD_COUNT =
 
 VOID EFIAPI RenderBBSNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT16 DeviceType = NodeField16(Node, 4);
-  const CHAR8 *Description = (const CHAR8 *)NodeFieldAddress(Node, 8);
+  const UINT16 DeviceType = NODE_READ(Node, BBS_BBS_DEVICE_PATH, DeviceType);
+  const CHAR8 *Description = (const CHAR8 *)NodeBytes(Node) + sizeof(BBS_BBS_DEVICE_PATH);
   const CHAR16 *Word =
       DeviceType < BBS_DEVICE_TYPE_WORD_COUNT ? BbsDeviceTypeWords[DeviceType] : nullptr;
   if (Word != nullptr) {
@@ -27,6 +27,6 @@ VOID EFIAPI RenderBBSNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
   if (DisplayOnly != FALSE) {
     TextPoolAppend(Pool, u")");
   } else {
-    TextPoolAppend(Pool, u",0x%x)", (UINTN)NodeField16(Node, 6));
+    TextPoolAppend(Pool, u",0x%x)", (UINTN)NODE_READ(Node, BBS_BBS_DEVICE_PATH, StatusFlag));
   }
 }

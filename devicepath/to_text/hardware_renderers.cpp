@@ -1,30 +1,35 @@
 #include "devicepath/to_text/hardware_renderers.h"
 
-#include "devicepath/to_text/node_fields.h"
+#include "devicepath/nodes/hardware_nodes.h"
 
-// The node stores the function before the device; the text names the device first.
+// The text names the device first.
 VOID EFIAPI RenderPciNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"Pci(0x%x,0x%x)", (UINTN)NodeField8(Node, 5), (UINTN)NodeField8(Node, 4));
+  TextPoolAppend(Pool, u"Pci(0x%x,0x%x)", (UINTN)NODE_READ(Node, PCI_DEVICE_PATH, Device),
+                 (UINTN)NODE_READ(Node, PCI_DEVICE_PATH, Function));
 }
 
 VOID EFIAPI RenderPcCardNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                              BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"PcCard(0x%x)", (UINTN)NodeField8(Node, 4));
+  TextPoolAppend(Pool, u"PcCard(0x%x)", (UINTN)NODE_READ(Node, PCCARD_DEVICE_PATH, FunctionNumber));
 }
 
 VOID EFIAPI RenderMemoryMappedNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                    BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"MemoryMapped(0x%x,0x%lx,0x%lx)", (UINTN)NodeField32(Node, 4),
-                 NodeField64(Node, 8), NodeField64(Node, 16));
+  TextPoolAppend(Pool, u"MemoryMapped(0x%x,0x%lx,0x%lx)",
+                 (UINTN)NODE_READ(Node, MEMMAP_DEVICE_PATH, MemoryType),
+                 NODE_READ(Node, MEMMAP_DEVICE_PATH, StartingAddress),
+                 NODE_READ(Node, MEMMAP_DEVICE_PATH, EndingAddress));
 }
 
 VOID EFIAPI RenderCtrlNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"Ctrl(0x%x)", (UINTN)NodeField32(Node, 4));
+  TextPoolAppend(Pool, u"Ctrl(0x%x)",
+                 (UINTN)NODE_READ(Node, CONTROLLER_DEVICE_PATH, ControllerNumber));
 }
 
 VOID EFIAPI RenderBMCNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"BMC(0x%x,0x%lx)", (UINTN)NodeField8(Node, 4), NodeField64(Node, 5));
+  TextPoolAppend(Pool, u"BMC(0x%x,0x%lx)", (UINTN)NODE_READ(Node, BMC_DEVICE_PATH, InterfaceType),
+                 NODE_READ(Node, BMC_DEVICE_PATH, BaseAddress));
 }

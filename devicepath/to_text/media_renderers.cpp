@@ -1,7 +1,7 @@
 #include "devicepath/to_text/media_renderers.h"
 
 #include "devicepath/device_path_guids.h"
-#include "devicepath/to_text/node_fields.h"
+#include "devicepath/nodes/media_nodes.h"
 
 namespace {
 
@@ -18,11 +18,8 @@ constexpr RAM_DISK_KIND RamDiskKinds[] = {
     {EFI_PERSISTENT_VIRTUAL_CD_GUID, u"PersistentVirtualCD(0x%lx,0x%lx,%d)"},
 };
 
-constexpr UINT8 MBR_SIGNATURE_TYPE = 1;
-constexpr UINT8 GUID_SIGNATURE_TYPE = 2;
-
 VOID AppendGuidNode(TEXT_POOL *Pool, const CHAR16 *Format, const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  const EFI_GUID Guid = NodeGuid(Node, 4);
+  const EFI_GUID Guid = NODE_GUID(Node, MEDIA_PROTOCOL_DEVICE_PATH, Protocol);
   TextPoolAppend(Pool, Format, &Guid);
 }
 
@@ -30,27 +27,31 @@ VOID AppendGuidNode(TEXT_POOL *Pool, const CHAR16 *Format, const EFI_DEVICE_PATH
 
 VOID EFIAPI RenderHDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
                          BOOLEAN AllowShortcuts) {
-  const UINTN Partition = NodeField32(Node, 4);
-  const UINT8 SignatureType = NodeField8(Node, 41);
-  if (SignatureType == MBR_SIGNATURE_TYPE) {
-    TextPoolAppend(Pool, u"HD(%u,%s,0x%08x,", Partition, u"MBR", (UINTN)NodeField32(Node, 24));
-  } else if (SignatureType == GUID_SIGNATURE_TYPE) {
-    const EFI_GUID Signature = NodeGuid(Node, 24);
+  const UINTN Partition = NODE_READ(Node, HARDDRIVE_DEVICE_PATH, PartitionNumber);
+  const UINT8 SignatureType = NODE_READ(Node, HARDDRIVE_DEVICE_PATH, SignatureType);
+  if (SignatureType == SIGNATURE_TYPE_MBR) {
+    TextPoolAppend(
+        Pool, u"HD(%u,%s,0x%08x,", Partition, u"MBR",
+        (UINTN)ReadUnaligned32(NODE_FIELD_ADDRESS(Node, HARDDRIVE_DEVICE_PATH, Signature)));
+  } else if (SignatureType == SIGNATURE_TYPE_GUID) {
+    const EFI_GUID Signature = NODE_GUID(Node, HARDDRIVE_DEVICE_PATH, Signature);
     TextPoolAppend(Pool, u"HD(%u,%s,%g,", Partition, u"GPT", &Signature);
   } else {
     TextPoolAppend(Pool, u"HD(%u,%d,0,", Partition, (UINTN)SignatureType);
   }
-  TextPoolAppend(Pool, u"0x%lx,0x%lx)", NodeField64(Node, 8), NodeField64(Node, 16));
+  TextPoolAppend(Pool, u"0x%lx,0x%lx)", NODE_READ(Node, HARDDRIVE_DEVICE_PATH, PartitionStart),
+                 NODE_READ(Node, HARDDRIVE_DEVICE_PATH, PartitionSize));
 }
 
 VOID EFIAPI RenderCDROMNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINTN BootEntry = NodeField32(Node, 4);
+  const UINTN BootEntry = NODE_READ(Node, CDROM_DEVICE_PATH, BootEntry);
   if (DisplayOnly != FALSE) {
     TextPoolAppend(Pool, u"CDROM(0x%x)", BootEntry);
   } else {
-    TextPoolAppend(Pool, u"CDROM(0x%x,0x%lx,0x%lx)", BootEntry, NodeField64(Node, 8),
-                   NodeField64(Node, 16));
+    TextPoolAppend(Pool, u"CDROM(0x%x,0x%lx,0x%lx)", BootEntry,
+                   NODE_READ(Node, CDROM_DEVICE_PATH, PartitionStart),
+                   NODE_READ(Node, CDROM_DEVICE_PATH, PartitionSize));
   }
 }
 
@@ -61,7 +62,7 @@ VOID EFIAPI RenderMediaNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
 
 VOID EFIAPI RenderFilePathNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"%s", (const CHAR16 *)NodeFieldAddress(Node, 4));
+  TextPoolAppend(Pool, u"%s", (const CHAR16 *)(NodeBytes(Node) + sizeof(FILEPATH_DEVICE_PATH)));
 }
 
 VOID EFIAPI RenderFvNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
@@ -76,16 +77,17 @@ VOID EFIAPI RenderFvFileNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
 
 VOID EFIAPI RenderOffsetNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                              BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"Offset(0x%lx,0x%lx)", NodeField64(Node, 8), NodeField64(Node, 16));
+  TextPoolAppend(Pool, u"Offset(0x%lx,0x%lx)",
+                 NODE_READ(Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, StartingOffset),
+                 NODE_READ(Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, EndingOffset));
 }
 
-// Start and end are stored as two 32-bit halves, low half first: one little-endian 64-bit value.
 VOID EFIAPI RenderRamDiskNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                               BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT64 Start = NodeField64(Node, 4);
-  const UINT64 End = NodeField64(Node, 12);
-  const EFI_GUID DiskType = NodeGuid(Node, 20);
-  const UINTN Instance = NodeField16(Node, 36);
+  const UINT64 Start = NODE_READ(Node, MEDIA_RAM_DISK_DEVICE_PATH, StartingAddress);
+  const UINT64 End = NODE_READ(Node, MEDIA_RAM_DISK_DEVICE_PATH, EndingAddress);
+  const EFI_GUID DiskType = NODE_GUID(Node, MEDIA_RAM_DISK_DEVICE_PATH, TypeGuid);
+  const UINTN Instance = NODE_READ(Node, MEDIA_RAM_DISK_DEVICE_PATH, Instance);
   for (const RAM_DISK_KIND &Kind : RamDiskKinds) {
     if (GuidsEqual(DiskType, Kind.DiskType)) {
       TextPoolAppend(Pool, Kind.Format, Start, End, Instance);

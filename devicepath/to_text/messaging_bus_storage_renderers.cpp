@@ -1,14 +1,12 @@
 // Text forms of the messaging nodes for buses, storage links and serial lines.
 #include "devicepath/to_text/messaging_renderers.h"
 
+#include "devicepath/nodes/messaging_nodes.h"
 #include "devicepath/to_text/hex_bytes_text.h"
-#include "devicepath/to_text/node_fields.h"
 #include "devicepath/to_text/sas_topology_text.h"
 #include "support/support.h"
 
 namespace {
-
-const UINT8 *NodeBytes(const EFI_DEVICE_PATH_PROTOCOL *Node) { return (const UINT8 *)Node; }
 
 struct USB_CLASS_KEYWORD {
   UINT8 DeviceClass;
@@ -34,111 +32,110 @@ constexpr const CHAR16 *UsbApplicationFormats[] = {
 constexpr CHAR16 UartParityCharacters[] = u"DNEOMS";
 constexpr const CHAR16 *UartStopBitsTexts[] = {u"D)", u"1)", u"1.5)", u"2)"};
 
-// Offset of the serial number in a USB WWID node.
-#define USB_WWID_SERIAL_OFFSET 10
-
 }  // namespace
 
 VOID EFIAPI RenderAtaNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Bytes = NodeBytes(Node);
-  UINTN Lun = ReadUnaligned16(Bytes + 6);
+  UINTN Lun = NODE_READ(Node, ATAPI_DEVICE_PATH, Lun);
   if ((UINT8)DisplayOnly != 0) {
     TextPoolAppend(Pool, u"Ata(0x%x)", Lun);
     return;
   }
-  TextPoolAppend(Pool, u"Ata(%s,%s,0x%x)", Bytes[4] == 1 ? u"Secondary" : u"Primary",
-                 Bytes[5] == 1 ? u"Slave" : u"Master", Lun);
+  TextPoolAppend(
+      Pool, u"Ata(%s,%s,0x%x)",
+      NODE_READ(Node, ATAPI_DEVICE_PATH, PrimarySecondary) == 1 ? u"Secondary" : u"Primary",
+      NODE_READ(Node, ATAPI_DEVICE_PATH, SlaveMaster) == 1 ? u"Slave" : u"Master", Lun);
 }
 
 VOID EFIAPI RenderScsiNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Bytes = NodeBytes(Node);
-  TextPoolAppend(Pool, u"Scsi(0x%x,0x%x)", (UINTN)ReadUnaligned16(Bytes + 4),
-                 (UINTN)ReadUnaligned16(Bytes + 6));
+  TextPoolAppend(Pool, u"Scsi(0x%x,0x%x)", (UINTN)NODE_READ(Node, SCSI_DEVICE_PATH, Pun),
+                 (UINTN)NODE_READ(Node, SCSI_DEVICE_PATH, Lun));
 }
 
 VOID EFIAPI RenderFibreNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Bytes = NodeBytes(Node);
-  TextPoolAppend(Pool, u"Fibre(0x%lx,0x%lx)", ReadUnaligned64(Bytes + 8),
-                 ReadUnaligned64(Bytes + 16));
+  TextPoolAppend(Pool, u"Fibre(0x%lx,0x%lx)", NODE_READ(Node, FIBRECHANNEL_DEVICE_PATH, WWN),
+                 NODE_READ(Node, FIBRECHANNEL_DEVICE_PATH, Lun));
 }
 
-// The node holds both numbers most significant byte first, so storage order reads as them.
+// Both numbers are stored most significant byte first, so storage order reads as them.
 VOID EFIAPI RenderFibreExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                               BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Bytes = NodeBytes(Node);
   TextPoolAppend(Pool, u"FibreEx(0x");
-  AppendHexBytes(Pool, Bytes + 8, 8);
+  AppendHexBytes(Pool, NODE_FIELD_ADDRESS(Node, FIBRECHANNELEX_DEVICE_PATH, WWN),
+                 sizeof(FIBRECHANNELEX_DEVICE_PATH::WWN));
   TextPoolAppend(Pool, u",0x");
-  AppendHexBytes(Pool, Bytes + 16, 8);
+  AppendHexBytes(Pool, NODE_FIELD_ADDRESS(Node, FIBRECHANNELEX_DEVICE_PATH, Lun),
+                 sizeof(FIBRECHANNELEX_DEVICE_PATH::Lun));
   TextPoolAppend(Pool, u")");
 }
 
 VOID EFIAPI RenderSasExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Bytes = NodeBytes(Node);
   TextPoolAppend(Pool, u"SasEx(0x");
-  AppendHexBytes(Pool, Bytes + 4, 8);
+  AppendHexBytes(Pool, NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, SasAddress),
+                 sizeof(SASEX_DEVICE_PATH::SasAddress));
   TextPoolAppend(Pool, u",0x");
-  AppendHexBytes(Pool, Bytes + 12, 8);
-  TextPoolAppend(Pool, u",0x%x,", (UINTN)ReadUnaligned16(Bytes + 22));
+  AppendHexBytes(Pool, NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, Lun),
+                 sizeof(SASEX_DEVICE_PATH::Lun));
+  TextPoolAppend(Pool, u",0x%x,", (UINTN)NODE_READ(Node, SASEX_DEVICE_PATH, RelativeTargetPort));
 
-  AppendSasTopologyText(Pool, ReadUnaligned16(Bytes + 20));
+  AppendSasTopologyText(Pool, NODE_READ(Node, SASEX_DEVICE_PATH, DeviceTopology));
   TextPoolAppend(Pool, u")");
 }
 
 // The EUI-64 is a little-endian number printed most significant byte first.
 VOID EFIAPI RenderNVMeNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Bytes = NodeBytes(Node);
+  const UINT8 *Eui = NODE_FIELD_ADDRESS(Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceUuid);
   TextPoolAppend(Pool, u"NVMe(0x%x,%02x-%02x-%02x-%02x-%02x-%02x-%02x-%02x)",
-                 (UINTN)ReadUnaligned32(Bytes + 4), (UINTN)Bytes[15], (UINTN)Bytes[14],
-                 (UINTN)Bytes[13], (UINTN)Bytes[12], (UINTN)Bytes[11], (UINTN)Bytes[10],
-                 (UINTN)Bytes[9], (UINTN)Bytes[8]);
+                 (UINTN)NODE_READ(Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceId), (UINTN)Eui[7],
+                 (UINTN)Eui[6], (UINTN)Eui[5], (UINTN)Eui[4], (UINTN)Eui[3], (UINTN)Eui[2],
+                 (UINTN)Eui[1], (UINTN)Eui[0]);
 }
 
 VOID EFIAPI RenderUFSNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Bytes = NodeBytes(Node);
-  TextPoolAppend(Pool, u"UFS(0x%x,0x%x)", (UINTN)Bytes[4], (UINTN)Bytes[5]);
+  TextPoolAppend(Pool, u"UFS(0x%x,0x%x)", (UINTN)NODE_READ(Node, UFS_DEVICE_PATH, Pun),
+                 (UINTN)NODE_READ(Node, UFS_DEVICE_PATH, Lun));
 }
 
 VOID EFIAPI RenderSDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
                          BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"SD(0x%x)", (UINTN)NodeBytes(Node)[4]);
+  TextPoolAppend(Pool, u"SD(0x%x)", (UINTN)NODE_READ(Node, SD_DEVICE_PATH, SlotNumber));
 }
 
 VOID EFIAPI RendereMMCNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"eMMC(0x%x)", (UINTN)NodeBytes(Node)[4]);
+  TextPoolAppend(Pool, u"eMMC(0x%x)", (UINTN)NODE_READ(Node, EMMC_DEVICE_PATH, SlotNumber));
 }
 
 VOID EFIAPI RenderI1394Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"I1394(%016lx)", ReadUnaligned64(NodeBytes(Node) + 8));
+  TextPoolAppend(Pool, u"I1394(%016lx)", NODE_READ(Node, F1394_DEVICE_PATH, Guid));
 }
 
 VOID EFIAPI RenderUSBNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Bytes = NodeBytes(Node);
-  TextPoolAppend(Pool, u"USB(0x%x,0x%x)", (UINTN)Bytes[4], (UINTN)Bytes[5]);
+  TextPoolAppend(Pool, u"USB(0x%x,0x%x)", (UINTN)NODE_READ(Node, USB_DEVICE_PATH, ParentPortNumber),
+                 (UINTN)NODE_READ(Node, USB_DEVICE_PATH, InterfaceNumber));
 }
 
-// The serial number runs from offset 10 to the node's end and need not be terminated there.
+// The serial number runs to the node's end and need not be terminated there.
 // It prints through the node itself when its last character is NUL, otherwise through a
 // terminated pool copy; when that copy cannot be had, the characters are read one by one
 // from the node, which gives the same text.
 VOID EFIAPI RenderUsbWwidNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                               BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Bytes = NodeBytes(Node);
   UINTN Length = DevicePathNodeLength(Node);
-  UINTN SerialCount = Length < 12 ? 0 : (Length - USB_WWID_SERIAL_OFFSET) / 2;
-  const UINT8 *Serial = Bytes + USB_WWID_SERIAL_OFFSET;
-  UINTN VendorId = ReadUnaligned16(Bytes + 6);
-  UINTN ProductId = ReadUnaligned16(Bytes + 8);
-  UINTN InterfaceNumber = ReadUnaligned16(Bytes + 4);
+  UINTN SerialCount = Length < sizeof(USB_WWID_DEVICE_PATH)
+                          ? 0
+                          : (Length - sizeof(USB_WWID_DEVICE_PATH)) / sizeof(CHAR16);
+  const UINT8 *Serial = NodeBytes(Node) + sizeof(USB_WWID_DEVICE_PATH);
+  UINTN VendorId = NODE_READ(Node, USB_WWID_DEVICE_PATH, VendorId);
+  UINTN ProductId = NODE_READ(Node, USB_WWID_DEVICE_PATH, ProductId);
+  UINTN InterfaceNumber = NODE_READ(Node, USB_WWID_DEVICE_PATH, InterfaceNumber);
 
   if (SerialCount == 0) {
     TextPoolAppend(Pool, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", VendorId, ProductId, InterfaceNumber,
@@ -172,17 +169,16 @@ VOID EFIAPI RenderUsbWwidNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *N
 
 VOID EFIAPI RenderUnitNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"Unit(0x%x)", (UINTN)NodeBytes(Node)[4]);
+  TextPoolAppend(Pool, u"Unit(0x%x)", (UINTN)NODE_READ(Node, DEVICE_LOGICAL_UNIT_DEVICE_PATH, Lun));
 }
 
 VOID EFIAPI RenderUsbClassNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Bytes = NodeBytes(Node);
-  UINTN VendorId = ReadUnaligned16(Bytes + 4);
-  UINTN ProductId = ReadUnaligned16(Bytes + 6);
-  UINT8 DeviceClass = Bytes[8];
-  UINT8 DeviceSubClass = Bytes[9];
-  UINT8 DeviceProtocol = Bytes[10];
+  UINTN VendorId = NODE_READ(Node, USB_CLASS_DEVICE_PATH, VendorId);
+  UINTN ProductId = NODE_READ(Node, USB_CLASS_DEVICE_PATH, ProductId);
+  UINT8 DeviceClass = NODE_READ(Node, USB_CLASS_DEVICE_PATH, DeviceClass);
+  UINT8 DeviceSubClass = NODE_READ(Node, USB_CLASS_DEVICE_PATH, DeviceSubClass);
+  UINT8 DeviceProtocol = NODE_READ(Node, USB_CLASS_DEVICE_PATH, DeviceProtocol);
 
   for (const USB_CLASS_KEYWORD &Entry : UsbClassKeywords) {
     if (Entry.DeviceClass == DeviceClass) {
@@ -204,32 +200,33 @@ VOID EFIAPI RenderUsbClassNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *
 
 VOID EFIAPI RenderSataNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Bytes = NodeBytes(Node);
-  TextPoolAppend(Pool, u"Sata(0x%x,0x%x,0x%x)", (UINTN)ReadUnaligned16(Bytes + 4),
-                 (UINTN)ReadUnaligned16(Bytes + 6), (UINTN)ReadUnaligned16(Bytes + 8));
+  TextPoolAppend(Pool, u"Sata(0x%x,0x%x,0x%x)",
+                 (UINTN)NODE_READ(Node, SATA_DEVICE_PATH, HBAPortNumber),
+                 (UINTN)NODE_READ(Node, SATA_DEVICE_PATH, PortMultiplierPortNumber),
+                 (UINTN)NODE_READ(Node, SATA_DEVICE_PATH, Lun));
 }
 
 VOID EFIAPI RenderI2ONode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"I2O(0x%x)", (UINTN)ReadUnaligned32(NodeBytes(Node) + 4));
+  TextPoolAppend(Pool, u"I2O(0x%x)", (UINTN)NODE_READ(Node, I2O_DEVICE_PATH, Tid));
 }
 
 VOID EFIAPI RenderInfinibandNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                  BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Bytes = NodeBytes(Node);
-  const EFI_GUID PortGid = NodeGuid(Node, 8);
-  TextPoolAppend(Pool, u"Infiniband(0x%x,%g,0x%lx,0x%lx,0x%lx)", (UINTN)ReadUnaligned32(Bytes + 4),
-                 &PortGid, ReadUnaligned64(Bytes + 24), ReadUnaligned64(Bytes + 32),
-                 ReadUnaligned64(Bytes + 40));
+  const EFI_GUID PortGid = NODE_GUID(Node, INFINIBAND_DEVICE_PATH, PortGid);
+  TextPoolAppend(Pool, u"Infiniband(0x%x,%g,0x%lx,0x%lx,0x%lx)",
+                 (UINTN)NODE_READ(Node, INFINIBAND_DEVICE_PATH, ResourceFlags), &PortGid,
+                 NODE_READ(Node, INFINIBAND_DEVICE_PATH, ServiceId),
+                 NODE_READ(Node, INFINIBAND_DEVICE_PATH, TargetPortId),
+                 NODE_READ(Node, INFINIBAND_DEVICE_PATH, DeviceId));
 }
 
 VOID EFIAPI RenderUartNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Bytes = NodeBytes(Node);
-  UINT64 BaudRate = ReadUnaligned64(Bytes + 8);
-  UINT8 DataBits = Bytes[16];
-  UINT8 Parity = Bytes[17];
-  UINT8 StopBits = Bytes[18];
+  UINT64 BaudRate = NODE_READ(Node, UART_DEVICE_PATH, BaudRate);
+  UINT8 DataBits = NODE_READ(Node, UART_DEVICE_PATH, DataBits);
+  UINT8 Parity = NODE_READ(Node, UART_DEVICE_PATH, Parity);
+  UINT8 StopBits = NODE_READ(Node, UART_DEVICE_PATH, StopBits);
 
   if (BaudRate == 0) {
     TextPoolAppend(Pool, u"Uart(DEFAULT,");

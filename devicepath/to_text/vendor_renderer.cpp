@@ -1,8 +1,8 @@
 #include "devicepath/to_text/vendor_renderer.h"
 
 #include "devicepath/device_path_guids.h"
+#include "devicepath/nodes/messaging_nodes.h"
 #include "devicepath/to_text/hex_bytes_text.h"
-#include "devicepath/to_text/node_fields.h"
 #include "devicepath/to_text/sas_topology_text.h"
 
 namespace {
@@ -18,13 +18,14 @@ struct VENDOR_SHORTCUT {
 
 // Compared in this order.
 constexpr VENDOR_SHORTCUT VendorShortcuts[] = {
-    {EFI_PC_ANSI_GUID, VENDOR_FIXED_TEXT, u"VenPcAnsi()", 20},
-    {EFI_VT_100_GUID, VENDOR_FIXED_TEXT, u"VenVt100()", 20},
-    {EFI_VT_100_PLUS_GUID, VENDOR_FIXED_TEXT, u"VenVt100Plus()", 20},
-    {EFI_VT_UTF8_GUID, VENDOR_FIXED_TEXT, u"VenUtf8()", 20},
-    {DEVICE_PATH_MESSAGING_UART_FLOW_CONTROL, VENDOR_UART_FLOW_CONTROL, nullptr, 24},
-    {EFI_SAS_DEVICE_PATH_GUID, VENDOR_SAS, nullptr, 44},
-    {EFI_DEBUGPORT_PROTOCOL_GUID, VENDOR_FIXED_TEXT, u"DebugPort()", 20},
+    {EFI_PC_ANSI_GUID, VENDOR_FIXED_TEXT, u"VenPcAnsi()", sizeof(VENDOR_DEVICE_PATH)},
+    {EFI_VT_100_GUID, VENDOR_FIXED_TEXT, u"VenVt100()", sizeof(VENDOR_DEVICE_PATH)},
+    {EFI_VT_100_PLUS_GUID, VENDOR_FIXED_TEXT, u"VenVt100Plus()", sizeof(VENDOR_DEVICE_PATH)},
+    {EFI_VT_UTF8_GUID, VENDOR_FIXED_TEXT, u"VenUtf8()", sizeof(VENDOR_DEVICE_PATH)},
+    {DEVICE_PATH_MESSAGING_UART_FLOW_CONTROL, VENDOR_UART_FLOW_CONTROL, nullptr,
+     sizeof(UART_FLOW_CONTROL_DEVICE_PATH)},
+    {EFI_SAS_DEVICE_PATH_GUID, VENDOR_SAS, nullptr, sizeof(SAS_DEVICE_PATH)},
+    {EFI_DEBUGPORT_PROTOCOL_GUID, VENDOR_FIXED_TEXT, u"DebugPort()", sizeof(VENDOR_DEVICE_PATH)},
 };
 
 struct VENDOR_TYPE_WORD {
@@ -40,7 +41,7 @@ constexpr const CHAR16 *FlowControlWords[] = {u"None", u"Hardware", u"XonXoff", 
 
 const VENDOR_SHORTCUT *FindShortcut(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN AllowShortcuts) {
   if (Node->Type != MESSAGING_DEVICE_PATH || AllowShortcuts == FALSE) return nullptr;
-  const EFI_GUID Guid = NodeGuid(Node, 4);
+  const EFI_GUID Guid = NODE_GUID(Node, VENDOR_DEVICE_PATH, Guid);
   for (const VENDOR_SHORTCUT &Shortcut : VendorShortcuts) {
     if (GuidsEqual(Guid, Shortcut.Guid)) return &Shortcut;
   }
@@ -48,10 +49,11 @@ const VENDOR_SHORTCUT *FindShortcut(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEA
 }
 
 VOID AppendSasForm(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  TextPoolAppend(Pool, u"SAS(0x%lx,0x%lx,0x%x,", NodeField64(Node, 24), NodeField64(Node, 32),
-                 (UINTN)NodeField16(Node, 42));
-  AppendSasTopologyText(Pool, NodeField16(Node, 40));
-  TextPoolAppend(Pool, u",0x%x)", (UINTN)NodeField32(Node, 20));
+  TextPoolAppend(Pool, u"SAS(0x%lx,0x%lx,0x%x,", NODE_READ(Node, SAS_DEVICE_PATH, SasAddress),
+                 NODE_READ(Node, SAS_DEVICE_PATH, Lun),
+                 (UINTN)NODE_READ(Node, SAS_DEVICE_PATH, RelativeTargetPort));
+  AppendSasTopologyText(Pool, NODE_READ(Node, SAS_DEVICE_PATH, DeviceTopology));
+  TextPoolAppend(Pool, u",0x%x)", (UINTN)NODE_READ(Node, SAS_DEVICE_PATH, Reserved));
 }
 
 }  // namespace
@@ -65,7 +67,8 @@ VOID EFIAPI RenderVendorNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
         TextPoolAppend(Pool, Shortcut->Text);
         return;
       case VENDOR_UART_FLOW_CONTROL: {
-        const CHAR16 *Word = FlowControlWords[NodeField32(Node, 20) & 3];
+        const CHAR16 *Word =
+            FlowControlWords[NODE_READ(Node, UART_FLOW_CONTROL_DEVICE_PATH, FlowControlMap) & 3];
         if (Word != nullptr) TextPoolAppend(Pool, u"UartFlowCtrl(%s)", Word);
         return;
       }
@@ -79,18 +82,18 @@ VOID EFIAPI RenderVendorNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
   for (const VENDOR_TYPE_WORD &Entry : VendorTypeWords) {
     if (Entry.Type == Node->Type) TypeWord = Entry.Word;
   }
-  const EFI_GUID Guid = NodeGuid(Node, 4);
+  const EFI_GUID Guid = NODE_GUID(Node, VENDOR_DEVICE_PATH, Guid);
   TextPoolAppend(Pool, u"Ven%s(%g", TypeWord, &Guid);
   const UINTN Length = DevicePathNodeLength(Node);
-  if (Length > VENDOR_NODE_MINIMUM_LENGTH) {
+  if (Length > sizeof(VENDOR_DEVICE_PATH)) {
     TextPoolAppend(Pool, u",");
-    AppendHexBytes(Pool, NodeFieldAddress(Node, VENDOR_NODE_MINIMUM_LENGTH),
-                   Length - VENDOR_NODE_MINIMUM_LENGTH);
+    AppendHexBytes(Pool, NodeBytes(Node) + sizeof(VENDOR_DEVICE_PATH),
+                   Length - sizeof(VENDOR_DEVICE_PATH));
   }
   TextPoolAppend(Pool, u")");
 }
 
 UINTN VendorNodeNeededLength(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN AllowShortcuts) {
   const VENDOR_SHORTCUT *Shortcut = FindShortcut(Node, AllowShortcuts);
-  return Shortcut != nullptr ? Shortcut->NeededLength : VENDOR_NODE_MINIMUM_LENGTH;
+  return Shortcut != nullptr ? Shortcut->NeededLength : sizeof(VENDOR_DEVICE_PATH);
 }

@@ -4,13 +4,10 @@
 
 #include "devicepath/to_text/text_pool.h"
 
-// Vendor GUID (offset 4) and data (offset 20 to the node's end).
-#define VENDOR_NODE_MINIMUM_LENGTH 20
-
 VOID EFIAPI RenderVendorNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                              BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
 
 // The Length RenderVendorNode needs for Node, whose Length is at least
-// VENDOR_NODE_MINIMUM_LENGTH: more than that only for the shortcut forms that read fields
+// sizeof(VENDOR_DEVICE_PATH): more than that only for the shortcut forms that read fields
 // after the GUID (UART flow control, SAS).
 UINTN VendorNodeNeededLength(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN AllowShortcuts);
