@@ -121,7 +121,7 @@ EFI_DEVICE_PATH_PROTOCOL *BuildFilePathNode(const CHAR16 *Name, UINTN Length) {
       NewSizedDeviceNode(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP,
                          sizeof(FILEPATH_DEVICE_PATH) + sizeof(CHAR16) * (Length + 1));
   if (Node == nullptr) return nullptr;
-  UINT8 *PathName = NodeBytes(Node) + sizeof(FILEPATH_DEVICE_PATH);
+  UINT8 *PathName = NodeAddress(Node) + sizeof(FILEPATH_DEVICE_PATH);
   for (UINTN Index = 0; Index < Length; Index++) {
     WriteUnaligned16(PathName + sizeof(CHAR16) * Index, (UINT16)Name[Index]);
   }

@@ -75,7 +75,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiEx(CHAR16 *ParameterText) {
   NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, UID, TextToUintn(Uid));
   NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, CID, TextToEisaId(Cid));
   // The node keeps the strings in the order HID, UID, CID.
-  UINT8 *Strings = NodeBytes(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH);
+  UINT8 *Strings = NodeAddress(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH);
   Strings = StoreNarrowString(Strings, HidString, HidLength);
   Strings = StoreNarrowString(Strings, UidString, UidLength);
   StoreNarrowString(Strings, CidString, CidLength);
@@ -95,7 +95,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiExp(CHAR16 *ParameterText) {
   const UINT32 CidValue = (Cid[0] == 0 || Cid[0] == u'0') ? 0 : TextToEisaId(Cid);
   NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, CID, CidValue);
   // Empty HID string, the UID string, empty CID string; the zero fill supplies the NULs.
-  UINT8 *Strings = NodeBytes(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 1;
+  UINT8 *Strings = NodeAddress(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 1;
   StoreNarrowString(Strings, UidString, UidLength);
   return Node;
 }

@@ -159,6 +159,6 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBBS(CHAR16 *ParameterText) {
   if (!FindParameterWord(BbsDeviceWords, DeviceType, &Type)) Type = TextToUintn(DeviceType);
   NODE_WRITE(Node, BBS_BBS_DEVICE_PATH, DeviceType, Type);
   NODE_WRITE(Node, BBS_BBS_DEVICE_PATH, StatusFlag, TextToUintn(StatusFlag));
-  CopyLowBytes(NodeBytes(Node) + sizeof(BBS_BBS_DEVICE_PATH), Description, DescriptionLength);
+  CopyLowBytes(NodeAddress(Node) + sizeof(BBS_BBS_DEVICE_PATH), Description, DescriptionLength);
   return Node;
 }

@@ -127,7 +127,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseiSCSI(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(MESSAGING_DEVICE_PATH, MSG_ISCSI_DP,
                                                       sizeof(ISCSI_DEVICE_PATH) + NameLength + 1);
   if (Node == nullptr) return nullptr;
-  CopyLowBytes(NodeBytes(Node) + sizeof(ISCSI_DEVICE_PATH), TargetName, NameLength);
+  CopyLowBytes(NodeAddress(Node) + sizeof(ISCSI_DEVICE_PATH), TargetName, NameLength);
   NODE_WRITE(Node, ISCSI_DEVICE_PATH, TargetPortalGroupTag, TextToUintn(PortalGroupTag));
   UINT64 LunValue = 0;
   TextToUint64(Lun, &LunValue);
@@ -175,7 +175,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseDns(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   for (UINTN Index = 0; Index < Count; Index++) {
     const CHAR16 *Server = NextParameter(&Cursor);
-    UINT8 *Slot = NodeBytes(Node) + sizeof(DNS_DEVICE_PATH) + DNS_SERVER_ADDRESS_SIZE * Index;
+    UINT8 *Slot = NodeAddress(Node) + sizeof(DNS_DEVICE_PATH) + DNS_SERVER_ADDRESS_SIZE * Index;
     if (NODE_READ(Node, DNS_DEVICE_PATH, IsIPv6) == 0) {
       TextToIpv4Address(Server, Slot);
     } else {
@@ -192,6 +192,6 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUri(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_URI_DP, (UINT16)(sizeof(URI_DEVICE_PATH) + Length));
   if (Node == nullptr) return nullptr;
-  CopyLowBytes(NodeBytes(Node) + sizeof(URI_DEVICE_PATH), Uri, Length);
+  CopyLowBytes(NodeAddress(Node) + sizeof(URI_DEVICE_PATH), Uri, Length);
   return Node;
 }

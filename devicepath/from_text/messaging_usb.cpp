@@ -131,7 +131,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbWwid(CHAR16 *ParameterText) {
   NODE_WRITE(Node, USB_WWID_DEVICE_PATH, InterfaceNumber, TextToUintn(Interface));
   NODE_WRITE(Node, USB_WWID_DEVICE_PATH, VendorId, TextToUintn(VendorId));
   NODE_WRITE(Node, USB_WWID_DEVICE_PATH, ProductId, TextToUintn(ProductId));
-  UINT8 *SerialField = NodeBytes(Node) + sizeof(USB_WWID_DEVICE_PATH);
+  UINT8 *SerialField = NodeAddress(Node) + sizeof(USB_WWID_DEVICE_PATH);
   for (UINTN Index = 0; Index < Count; Index++) {
     WriteUnaligned16(SerialField + sizeof(CHAR16) * Index, Serial[Index]);
   }

@@ -39,7 +39,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(UINT8 Type, CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(Type, (UINT8)TextToUintn(SubTypeText),
                                                       sizeof(EFI_DEVICE_PATH_PROTOCOL) + DataBytes);
   if (Node == nullptr) return nullptr;
-  HexTextToBytes(DataText, 2 * DataBytes, NodeBytes(Node) + sizeof(EFI_DEVICE_PATH_PROTOCOL),
+  HexTextToBytes(DataText, 2 * DataBytes, NodeAddress(Node) + sizeof(EFI_DEVICE_PATH_PROTOCOL),
                  DataBytes);
   return Node;
 }
@@ -54,7 +54,8 @@ EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *ParameterText, UINT8 Type, UIN
       NewSizedDeviceNode(Type, SubType, sizeof(VENDOR_DEVICE_PATH) + DataBytes);
   if (Node == nullptr) return nullptr;
   TextToGuidField(GuidText, NODE_FIELD_ADDRESS(Node, VENDOR_DEVICE_PATH, Guid));
-  HexTextToBytes(DataText, 2 * DataBytes, NodeBytes(Node) + sizeof(VENDOR_DEVICE_PATH), DataBytes);
+  HexTextToBytes(DataText, 2 * DataBytes, NodeAddress(Node) + sizeof(VENDOR_DEVICE_PATH),
+                 DataBytes);
   return Node;
 }
 

@@ -5,8 +5,10 @@
 
 #include "include/efi_device_path.h"
 
-inline const UINT8 *NodeBytes(const EFI_DEVICE_PATH_PROTOCOL *Node) { return (const UINT8 *)Node; }
-inline UINT8 *NodeBytes(EFI_DEVICE_PATH_PROTOCOL *Node) { return (UINT8 *)Node; }
+inline const UINT8 *NodeAddress(const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  return (const UINT8 *)Node;
+}
+inline UINT8 *NodeAddress(EFI_DEVICE_PATH_PROTOCOL *Node) { return (UINT8 *)Node; }
 
 // The integer of Size bytes at an address, by the unaligned helpers.
 template <UINTN Size>
@@ -33,7 +35,7 @@ struct NODE_VALUE<8> {
 };
 
 // The address of Field in Node (const or not, as Node is), for arrays, GUIDs and texts.
-#define NODE_FIELD_ADDRESS(Node, Layout, Field) (NodeBytes(Node) + offsetof(Layout, Field))
+#define NODE_FIELD_ADDRESS(Node, Layout, Field) (NodeAddress(Node) + offsetof(Layout, Field))
 // One past Field: the shortest node that holds it.
 #define NODE_FIELD_END(Layout, Field) (offsetof(Layout, Field) + sizeof(Layout::Field))
 // The value of the integer Field of Node.
@@ -46,7 +48,7 @@ struct NODE_VALUE<8> {
 
 // An aligned copy of the GUID at Offset, so that "%g" never reads through a misaligned pointer.
 inline EFI_GUID NodeGuidAt(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Offset) {
-  const UINT8 *Bytes = NodeBytes(Node) + Offset;
+  const UINT8 *Bytes = NodeAddress(Node) + Offset;
   EFI_GUID Guid;
   Guid.Data1 = ReadUnaligned32(Bytes);
   Guid.Data2 = ReadUnaligned16(Bytes + 4);

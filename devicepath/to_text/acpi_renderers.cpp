@@ -52,7 +52,7 @@ VOID EFIAPI RenderAcpiExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
   const UINT32 Uid = NODE_READ(Node, ACPI_EXTENDED_HID_DEVICE_PATH, UID);
   const UINT32 Cid = NODE_READ(Node, ACPI_EXTENDED_HID_DEVICE_PATH, CID);
   // The strings are stored HID, UID, CID, each ending with its NUL.
-  const CHAR8 *HidString = (const CHAR8 *)NodeBytes(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH);
+  const CHAR8 *HidString = (const CHAR8 *)NodeAddress(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH);
   const CHAR8 *UidString = HidString + AsciiStrLenBounded(HidString) + 1;
   const CHAR8 *CidString = UidString + AsciiStrLenBounded(UidString) + 1;
   const UINT32 HidProduct = Hid >> 16;
@@ -123,7 +123,7 @@ VOID EFIAPI RenderAcpiAdrNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *N
                             : 0;
   for (UINTN Index = 0; Index < Further; Index++) {
     TextPoolAppend(Pool, u",0x%x",
-                   (UINTN)ReadUnaligned32(NodeBytes(Node) + sizeof(ACPI_ADR_DEVICE_PATH) +
+                   (UINTN)ReadUnaligned32(NodeAddress(Node) + sizeof(ACPI_ADR_DEVICE_PATH) +
                                           sizeof(UINT32) * Index));
   }
   TextPoolAppend(Pool, u")");

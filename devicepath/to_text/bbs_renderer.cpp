@@ -16,7 +16,7 @@ constexpr UINTN BBS_DEVICE_TYPE_WORD_COUNT =
 VOID EFIAPI RenderBBSNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   const UINT16 DeviceType = NODE_READ(Node, BBS_BBS_DEVICE_PATH, DeviceType);
-  const CHAR8 *Description = (const CHAR8 *)NodeBytes(Node) + sizeof(BBS_BBS_DEVICE_PATH);
+  const CHAR8 *Description = (const CHAR8 *)NodeAddress(Node) + sizeof(BBS_BBS_DEVICE_PATH);
   const CHAR16 *Word =
       DeviceType < BBS_DEVICE_TYPE_WORD_COUNT ? BbsDeviceTypeWords[DeviceType] : nullptr;
   if (Word != nullptr) {

@@ -62,7 +62,7 @@ VOID EFIAPI RenderMediaNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
 
 VOID EFIAPI RenderFilePathNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"%s", (const CHAR16 *)(NodeBytes(Node) + sizeof(FILEPATH_DEVICE_PATH)));
+  TextPoolAppend(Pool, u"%s", (const CHAR16 *)(NodeAddress(Node) + sizeof(FILEPATH_DEVICE_PATH)));
 }
 
 VOID EFIAPI RenderFvNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,

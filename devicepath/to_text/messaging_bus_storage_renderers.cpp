@@ -132,7 +132,7 @@ VOID EFIAPI RenderUsbWwidNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *N
   UINTN SerialCount = Length < sizeof(USB_WWID_DEVICE_PATH)
                           ? 0
                           : (Length - sizeof(USB_WWID_DEVICE_PATH)) / sizeof(CHAR16);
-  const UINT8 *Serial = NodeBytes(Node) + sizeof(USB_WWID_DEVICE_PATH);
+  const UINT8 *Serial = NodeAddress(Node) + sizeof(USB_WWID_DEVICE_PATH);
   UINTN VendorId = NODE_READ(Node, USB_WWID_DEVICE_PATH, VendorId);
   UINTN ProductId = NODE_READ(Node, USB_WWID_DEVICE_PATH, ProductId);
   UINTN InterfaceNumber = NODE_READ(Node, USB_WWID_DEVICE_PATH, InterfaceNumber);

@@ -92,7 +92,7 @@ VOID EFIAPI RenderiSCSINode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   UINT16 LoginOptions = NODE_READ(Node, ISCSI_DEVICE_PATH, LoginOption);
   TextPoolAppend(Pool, u"iSCSI(%a,0x%x,0x",
-                 (const CHAR8 *)(NodeBytes(Node) + sizeof(ISCSI_DEVICE_PATH)),
+                 (const CHAR8 *)(NodeAddress(Node) + sizeof(ISCSI_DEVICE_PATH)),
                  (UINTN)NODE_READ(Node, ISCSI_DEVICE_PATH, TargetPortalGroupTag));
   AppendHexBytes(Pool, NODE_FIELD_ADDRESS(Node, ISCSI_DEVICE_PATH, Lun),
                  sizeof(ISCSI_DEVICE_PATH::Lun));
@@ -123,7 +123,8 @@ VOID EFIAPI RenderDnsNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
   TextPoolAppend(Pool, u"Dns(");
   for (UINTN Index = 0; Index < ServerCount; Index++) {
     if (Index != 0) TextPoolAppend(Pool, u",");
-    const UINT8 *Slot = NodeBytes(Node) + sizeof(DNS_DEVICE_PATH) + Index * DNS_SERVER_ADDRESS_SIZE;
+    const UINT8 *Slot =
+        NodeAddress(Node) + sizeof(DNS_DEVICE_PATH) + Index * DNS_SERVER_ADDRESS_SIZE;
     if (IsIpv6) {
       AppendIpv6AddressText(Pool, Slot);
     } else {
@@ -138,7 +139,7 @@ VOID EFIAPI RenderDnsNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
 // gives the same text.
 VOID EFIAPI RenderUriNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Uri = NodeBytes(Node) + sizeof(URI_DEVICE_PATH);
+  const UINT8 *Uri = NodeAddress(Node) + sizeof(URI_DEVICE_PATH);
   UINTN UriLength = DevicePathNodeLength(Node) - sizeof(URI_DEVICE_PATH);
 
   CHAR8 *Copy = (CHAR8 *)AllocateBootPool(UriLength + 1);

@@ -24,7 +24,7 @@ struct NODE_FIT_ENTRY {
 BOOLEAN AsciiStringsEndInside(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Offset, UINTN Length,
                               UINTN Count) {
   for (UINTN Position = Offset; Position < Length && Count > 0; Position++) {
-    if (NodeBytes(Node)[Position] == 0) Count--;
+    if (NodeAddress(Node)[Position] == 0) Count--;
   }
   return Count == 0 ? TRUE : FALSE;
 }
@@ -49,7 +49,7 @@ BOOLEAN IscsiTargetNameEndsInside(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Le
 BOOLEAN FilePathEndsInside(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
                            BOOLEAN AllowShortcuts) {
   for (UINTN Position = sizeof(FILEPATH_DEVICE_PATH); Position + 2 <= Length; Position += 2) {
-    if (ReadUnaligned16(NodeBytes(Node) + Position) == 0) return TRUE;
+    if (ReadUnaligned16(NodeAddress(Node) + Position) == 0) return TRUE;
   }
   return FALSE;
 }

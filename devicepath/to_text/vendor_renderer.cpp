@@ -87,7 +87,7 @@ VOID EFIAPI RenderVendorNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
   const UINTN Length = DevicePathNodeLength(Node);
   if (Length > sizeof(VENDOR_DEVICE_PATH)) {
     TextPoolAppend(Pool, u",");
-    AppendHexBytes(Pool, NodeBytes(Node) + sizeof(VENDOR_DEVICE_PATH),
+    AppendHexBytes(Pool, NodeAddress(Node) + sizeof(VENDOR_DEVICE_PATH),
                    Length - sizeof(VENDOR_DEVICE_PATH));
   }
   TextPoolAppend(Pool, u")");
