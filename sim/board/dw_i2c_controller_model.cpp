@@ -245,6 +245,14 @@ void DwI2cControllerModel::WriteEnable(uint32_t Value) {
   }
 }
 
+bool DwI2cControllerModel::ChangesWithTime() const {
+  if (ActiveFaults.Vanished != ControllerFaults::Vanish::No) return false;
+  if (ChangePending) return true;
+  if (!Running() || TxFifo.empty() || ActiveFaults.SdaHeldLow) return false;
+  // A read waits for room in the receive FIFO, which only the driver can make.
+  return (TxFifo.front() & IC_DATA_CMD_CMD) == 0 || RxFifo.size() < FifoDepth;
+}
+
 bool DwI2cControllerModel::Running() const {
   return Active && (Enable & IC_ENABLE_ENABLE) != 0 && !HeldInReset;
 }

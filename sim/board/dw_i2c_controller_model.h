@@ -39,6 +39,8 @@ class DwI2cControllerModel : public RegisterBlockDevice {
 
   uint32_t ReadRegister(uint32_t Offset, unsigned Width) override;
   void WriteRegister(uint32_t Offset, unsigned Width, uint32_t Value) override;
+  // A latency running out, or a command the bus engine can still carry out.
+  bool ChangesWithTime() const override;
 
   // The model owns its targets; an address holds at most one.
   template <typename Target, typename... Arguments>

@@ -10,4 +10,8 @@ class RegisterBlockDevice {
   // Width is 1, 2 or 4 bytes.
   virtual uint32_t ReadRegister(uint32_t Offset, unsigned Width) = 0;
   virtual void WriteRegister(uint32_t Offset, unsigned Width, uint32_t Value) = 0;
+  // Whether the device's state can still change as time passes with nobody touching it (a
+  // latency running out, a byte on the bus). False lets the board hurry a wait that only a
+  // deadline can end; a device that cannot tell says true.
+  virtual bool ChangesWithTime() const { return true; }
 };

@@ -14,6 +14,7 @@ class RegisterFileDevice : public RegisterBlockDevice {
   RegisterFileDevice();
   uint32_t ReadRegister(uint32_t Offset, unsigned Width) override;
   void WriteRegister(uint32_t Offset, unsigned Width, uint32_t Value) override;
+  bool ChangesWithTime() const override { return false; }
 
  private:
   std::array<uint8_t, 4096> Bytes{};

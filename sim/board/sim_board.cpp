@@ -223,4 +223,14 @@ void SimBoard::Write(uint64_t Address, unsigned Width, uint32_t Value) {
   Record(Access);
 }
 
+uint64_t SimBoard::ReadTimeStampCounter() {
+  for (unsigned Index = 0; Index < CONTROLLER_COUNT; Index++) {
+    if (Functions[Index].Config.Present && Device(Index)->ChangesWithTime()) {
+      SettledCount = 0;
+      return BoardClock.ReadCounter();
+    }
+  }
+  return BoardClock.ReadCounterWhileSettled(SettledCount++);
+}
+
 std::unique_ptr<SimBoard> DefaultBoard() { return BuildBoard(DefaultBoardDescription()); }

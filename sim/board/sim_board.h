@@ -100,7 +100,11 @@ class SimBoard : public HostBus {
   // HostBus
   uint32_t Read(uint64_t Address, unsigned Width) override;
   void Write(uint64_t Address, unsigned Width, uint32_t Value) override;
-  uint64_t ReadTimeStampCounter() override { return BoardClock.ReadCounter(); }
+  // Time moves on a step per read, faster and faster while no device can change by itself
+  // (SimClock::ReadCounterWhileSettled).
+  uint64_t ReadTimeStampCounter() override;
+  // Counter reads in a row that found every device settled.
+  unsigned SettledReads() const { return SettledCount; }
 
  private:
   struct FUNCTION {
@@ -120,6 +124,7 @@ class SimBoard : public HostBus {
   std::vector<BOARD_ACCESS> MissList;
   bool Tracing = true;
   bool Attached = false;
+  unsigned SettledCount = 0;
   HostBus *PreviousBus = nullptr;
 };
 

@@ -15,6 +15,14 @@ class SimClock {
     Ticks += TicksPerRead;
     return Ticks;
   }
+  // A counter read while nothing on the board can change by itself: the Nth such read in a row
+  // moves time on by 2^N steps, so whatever deadline the reader waits for comes within a few
+  // dozen reads, and the reads stay the same for every build of the reader.
+  uint64_t ReadCounterWhileSettled(unsigned Settled) {
+    Ticks += TicksPerRead << (Settled < MaxDoublings ? Settled : MaxDoublings);
+    return Ticks;
+  }
+  static constexpr unsigned MaxDoublings = 24;
 
  private:
   uint64_t Ticks = 0;

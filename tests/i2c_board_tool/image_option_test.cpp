@@ -38,6 +38,9 @@ TEST_F(ImageOption, CommandsGiveTheHostBuildsOutput) {
       "speed 1 100000",
       "--fault no-ack-byte=1 transfer 0 w3@0x50 0x10 0x11 0x12",
       "--fault sda-held-low transfer 0 w1@0x50 0x00",
+      "--trace --fault sda-held-low transfer 0 w1@0x50 0x00 r1",
+      "--trace --fault disable-never-reported transfer 0 w1@0x50 0x00 r1",
+      "--fault disable-never-reported detect 0",
       "transfer 3 r1@0x50",
   };
   for (const char *Arguments : Commands) {

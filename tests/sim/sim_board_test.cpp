@@ -68,10 +68,37 @@ TEST_F(SimBoardTest, TraceCanBeClearedAndSwitchedOff) {
   EXPECT_EQ(FormatBoardAccess(Board.Misses()[0]), "R4 0x0000000000001000 -> 0xFFFFFFFF [nothing]");
 }
 
-TEST_F(SimBoardTest, CounterReadsAdvanceTheClock) {
+// A device whose state changes with time, or not, as the test says.
+class TimedDevice : public RegisterBlockDevice {
+ public:
+  uint32_t ReadRegister(uint32_t, unsigned) override { return 0; }
+  void WriteRegister(uint32_t, unsigned, uint32_t) override {}
+  bool ChangesWithTime() const override { return Busy; }
+  bool Busy = true;
+};
+
+TEST_F(SimBoardTest, CounterReadsStepWhileADeviceIsBusyAndHurryWhileAllAreSettled) {
+  Board.SetFunction(0, Bar32(0xFE020000));
+  TimedDevice Device;
+  Board.SetRegisterBlockDevice(0, &Device);
   Board.Clock().SetTicksPerCounterRead(10);
-  const uint64_t First = PlatformReadTimeStampCounter();
-  EXPECT_EQ(PlatformReadTimeStampCounter(), First + 10);
+  uint64_t Last = PlatformReadTimeStampCounter();
+  for (int Read = 0; Read < 3; Read++) {
+    const uint64_t Now = PlatformReadTimeStampCounter();
+    EXPECT_EQ(Now - Last, 10u);
+    Last = Now;
+  }
+  // Settled, each step doubles: a deadline of any length is reached in a few reads.
+  Device.Busy = false;
+  for (uint64_t Step : {10u, 20u, 40u, 80u}) {
+    const uint64_t Now = PlatformReadTimeStampCounter();
+    EXPECT_EQ(Now - Last, Step);
+    Last = Now;
+  }
+  EXPECT_EQ(Board.SettledReads(), 4u);
+  Device.Busy = true;
+  EXPECT_EQ(PlatformReadTimeStampCounter() - Last, 10u);
+  EXPECT_EQ(Board.SettledReads(), 0u);
 }
 
 }  // namespace

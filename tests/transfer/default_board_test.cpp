@@ -95,6 +95,24 @@ TEST_P(DefaultBoardTest, SetUpAndShutDownKeepTheirOrderOnTheBoard) {
   }
 }
 
+// A wait only a deadline can end (a controller that never reports itself disabled, a bus that
+// never frees) hurries the board's clock instead of polling tens of thousands of times.
+TEST_P(DefaultBoardTest, EveryFaultEndsWithinAFewHundredAccesses) {
+  Board->Clock().SetTicksPerCounterRead(20000);  // what i2c-board uses
+  for (std::string Name : ControllerFaultNames()) {
+    Name = Name.substr(0, Name.find('['));  // "no-ack-byte[=N]"
+    SCOPED_TRACE(Name);
+    ControllerFaults Faults;
+    ASSERT_TRUE(ApplyControllerFault(Name, Faults));
+    ControllerModel(*Board, 0)->SetFaults(Faults);
+    Board->ClearTrace();
+    std::vector<uint8_t> Received(2);
+    WriteRead(0, DEFAULT_EEPROM_ADDRESS, {0x00}, Received);
+    EXPECT_LT(Board->Trace().size(), 200u);
+    ControllerModel(*Board, 0)->SetFaults({});
+  }
+}
+
 TEST_P(DefaultBoardTest, SpeedResetAndModeOnAPublishedBus) {
   I2C_HOST_PROTOCOL *P = Bus(1);
   UINT64 Address = 0;

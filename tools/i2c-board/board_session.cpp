@@ -9,8 +9,8 @@
 
 namespace {
 
-// Simulated ticks per counter read: a pass of the transfer loop moves at least one byte and
-// the transfer deadline comes after some 80,000 passes, so a stuck bus gives up quickly.
+// Simulated ticks per counter read: a pass of the transfer loop moves at least one byte; a wait
+// nothing on the board can end doubles the step each read and meets its deadline in some 17.
 constexpr uint64_t ToolTicksPerCounterRead = 20000;
 
 }  // namespace
