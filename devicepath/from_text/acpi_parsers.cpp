@@ -104,6 +104,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiAdr(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(ACPI_DEVICE_PATH, ACPI_ADR_DP, sizeof(ACPI_ADR_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
+  UINTN Capacity = ACPI_ADR_FIRST_LENGTH;
   CHAR16 *Cursor = ParameterText;
   for (UINTN Index = 0;; Index++) {
     const CHAR16 *Address = NextParameter(&Cursor);
@@ -112,14 +113,22 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiAdr(CHAR16 *ParameterText) {
       const UINTN Length = DevicePathNodeLength(Node);
       const UINTN NewLength = Length + sizeof(UINT32);
       // One address more than the 16-bit Length can hold is refused, not dropped.
-      auto *Grown = NewLength > DEVICE_NODE_LENGTH_LIMIT
-                        ? nullptr
-                        : (EFI_DEVICE_PATH_PROTOCOL *)ReallocateBootPool(Length, NewLength, Node);
-      if (Grown == nullptr) {
+      if (NewLength > DEVICE_NODE_LENGTH_LIMIT) {
         FreeBootPool(Node);
         return nullptr;
       }
-      Node = Grown;
+      if (NewLength > Capacity) {
+        // Doubling keeps the copying linear in the number of addresses.
+        UINTN NewCapacity = 2 * Capacity;
+        if (NewCapacity > DEVICE_NODE_LENGTH_LIMIT) NewCapacity = DEVICE_NODE_LENGTH_LIMIT;
+        auto *Grown = (EFI_DEVICE_PATH_PROTOCOL *)ReallocateBootPool(Length, NewCapacity, Node);
+        if (Grown == nullptr) {
+          FreeBootPool(Node);
+          return nullptr;
+        }
+        Node = Grown;
+        Capacity = NewCapacity;
+      }
       WriteUnaligned16(Node->Length, (UINT16)NewLength);
     }
     WriteUnaligned32(NODE_FIELD_ADDRESS(Node, ACPI_ADR_DEVICE_PATH, ADR) + sizeof(UINT32) * Index,

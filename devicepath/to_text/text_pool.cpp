@@ -15,7 +15,10 @@ CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...) {
   va_end(CountArguments);
 
   if ((Pool->Count + Needed) * 2 + 2 > Pool->Capacity) {
-    const UINTN NewCapacity = (Pool->Count + 2 * Needed + 2) * 2;
+    // At least double, so a text built of many small appends is copied a bounded number of
+    // times in all; never less than room for the new text and as much again.
+    UINTN NewCapacity = (Pool->Count + 2 * Needed + 2) * 2;
+    if (NewCapacity < 2 * Pool->Capacity) NewCapacity = 2 * Pool->Capacity;
     CHAR16 *Larger = (CHAR16 *)ReallocateBootPool(Pool->Count * 2, NewCapacity, Pool->Text);
     if (Larger == nullptr) {
       // The old buffer is still ours: release it and leave the pool visibly failed.
@@ -30,8 +33,12 @@ CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...) {
     Pool->Capacity = NewCapacity;
   }
 
-  PrintCore(Pool->Text + Pool->Count, (Pool->Capacity - 2 * Pool->Count) / 2,
-            PRINT_WIDE_FORMAT | PRINT_WIDE_OUTPUT, Format, Arguments);
+  // The engine refuses a buffer above its limit, so the room handed over is capped there; one
+  // append is far shorter, its fields lying inside a node of at most 65,535 bytes.
+  UINTN Room = (Pool->Capacity - 2 * Pool->Count) / 2;
+  if (Room > TEXT_LENGTH_LIMIT) Room = TEXT_LENGTH_LIMIT;
+  PrintCore(Pool->Text + Pool->Count, Room, PRINT_WIDE_FORMAT | PRINT_WIDE_OUTPUT, Format,
+            Arguments);
   va_end(Arguments);
   Pool->Count += Needed;
   return Pool->Text;

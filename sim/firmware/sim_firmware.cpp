@@ -221,6 +221,10 @@ EFI_STATUS SimFirmware::FreePool(VOID *Buffer) {
   }
   POOL_BLOCK Block = Live->second;
   LiveBlocks.erase(Live);
+  if (FreedPool == FREED_POOL::Released) {
+    std::free(Block.Address);
+    return EFI_SUCCESS;
+  }
   // Freed blocks stay allocated (and poisoned under ASan) so a second free is recognised and
   // a use after free is caught.
   std::memset(Block.Address, 0xDF, Block.Size);
@@ -245,6 +249,12 @@ std::vector<SimFirmware::POOL_BLOCK> SimFirmware::LivePoolBlocksSince(uint64_t S
 
 bool SimFirmware::IsLivePoolBlock(const void *Address) const {
   return LiveBlocks.count(const_cast<void *>(Address)) != 0;
+}
+
+size_t SimFirmware::KeptFreedBytes() const {
+  size_t Bytes = 0;
+  for (const auto &[Address, Block] : FreedBlocks) Bytes += Block.Size;
+  return Bytes;
 }
 
 // ---- Pages ---------------------------------------------------------------------------------

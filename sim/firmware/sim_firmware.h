@@ -50,6 +50,15 @@ class SimFirmware {
   // Live blocks whose allocation number is above Serial (see AllocationCount()).
   std::vector<POOL_BLOCK> LivePoolBlocksSince(uint64_t Serial) const;
   bool IsLivePoolBlock(const void *Address) const;
+  // What FreePool does with a block. Kept (the default, for tests): the block stays allocated,
+  // filled and poisoned until the firmware is destroyed, so a second free or a use after free
+  // shows. Released: it goes back to the host at once, so memory follows what is live; for the
+  // tools, whose input can be of any size. Freeing a block that is not live is reported
+  // either way.
+  enum class FREED_POOL { Kept, Released };
+  void SetFreedPool(FREED_POOL Policy) { FreedPool = Policy; }
+  // Bytes of freed blocks still held (always 0 when they are released).
+  size_t KeptFreedBytes() const;
 
   // ---- Pages ------------------------------------------------------------------------------
   enum class PAGE_PLACEMENT { Below4Gb, Above4Gb };
@@ -157,6 +166,7 @@ class SimFirmware {
 
   std::map<void *, POOL_BLOCK> LiveBlocks;
   std::map<void *, POOL_BLOCK> FreedBlocks;  // kept until destruction so double frees show
+  FREED_POOL FreedPool = FREED_POOL::Kept;
 
   PAGE_PLACEMENT AnyPlacement = PAGE_PLACEMENT::Below4Gb;
   bool LowExhausted = false, HighExhausted = false;

@@ -142,12 +142,32 @@ INSTANTIATE_TEST_SUITE_P(
         PARSE_CASE{u"BBS", u"HD,Disk,0", ""}));
 
 TEST_F(NodeParsing, AcpiAdrReleasesTheNodeWhenItCannotGrow) {
+  // Room for 1, then 3, then 7 addresses: five need all three allocations.
   for (uint64_t Failing = 1; Failing <= 3; Failing++) {
     Firmware.ClearAllocationFailures();
     Firmware.FailNthAllocation(Failing);
-    EXPECT_FALSE(Parse(u"AcpiAdr", u"1,2,3").has_value()) << "allocation " << Failing;
+    EXPECT_FALSE(Parse(u"AcpiAdr", u"1,2,3,4,5").has_value()) << "allocation " << Failing;
     EXPECT_TRUE(PoolClean(Firmware));
   }
+  Firmware.ClearAllocationFailures();
+  Firmware.FailNthAllocation(4);
+  EXPECT_TRUE(Parse(u"AcpiAdr", u"1,2,3,4,5").has_value());
+  Firmware.ClearAllocationFailures();
+}
+
+TEST_F(NodeParsing, AcpiAdrGrowsGeometrically) {
+  std::u16string Text;
+  for (int Index = 0; Index < 16382; Index++)
+    Text += u"0x" + std::u16string(1, u'1' + Index % 9) + u",";
+  const uint64_t Allocations = Firmware.AllocationCount();
+  const std::optional<std::vector<UINT8>> Node = Parse(u"AcpiAdr", Text);
+  ASSERT_TRUE(Node.has_value());
+  ASSERT_EQ(Node->size(), 4u + 4 * 16382);
+  for (int Index = 0; Index < 16382; Index++) {
+    ASSERT_EQ((*Node)[4 + 4 * Index], 1 + Index % 9) << Index;
+  }
+  // 8 bytes doubled up to the 65,535-byte limit: 14 allocations, not one per address.
+  EXPECT_LE(Firmware.AllocationCount() - Allocations, 14u);
 }
 
 }  // namespace

@@ -26,6 +26,24 @@ TEST_F(SimFirmwareTest, BadFreesAreRecordedNotFatal) {
   EXPECT_FALSE(PoolClean(Firmware));
 }
 
+TEST_F(SimFirmwareTest, FreedPoolIsKeptByDefaultAndReleasedOnRequest) {
+  EFI_BOOT_SERVICES *Services = Firmware.BootServices();
+  void *Block = nullptr;
+  ASSERT_EQ(Services->AllocatePool(EfiBootServicesData, 1000, &Block), EFI_SUCCESS);
+  EXPECT_EQ(Services->FreePool(Block), EFI_SUCCESS);
+  EXPECT_EQ(Firmware.KeptFreedBytes(), 1000u);
+
+  Firmware.SetFreedPool(SimFirmware::FREED_POOL::Released);
+  for (int Round = 0; Round < 64; Round++) {
+    ASSERT_EQ(Services->AllocatePool(EfiBootServicesData, 1 << 20, &Block), EFI_SUCCESS);
+    EXPECT_EQ(Services->FreePool(Block), EFI_SUCCESS);
+  }
+  EXPECT_EQ(Firmware.KeptFreedBytes(), 1000u);
+  EXPECT_TRUE(PoolClean(Firmware));
+  EXPECT_EQ(Services->FreePool(Block), EFI_INVALID_PARAMETER);
+  ASSERT_EQ(Firmware.Errors().size(), 1u);
+}
+
 TEST_F(SimFirmwareTest, FailureInjectionCountsPoolAndPages) {
   EFI_BOOT_SERVICES *Services = Firmware.BootServices();
   void *Block;

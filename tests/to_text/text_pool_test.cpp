@@ -43,9 +43,52 @@ TEST_F(TextPoolTest, ExactFitKeepsTheBufferAndTheNextAppendGrows) {
   EXPECT_EQ(Firmware.AllocationCount(), Allocations);
   EXPECT_EQ(Pool.Capacity, 16u);
   TextPoolAppend(&Pool, u"h");
-  EXPECT_EQ(Pool.Capacity, (7u + 2 * 1 + 2) * 2);
+  EXPECT_EQ(Pool.Capacity, 2u * 16);  // doubled: more than the (7 + 2 x 1 + 2) x 2 bytes needed
   EXPECT_EQ(Text(), "abcdefgh");
   EXPECT_EQ(Firmware.LivePoolBlocks().size(), 1u);
+}
+
+TEST_F(TextPoolTest, GrowthFollowsTheLargerOfDoublingAndTheTextsNeed) {
+  TextPoolAppend(&Pool, u"ab");  // 12 bytes
+  TextPoolAppend(&Pool, u"%a", "cdefghijklmnop");
+  EXPECT_EQ(Pool.Capacity, (2u + 2 * 14 + 2) * 2);  // above twice 12
+  TextPoolAppend(&Pool, u"%a", "qrstuvwxyz0123456789");
+  EXPECT_EQ(Pool.Capacity, 2u * 64);  // twice 64, above (16 + 2 x 20 + 2) x 2
+  EXPECT_EQ(Text(), "abcdefghijklmnopqrstuvwxyz0123456789");
+}
+
+TEST_F(TextPoolTest, ManySmallAppendsReallocateLogarithmicallyOften) {
+  const uint64_t Allocations = Firmware.AllocationCount();
+  constexpr UINTN Appends = 100000;
+  for (UINTN I = 0; I < Appends; I++) TextPoolAppend(&Pool, u"x");
+  ASSERT_EQ(Pool.Count, Appends);
+  // 8 bytes doubled 15 times hold the 200,002 bytes; a rule of fixed spare room needs thousands.
+  EXPECT_LE(Firmware.AllocationCount() - Allocations, 18u);
+  EXPECT_EQ(Text(), std::string(Appends, 'x'));
+  EXPECT_EQ(Pool.Text[Pool.Count], 0);
+  EXPECT_LE(2 * Pool.Count + 2, Pool.Capacity);
+  for (UINTN I = Pool.Count; I < Pool.Capacity / 2; I++) ASSERT_EQ(Pool.Text[I], 0) << I;
+  EXPECT_EQ(Firmware.LivePoolBlocks().size(), 1u);
+}
+
+TEST_F(TextPoolTest, TextLongerThanTheEngineBufferLimitComesOutWhole) {
+  // Past TEXT_LENGTH_LIMIT characters the room left in the buffer exceeds what the engine takes
+  // in one call; every append must still be written.
+  const UINTN Target = TEXT_LENGTH_LIMIT + TEXT_LENGTH_LIMIT / 2;
+  UINTN Appends = 0;
+  while (Pool.Count < Target) {
+    TextPoolAppend(&Pool, u"%09d,", (UINTN)Appends);
+    Appends++;
+  }
+  ASSERT_EQ(Pool.Count, Appends * 10);
+  bool Whole = true;
+  char Expected[16];
+  for (UINTN I = 0; I < Appends && Whole; I++) {
+    std::snprintf(Expected, sizeof Expected, "%09llu,", (unsigned long long)I);
+    for (UINTN C = 0; C < 10; C++) Whole = Whole && Pool.Text[10 * I + C] == Expected[C];
+  }
+  EXPECT_TRUE(Whole);
+  EXPECT_EQ(Pool.Text[Pool.Count], 0);
 }
 
 TEST_F(TextPoolTest, AppendsConcatenateWithTheirArguments) {

@@ -4,6 +4,8 @@
 
 LIBRARY_ENVIRONMENT::LIBRARY_ENVIRONMENT()
     : SavedSystemTable(SystemTablePointer), SavedBootServices(BootServicesTable) {
+  // User input can be of any size: freed pool goes back at once instead of being kept.
+  Firmware.SetFreedPool(SimFirmware::FREED_POOL::Released);
   SystemTablePointer = Firmware.SystemTable();
   BootServicesTable = Firmware.BootServices();
 }

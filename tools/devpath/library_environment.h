@@ -1,4 +1,5 @@
-// The device path library runs on a simulated firmware's pool: one per command.
+// The device path library runs on a simulated firmware's pool, one per command, whose freed
+// blocks go back to the host at once.
 #pragma once
 
 #include "sim/firmware/sim_firmware.h"
