@@ -14,6 +14,14 @@ UINT8 *StoreNarrowString(UINT8 *Destination, const CHAR16 *Text, UINTN Count) {
   return Destination + Count + 1;
 }
 
+// The node moved into a zero-filled block of Size bytes, or null with the node released.
+EFI_DEVICE_PATH_PROTOCOL *ResizeNode(EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Size) {
+  auto *Moved =
+      (EFI_DEVICE_PATH_PROTOCOL *)ReallocateBootPool(DevicePathNodeLength(Node), Size, Node);
+  if (Moved == nullptr) FreeBootPool(Node);
+  return Moved;
+}
+
 }  // namespace
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiPath(CHAR16 *ParameterText) {
@@ -104,35 +112,31 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiAdr(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(ACPI_DEVICE_PATH, ACPI_ADR_DP, sizeof(ACPI_ADR_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  UINTN Capacity = ACPI_ADR_FIRST_LENGTH;
+  // The block doubles, so the copying stays linear in the number of addresses; at the end the
+  // node is moved into a block of its own size.
+  UINTN Capacity = sizeof(ACPI_ADR_DEVICE_PATH);
   CHAR16 *Cursor = ParameterText;
   for (UINTN Index = 0;; Index++) {
     const CHAR16 *Address = NextParameter(&Cursor);
     if (Address[0] == 0) break;
     if (Index > 0) {
-      const UINTN Length = DevicePathNodeLength(Node);
-      const UINTN NewLength = Length + sizeof(UINT32);
+      const UINTN NewLength = DevicePathNodeLength(Node) + sizeof(UINT32);
       // One address more than the 16-bit Length can hold is refused, not dropped.
       if (NewLength > DEVICE_NODE_LENGTH_LIMIT) {
         FreeBootPool(Node);
         return nullptr;
       }
       if (NewLength > Capacity) {
-        // Doubling keeps the copying linear in the number of addresses.
-        UINTN NewCapacity = 2 * Capacity;
-        if (NewCapacity > DEVICE_NODE_LENGTH_LIMIT) NewCapacity = DEVICE_NODE_LENGTH_LIMIT;
-        auto *Grown = (EFI_DEVICE_PATH_PROTOCOL *)ReallocateBootPool(Length, NewCapacity, Node);
-        if (Grown == nullptr) {
-          FreeBootPool(Node);
-          return nullptr;
-        }
-        Node = Grown;
-        Capacity = NewCapacity;
+        Capacity =
+            2 * Capacity < DEVICE_NODE_LENGTH_LIMIT ? 2 * Capacity : DEVICE_NODE_LENGTH_LIMIT;
+        Node = ResizeNode(Node, Capacity);
+        if (Node == nullptr) return nullptr;
       }
       WriteUnaligned16(Node->Length, (UINT16)NewLength);
     }
     WriteUnaligned32(NODE_FIELD_ADDRESS(Node, ACPI_ADR_DEVICE_PATH, ADR) + sizeof(UINT32) * Index,
                      (UINT32)TextToUintn(Address));
   }
-  return Node;
+  return DevicePathNodeLength(Node) == Capacity ? Node
+                                                : ResizeNode(Node, DevicePathNodeLength(Node));
 }

@@ -142,32 +142,37 @@ INSTANTIATE_TEST_SUITE_P(
         PARSE_CASE{u"BBS", u"HD,Disk,0", ""}));
 
 TEST_F(NodeParsing, AcpiAdrReleasesTheNodeWhenItCannotGrow) {
-  // Room for 1, then 3, then 7 addresses: five need all three allocations.
-  for (uint64_t Failing = 1; Failing <= 3; Failing++) {
+  // Blocks for 1, 3 and 7 addresses, then one of the node's own size for five.
+  for (uint64_t Failing = 1; Failing <= 4; Failing++) {
     Firmware.ClearAllocationFailures();
     Firmware.FailNthAllocation(Failing);
     EXPECT_FALSE(Parse(u"AcpiAdr", u"1,2,3,4,5").has_value()) << "allocation " << Failing;
     EXPECT_TRUE(PoolClean(Firmware));
   }
   Firmware.ClearAllocationFailures();
-  Firmware.FailNthAllocation(4);
+  Firmware.FailNthAllocation(5);
   EXPECT_TRUE(Parse(u"AcpiAdr", u"1,2,3,4,5").has_value());
   Firmware.ClearAllocationFailures();
 }
 
-TEST_F(NodeParsing, AcpiAdrGrowsGeometrically) {
+TEST_F(NodeParsing, AcpiAdrGrowsGeometricallyAndFillsItsBlock) {
   std::u16string Text;
-  for (int Index = 0; Index < 16382; Index++)
-    Text += u"0x" + std::u16string(1, u'1' + Index % 9) + u",";
+  for (int Index = 0; Index < 16382; Index++) Text += std::u16string(1, u'1' + Index % 9) + u",";
+  std::vector<CHAR16> Parameters(Text.begin(), Text.end());
+  Parameters.push_back(0);
   const uint64_t Allocations = Firmware.AllocationCount();
-  const std::optional<std::vector<UINT8>> Node = Parse(u"AcpiAdr", Text);
-  ASSERT_TRUE(Node.has_value());
-  ASSERT_EQ(Node->size(), 4u + 4 * 16382);
-  for (int Index = 0; Index < 16382; Index++) {
-    ASSERT_EQ((*Node)[4 + 4 * Index], 1 + Index % 9) << Index;
-  }
-  // 8 bytes doubled up to the 65,535-byte limit: 14 allocations, not one per address.
-  EXPECT_LE(Firmware.AllocationCount() - Allocations, 14u);
+  EFI_DEVICE_PATH_PROTOCOL *Node = FindTableParser(u"AcpiAdr")(Parameters.data());
+  ASSERT_NE(Node, nullptr);
+  // 8 bytes doubled up to the 65,535-byte limit and one block of the node's size: 15
+  // allocations, not one per address.
+  EXPECT_LE(Firmware.AllocationCount() - Allocations, 15u);
+  const std::vector<UINT8> Bytes = NodeBytes(Node);
+  ASSERT_EQ(Bytes.size(), 4u + 4 * 16382);
+  ASSERT_EQ(Firmware.LivePoolBlocks().size(), 1u);
+  EXPECT_EQ(Firmware.LivePoolBlocks()[0].Size, Bytes.size());
+  FreeBootPool(Node);
+  for (int Index = 0; Index < 16382; Index++)
+    ASSERT_EQ(Bytes[4 + 4 * Index], 1 + Index % 9) << Index;
 }
 
 }  // namespace
