@@ -1,0 +1,296 @@
+// How rendering and parsing grow with the input: time and peak pool memory at 1 KiB, 64 KiB
+// and 1 MiB of input, bytes of a binary path or characters of a text (a text at most
+// TEXT_LENGTH_LIMIT characters, the parser's limit).
+//   - Render/Corpus: a node of every keyword, repeated, through DevicePathToText.
+//   - Render/Vendor: VenHw nodes of up to 65,535 bytes, their data one "%02x" append a byte.
+//   - Parse/Corpus: the texts of a node of every keyword, repeated, through TextToDevicePath.
+//   - Parse/AcpiAdr: AcpiAdr nodes of up to 16,382 addresses.
+// The pool counts its live bytes; "peak/in" is the most it held at once per input byte. The
+// program ends with the growth from 64 KiB to 1 MiB per input byte, in CPU time (the machine
+// may be shared) and in peak memory: 1.00 is linear.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "devicepath/path_to_text.h"
+#include "devicepath/text_to_path.h"
+#include "support/support.h"
+#include "tests/common/device_path_texts.h"
+
+namespace {
+
+// ---- A malloc pool that counts what it holds ----------------------------------------------
+
+struct POOL_COUNTS {
+  size_t Live = 0;
+  size_t Peak = 0;
+};
+POOL_COUNTS Counts;
+
+constexpr size_t HEADER = 16;  // the block's size, keeping the caller's memory 16-byte aligned
+
+EFI_STATUS EFIAPI CountingAllocatePool(EFI_MEMORY_TYPE, UINTN Size, VOID **Buffer) {
+  auto *Block = static_cast<unsigned char *>(std::malloc(HEADER + Size));
+  if (Block == nullptr) return EFI_OUT_OF_RESOURCES;
+  *reinterpret_cast<size_t *>(Block) = Size;
+  Counts.Live += Size;
+  if (Counts.Live > Counts.Peak) Counts.Peak = Counts.Live;
+  *Buffer = Block + HEADER;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI CountingFreePool(VOID *Buffer) {
+  unsigned char *Block = static_cast<unsigned char *>(Buffer) - HEADER;
+  Counts.Live -= *reinterpret_cast<size_t *>(Block);
+  std::free(Block);
+  return EFI_SUCCESS;
+}
+
+class CountingPool {
+ public:
+  CountingPool() {
+    Boot.AllocatePool = CountingAllocatePool;
+    Boot.FreePool = CountingFreePool;
+    System.BootServices = &Boot;
+    SystemTablePointer = &System;
+    BootServicesTable = &Boot;
+  }
+  ~CountingPool() {
+    SystemTablePointer = nullptr;
+    BootServicesTable = nullptr;
+  }
+
+ private:
+  EFI_BOOT_SERVICES Boot{};
+  EFI_SYSTEM_TABLE System{};
+};
+
+// ---- Inputs -------------------------------------------------------------------------------
+
+constexpr size_t SIZES[] = {1 << 10, 64 << 10, 1 << 20};
+constexpr UINT8 END_PATH[] = {0x7F, 0xFF, 4, 0};
+
+size_t PathSize(const UINT8 *Bytes) {
+  size_t Size = 0;
+  for (;;) {
+    const size_t Length = Bytes[Size + 2] | Bytes[Size + 3] << 8;
+    const bool End = Bytes[Size] == 0x7F && Bytes[Size + 1] == 0xFF;
+    Size += Length;
+    if (End) return Size;
+  }
+}
+
+// One node of every keyword, as bytes (without End nodes) and as texts.
+struct KEYWORD_NODES {
+  std::vector<std::vector<UINT8>> Nodes;
+  std::vector<std::u16string> Texts;
+};
+
+const KEYWORD_NODES &KeywordNodes() {
+  static const KEYWORD_NODES Built = [] {
+    CountingPool Pool;
+    KEYWORD_NODES All;
+    for (const std::u16string &Text : KeywordNodeTexts()) {
+      EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePath(Text.c_str(), nullptr);
+      if (Path == nullptr) continue;
+      const UINT8 *Bytes = reinterpret_cast<const UINT8 *>(Path);
+      All.Nodes.emplace_back(Bytes, Bytes + PathSize(Bytes) - sizeof(END_PATH));
+      All.Texts.push_back(Text);
+      FreeBootPool(Path);
+    }
+    return All;
+  }();
+  return Built;
+}
+
+// Nodes from Next() until the path (with its End node) would pass Size bytes.
+template <typename NEXT>
+std::vector<UINT8> FillPath(size_t Size, NEXT Next) {
+  std::vector<UINT8> Path;
+  for (;;) {
+    const std::vector<UINT8> Node = Next(Size - sizeof(END_PATH) - Path.size());
+    if (Node.empty() || Path.size() + Node.size() + sizeof(END_PATH) > Size) break;
+    Path.insert(Path.end(), Node.begin(), Node.end());
+  }
+  Path.insert(Path.end(), END_PATH, END_PATH + sizeof(END_PATH));
+  return Path;
+}
+
+std::vector<UINT8> CorpusPath(size_t Size) {
+  size_t Index = 0;
+  return FillPath(Size, [&](size_t) {
+    const KEYWORD_NODES &All = KeywordNodes();
+    return All.Nodes[Index++ % All.Nodes.size()];
+  });
+}
+
+std::vector<UINT8> VendorPath(size_t Size) {
+  return FillPath(Size, [](size_t Room) {
+    const size_t Length = Room < 65535 ? Room : 65535;
+    if (Length < 20) return std::vector<UINT8>();
+    std::vector<UINT8> Node(Length);
+    Node[0] = 1;  // hardware vendor
+    Node[1] = 4;
+    Node[2] = UINT8(Length);
+    Node[3] = UINT8(Length >> 8);
+    for (size_t Index = 4; Index < Length; Index++) Node[Index] = UINT8(Index * 7);
+    return Node;
+  });
+}
+
+// Texts of at most Size characters (and never above TEXT_LENGTH_LIMIT), nodes joined by "/".
+template <typename NEXT>
+std::u16string FillText(size_t Size, NEXT Next) {
+  if (Size > TEXT_LENGTH_LIMIT) Size = TEXT_LENGTH_LIMIT;
+  std::u16string Text;
+  for (;;) {
+    const std::u16string Node = Next(Size - Text.size());
+    if (Node.empty() || Text.size() + Node.size() + 1 > Size) break;
+    if (!Text.empty()) Text += u'/';
+    Text += Node;
+  }
+  return Text;
+}
+
+std::u16string CorpusText(size_t Size) {
+  size_t Index = 0;
+  return FillText(Size, [&](size_t) {
+    const KEYWORD_NODES &All = KeywordNodes();
+    return All.Texts[Index++ % All.Texts.size()];
+  });
+}
+
+std::u16string AcpiAdrText(size_t Size) {
+  return FillText(Size, [](size_t Room) {
+    std::u16string Node = u"AcpiAdr(";
+    for (unsigned Count = 0; Count < 16382 && Node.size() + 12 + 2 <= Room; Count++) {
+      char Address[16];
+      std::snprintf(Address, sizeof Address, "%s0x%X", Count ? "," : "", 0x80000000u + Count);
+      for (const char *Character = Address; *Character != 0; Character++) Node += *Character;
+    }
+    return Node.size() > 8 ? Node + u")" : std::u16string();
+  });
+}
+
+// ---- Benchmarks ---------------------------------------------------------------------------
+
+void ReportPeak(benchmark::State &State, size_t InputBytes, size_t Peak) {
+  State.SetBytesProcessed(int64_t(State.iterations() * InputBytes));
+  State.counters["in"] = double(InputBytes);
+  State.counters["peak"] = double(Peak);
+  State.counters["peak/in"] = double(Peak) / double(InputBytes);
+}
+
+void Render(benchmark::State &State, const std::vector<UINT8> &Path) {
+  CountingPool Pool;
+  size_t Peak = 0;
+  for (auto _ : State) {
+    Counts = {};
+    CHAR16 *Text = nullptr;
+    DevicePathToText(Path.data(), Path.size(), FALSE, FALSE, &Text, nullptr, nullptr, nullptr);
+    benchmark::DoNotOptimize(Text);
+    Peak = Counts.Peak;
+    if (Text != nullptr) FreeBootPool(Text);
+  }
+  ReportPeak(State, Path.size(), Peak);
+}
+
+void Parse(benchmark::State &State, const std::u16string &Text) {
+  CountingPool Pool;
+  size_t Peak = 0;
+  for (auto _ : State) {
+    Counts = {};
+    EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePath(Text.c_str(), nullptr);
+    benchmark::DoNotOptimize(Path);
+    Peak = Counts.Peak;
+    if (Path == nullptr) {
+      State.SkipWithError("the text did not parse");
+      return;
+    }
+    FreeBootPool(Path);
+  }
+  ReportPeak(State, Text.size(), Peak);
+}
+
+std::string SizeName(size_t Size) {
+  return Size >= (1 << 20) ? std::to_string(Size >> 20) + "MiB"
+                           : std::to_string(Size >> 10) + "KiB";
+}
+
+void RegisterAll() {
+  for (size_t Size : SIZES) {
+    benchmark::RegisterBenchmark(
+        ("Render/Corpus/" + SizeName(Size)).c_str(),
+        [Path = CorpusPath(Size)](benchmark::State &State) { Render(State, Path); });
+  }
+  for (size_t Size : SIZES) {
+    benchmark::RegisterBenchmark(
+        ("Render/Vendor/" + SizeName(Size)).c_str(),
+        [Path = VendorPath(Size)](benchmark::State &State) { Render(State, Path); });
+  }
+  for (size_t Size : SIZES) {
+    benchmark::RegisterBenchmark(
+        ("Parse/Corpus/" + SizeName(Size)).c_str(),
+        [Text = CorpusText(Size)](benchmark::State &State) { Parse(State, Text); });
+  }
+  for (size_t Size : SIZES) {
+    benchmark::RegisterBenchmark(
+        ("Parse/AcpiAdr/" + SizeName(Size)).c_str(),
+        [Text = AcpiAdrText(Size)](benchmark::State &State) { Parse(State, Text); });
+  }
+}
+
+// ---- Growth from 64 KiB to 1 MiB ----------------------------------------------------------
+
+struct FIGURES {
+  double Time = 0;  // CPU time per iteration, nanoseconds
+  double In = 0;
+  double Peak = 0;
+};
+
+class ScalingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run> &Reports) override {
+    for (const Run &Report : Reports) {
+      if (Report.error_occurred) continue;
+      const bool Median = Report.run_type == Run::RT_Aggregate && Report.aggregate_name == "median";
+      if (!Median && Report.run_type != Run::RT_Iteration) continue;
+      const std::string Name = Report.run_name.str();
+      if (!Median && Medians[Name]) continue;
+      Medians[Name] = Median;
+      FIGURES &Figures = Results[Name];
+      Figures.Time = Report.GetAdjustedCPUTime();
+      Figures.In = Report.counters.at("in");
+      Figures.Peak = Report.counters.at("peak");
+    }
+    ConsoleReporter::ReportRuns(Reports);
+  }
+  std::map<std::string, FIGURES> Results;
+  std::map<std::string, bool> Medians;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  RegisterAll();
+  ScalingReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  for (const char *Family : {"Render/Corpus", "Render/Vendor", "Parse/Corpus", "Parse/AcpiAdr"}) {
+    const std::string Small = std::string(Family) + "/64KiB", Large = std::string(Family) + "/1MiB";
+    if (!Reporter.Results.count(Small) || !Reporter.Results.count(Large)) continue;
+    const FIGURES &A = Reporter.Results[Small], &B = Reporter.Results[Large];
+    const double InputGrowth = B.In / A.In;
+    std::printf(
+        "growth %s 64KiB -> 1MiB: input x%.2f, time x%.2f (per input byte %.2f), peak memory "
+        "x%.2f (per input byte %.2f)\n",
+        Family, InputGrowth, B.Time / A.Time, B.Time / A.Time / InputGrowth, B.Peak / A.Peak,
+        B.Peak / A.Peak / InputGrowth);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
