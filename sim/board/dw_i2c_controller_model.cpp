@@ -70,28 +70,19 @@ void DwI2cControllerModel::SetFaults(const ControllerFaults &Wanted) {
   }
 }
 
-uint64_t DwI2cControllerModel::TicksPerByte() const {
-  uint32_t Speed = (StoredValue(IC_CON) & IC_CON_SPEED_MASK) >> IC_CON_SPEED_SHIFT;
-  bool Standard = Speed <= IC_CON_SPEED_STANDARD;
-  uint64_t Counts = (uint64_t)StoredValue(Standard ? IC_SS_SCL_HCNT : IC_FS_SCL_HCNT) +
-                    StoredValue(Standard ? IC_SS_SCL_LCNT : IC_FS_SCL_LCNT);
-  return BitsPerByte * std::max<uint64_t>(Counts, 1) * TicksPerClockCount;
-}
-
-BUS_TIMING DwI2cControllerModel::Timing() const {
+void DwI2cControllerModel::UpdateTiming() {
   uint32_t Speed = (StoredValue(IC_CON) & IC_CON_SPEED_MASK) >> IC_CON_SPEED_SHIFT;
   bool Standard = Speed <= IC_CON_SPEED_STANDARD;
   uint64_t High = StoredValue(Standard ? IC_SS_SCL_HCNT : IC_FS_SCL_HCNT);
   uint64_t Low = StoredValue(Standard ? IC_SS_SCL_LCNT : IC_FS_SCL_LCNT);
-  BUS_TIMING Result;
-  // The same period as the byte time of the engine, so the wire and the engine agree.
   uint64_t Period = std::max<uint64_t>(High + Low, 1) * TicksPerClockCount;
-  Result.High = std::min(High * TicksPerClockCount, Period);
-  Result.Low = Period - Result.High;
+  ByteTicks = BitsPerByte * Period;
+  // The wire's bit period is the engine's, so the two agree.
+  BitTiming.High = std::min(High * TicksPerClockCount, Period);
+  BitTiming.Low = Period - BitTiming.High;
   // SDA changes at least a tick after SCL falls and before it rises again.
   uint64_t Hold = (StoredValue(IC_SDA_HOLD) & 0xFFFF) * TicksPerClockCount;
-  Result.Hold = Result.Low < 2 ? 0 : std::clamp<uint64_t>(Hold, 1, Result.Low - 1);
-  return Result;
+  BitTiming.Hold = BitTiming.Low < 2 ? 0 : std::clamp<uint64_t>(Hold, 1, BitTiming.Low - 1);
 }
 
 uint32_t DwI2cControllerModel::ReadRegister(uint32_t Offset, unsigned Width) {
@@ -203,6 +194,7 @@ void DwI2cControllerModel::WriteAligned(uint32_t Offset, uint32_t Value) {
     return;
   }
   Plain[Offset] = Value;
+  UpdateTiming();
 }
 
 void DwI2cControllerModel::ResetCore() {
@@ -211,6 +203,7 @@ void DwI2cControllerModel::ResetCore() {
   for (auto [Offset, Value] : PlainResetValues) {
     Plain[Offset] = Value;
   }
+  UpdateTiming();
   Enable = 0;
   Active = false;
   ChangePending = false;

@@ -56,7 +56,10 @@ class DwI2cControllerModel : public RegisterBlockDevice {
   void SetEnableLatency(uint64_t Ticks) { EnableLatency = Ticks; }
   void SetDisableLatency(uint64_t Ticks) { DisableLatency = Ticks; }
   // Simulated ticks per period of the controller's input clock, the unit of the SCL counts.
-  void SetTicksPerClockCount(uint64_t Ticks) { TicksPerClockCount = Ticks == 0 ? 1 : Ticks; }
+  void SetTicksPerClockCount(uint64_t Ticks) {
+    TicksPerClockCount = Ticks == 0 ? 1 : Ticks;
+    UpdateTiming();
+  }
   void SetFaults(const ControllerFaults &Wanted);
   const ControllerFaults &Faults() const { return ActiveFaults; }
 
@@ -64,9 +67,9 @@ class DwI2cControllerModel : public RegisterBlockDevice {
   bool EnableBitSet() const { return (Enable & 1) != 0; }
   bool InReset() const { return HeldInReset; }
   unsigned ResetCount() const { return ResetsEntered; }
-  uint64_t TicksPerByte() const;
+  uint64_t TicksPerByte() const { return ByteTicks; }
   // SCL and SDA timing from the programmed counts of the selected speed and IC_SDA_HOLD.
-  BUS_TIMING Timing() const;
+  BUS_TIMING Timing() const { return BitTiming; }
 
   // The bus as a logic analyser would see it, and one record per transaction.
   const BusWire &Wire() const { return WireRecord; }
@@ -76,6 +79,8 @@ class DwI2cControllerModel : public RegisterBlockDevice {
   uint32_t ReadAligned(uint32_t Offset);
   void WriteAligned(uint32_t Offset, uint32_t Value);
   uint32_t StoredValue(uint32_t Offset) const;
+  // Recomputes the byte time and bit timing from the registers; they change only by writes.
+  void UpdateTiming();
   void CatchUp();
   void RunEngine(uint64_t Now);
   // Each takes the time its bus activity begins and returns the time it ends.
@@ -123,5 +128,7 @@ class DwI2cControllerModel : public RegisterBlockDevice {
   I2cTarget *Current = nullptr;
   unsigned DataBytesWritten = 0;
   uint64_t EngineTime = 0;
+  uint64_t ByteTicks = 1;
+  BUS_TIMING BitTiming;
   BusWire WireRecord;
 };
