@@ -21,15 +21,27 @@ BOOLEAN IsEndOfPath(const EFI_DEVICE_PATH_PROTOCOL *Node) {
 // included, are inside the buffer.
 VOID AppendGenericNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Size) {
   const CHAR16 *Name = FindNodeTypeName(Node->Type);
+  const UINTN DataBytes = Size - NODE_HEADER_SIZE;
+  const UINT8 *Data = (const UINT8 *)Node + NODE_HEADER_SIZE;
+  // No data, or data short enough to go out with the keyword in one append.
+  if (DataBytes <= HEX_TEXT_CHUNK_BYTES) {
+    CHAR16 Text[2 * HEX_TEXT_CHUNK_BYTES + 1];
+    HexBytesText(Text, Data, DataBytes);
+    if (Name != nullptr) {
+      TextPoolAppend(Pool, DataBytes == 0 ? u"%s(0x%x)" : u"%s(0x%x,%s)", Name,
+                     (UINTN)Node->SubType, Text);
+    } else {
+      TextPoolAppend(Pool, DataBytes == 0 ? u"Path(0x%x,0x%x)" : u"Path(0x%x,0x%x,%s)",
+                     (UINTN)Node->Type, (UINTN)Node->SubType, Text);
+    }
+    return;
+  }
   if (Name != nullptr) {
-    TextPoolAppend(Pool, u"%s(0x%x", Name, (UINTN)Node->SubType);
+    TextPoolAppend(Pool, u"%s(0x%x,", Name, (UINTN)Node->SubType);
   } else {
-    TextPoolAppend(Pool, u"Path(0x%x,0x%x", (UINTN)Node->Type, (UINTN)Node->SubType);
+    TextPoolAppend(Pool, u"Path(0x%x,0x%x,", (UINTN)Node->Type, (UINTN)Node->SubType);
   }
-  if (Size > NODE_HEADER_SIZE) {
-    TextPoolAppend(Pool, u",");
-    AppendHexBytes(Pool, (const UINT8 *)Node + NODE_HEADER_SIZE, Size - NODE_HEADER_SIZE);
-  }
+  AppendHexBytes(Pool, Data, DataBytes);
   TextPoolAppend(Pool, u")");
 }
 

@@ -4,6 +4,7 @@
 #include "devicepath/nodes/messaging_nodes.h"
 #include "devicepath/to_text/hex_bytes_text.h"
 #include "devicepath/to_text/sas_topology_text.h"
+#include "print/print.h"
 #include "support/support.h"
 
 namespace {
@@ -62,25 +63,25 @@ VOID EFIAPI RenderFibreNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
 // Both numbers are stored most significant byte first, so storage order reads as them.
 VOID EFIAPI RenderFibreExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                               BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"FibreEx(0x");
-  AppendHexBytes(Pool, NODE_FIELD_ADDRESS(Node, FIBRECHANNELEX_DEVICE_PATH, WWN),
-                 sizeof(FIBRECHANNELEX_DEVICE_PATH::WWN));
-  TextPoolAppend(Pool, u",0x");
-  AppendHexBytes(Pool, NODE_FIELD_ADDRESS(Node, FIBRECHANNELEX_DEVICE_PATH, Lun),
-                 sizeof(FIBRECHANNELEX_DEVICE_PATH::Lun));
-  TextPoolAppend(Pool, u")");
+  CHAR16 Name[2 * sizeof(FIBRECHANNELEX_DEVICE_PATH::WWN) + 1];
+  CHAR16 Lun[2 * sizeof(FIBRECHANNELEX_DEVICE_PATH::Lun) + 1];
+  HexBytesText(Name, NODE_FIELD_ADDRESS(Node, FIBRECHANNELEX_DEVICE_PATH, WWN),
+               sizeof(FIBRECHANNELEX_DEVICE_PATH::WWN));
+  HexBytesText(Lun, NODE_FIELD_ADDRESS(Node, FIBRECHANNELEX_DEVICE_PATH, Lun),
+               sizeof(FIBRECHANNELEX_DEVICE_PATH::Lun));
+  TextPoolAppend(Pool, u"FibreEx(0x%s,0x%s)", Name, Lun);
 }
 
 VOID EFIAPI RenderSasExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"SasEx(0x");
-  AppendHexBytes(Pool, NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, SasAddress),
-                 sizeof(SASEX_DEVICE_PATH::SasAddress));
-  TextPoolAppend(Pool, u",0x");
-  AppendHexBytes(Pool, NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, Lun),
-                 sizeof(SASEX_DEVICE_PATH::Lun));
-  TextPoolAppend(Pool, u",0x%x,", (UINTN)NODE_READ(Node, SASEX_DEVICE_PATH, RelativeTargetPort));
-
+  CHAR16 Address[2 * sizeof(SASEX_DEVICE_PATH::SasAddress) + 1];
+  CHAR16 Lun[2 * sizeof(SASEX_DEVICE_PATH::Lun) + 1];
+  HexBytesText(Address, NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, SasAddress),
+               sizeof(SASEX_DEVICE_PATH::SasAddress));
+  HexBytesText(Lun, NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, Lun),
+               sizeof(SASEX_DEVICE_PATH::Lun));
+  TextPoolAppend(Pool, u"SasEx(0x%s,0x%s,0x%x,", Address, Lun,
+                 (UINTN)NODE_READ(Node, SASEX_DEVICE_PATH, RelativeTargetPort));
   AppendSasTopologyText(Pool, NODE_READ(Node, SASEX_DEVICE_PATH, DeviceTopology));
   TextPoolAppend(Pool, u")");
 }
@@ -182,9 +183,8 @@ VOID EFIAPI RenderUsbClassNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *
 
   for (const USB_CLASS_KEYWORD &Entry : UsbClassKeywords) {
     if (Entry.DeviceClass == DeviceClass) {
-      TextPoolAppend(Pool, Entry.Keyword);
-      TextPoolAppend(Pool, u"(0x%x,0x%x,0x%x,0x%x)", VendorId, ProductId, (UINTN)DeviceSubClass,
-                     (UINTN)DeviceProtocol);
+      TextPoolAppend(Pool, u"%s(0x%x,0x%x,0x%x,0x%x)", Entry.Keyword, VendorId, ProductId,
+                     (UINTN)DeviceSubClass, (UINTN)DeviceProtocol);
       return;
     }
   }
@@ -228,21 +228,18 @@ VOID EFIAPI RenderUartNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
   UINT8 Parity = NODE_READ(Node, UART_DEVICE_PATH, Parity);
   UINT8 StopBits = NODE_READ(Node, UART_DEVICE_PATH, StopBits);
 
-  if (BaudRate == 0) {
-    TextPoolAppend(Pool, u"Uart(DEFAULT,");
-  } else {
-    TextPoolAppend(Pool, u"Uart(%lu,", BaudRate);
-  }
-  if (DataBits == 0) {
-    TextPoolAppend(Pool, u"DEFAULT,");
-  } else {
-    TextPoolAppend(Pool, u"%d,", (UINTN)DataBits);
-  }
+  // Numbers go into local texts first, so the whole node goes out in one append.
+  CHAR16 BaudText[24];
+  CHAR16 DataBitsText[4];
+  if (BaudRate != 0) UnicodePrintToBuffer(BaudText, sizeof(BaudText), u"%lu", BaudRate);
+  if (DataBits != 0)
+    UnicodePrintToBuffer(DataBitsText, sizeof(DataBitsText), u"%d", (UINTN)DataBits);
   CHAR16 ParityCharacter = Parity < sizeof(UartParityCharacters) / sizeof(CHAR16) - 1
                                ? UartParityCharacters[Parity]
                                : u'x';
-  TextPoolAppend(Pool, u"%c,", (UINTN)ParityCharacter);
-  TextPoolAppend(Pool, StopBits < sizeof(UartStopBitsTexts) / sizeof(UartStopBitsTexts[0])
-                           ? UartStopBitsTexts[StopBits]
-                           : u"x)");
+  TextPoolAppend(Pool, u"Uart(%s,%s,%c,%s", BaudRate != 0 ? BaudText : u"DEFAULT",
+                 DataBits != 0 ? DataBitsText : u"DEFAULT", (UINTN)ParityCharacter,
+                 StopBits < sizeof(UartStopBitsTexts) / sizeof(UartStopBitsTexts[0])
+                     ? UartStopBitsTexts[StopBits]
+                     : u"x)");
 }

@@ -3,23 +3,38 @@
 
 #include "devicepath/nodes/network_nodes.h"
 #include "devicepath/to_text/hex_bytes_text.h"
+#include "print/print.h"
 #include "support/support.h"
 
 namespace {
 
-VOID AppendIpv4AddressText(TEXT_POOL *Pool, const UINT8 *Address) {
-  TextPoolAppend(Pool, u"%d.%d.%d.%d", (UINTN)Address[0], (UINTN)Address[1], (UINTN)Address[2],
-                 (UINTN)Address[3]);
+// "255.255.255.255" and its NUL.
+constexpr UINTN IPV4_TEXT_SIZE = 16;
+// Eight groups of four digits, seven colons and the NUL.
+constexpr UINTN IPV6_TEXT_SIZE = 40;
+// "0xFFFF" and its NUL.
+constexpr UINTN PROTOCOL_TEXT_SIZE = 8;
+
+const CHAR16 *Ipv4AddressText(CHAR16 (&Text)[IPV4_TEXT_SIZE], const UINT8 *Address) {
+  UnicodePrintToBuffer(Text, sizeof(Text), u"%d.%d.%d.%d", (UINTN)Address[0], (UINTN)Address[1],
+                       (UINTN)Address[2], (UINTN)Address[3]);
+  return Text;
 }
 
-VOID AppendIpProtocolText(TEXT_POOL *Pool, UINT16 Protocol) {
-  if (Protocol == IP_PROTOCOL_TCP) {
-    TextPoolAppend(Pool, u"TCP");
-  } else if (Protocol == IP_PROTOCOL_UDP) {
-    TextPoolAppend(Pool, u"UDP");
-  } else {
-    TextPoolAppend(Pool, u"0x%x", (UINTN)Protocol);
+// Groups of two bytes, each as four digits, joined by ":".
+const CHAR16 *Ipv6AddressText(CHAR16 (&Text)[IPV6_TEXT_SIZE], const UINT8 *Address) {
+  for (UINTN Group = 0; Group < 8; Group++) {
+    HexBytesText(Text + 5 * Group, Address + 2 * Group, 2);
+    if (Group < 7) Text[5 * Group + 4] = u':';
   }
+  return Text;
+}
+
+const CHAR16 *IpProtocolText(CHAR16 (&Text)[PROTOCOL_TEXT_SIZE], UINT16 Protocol) {
+  if (Protocol == IP_PROTOCOL_TCP) return u"TCP";
+  if (Protocol == IP_PROTOCOL_UDP) return u"UDP";
+  UnicodePrintToBuffer(Text, sizeof(Text), u"0x%x", (UINTN)Protocol);
+  return Text;
 }
 
 constexpr const CHAR16 *Ipv6OriginTexts[] = {u",Static,", u",StatelessAutoConfigure,"};
@@ -27,84 +42,88 @@ constexpr const CHAR16 *Ipv6OriginTexts[] = {u",Static,", u",StatelessAutoConfig
 }  // namespace
 
 VOID AppendIpv6AddressText(TEXT_POOL *Pool, const UINT8 *Address) {
-  TextPoolAppend(Pool, u"%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x",
-                 (UINTN)Address[0], (UINTN)Address[1], (UINTN)Address[2], (UINTN)Address[3],
-                 (UINTN)Address[4], (UINTN)Address[5], (UINTN)Address[6], (UINTN)Address[7],
-                 (UINTN)Address[8], (UINTN)Address[9], (UINTN)Address[10], (UINTN)Address[11],
-                 (UINTN)Address[12], (UINTN)Address[13], (UINTN)Address[14], (UINTN)Address[15]);
+  CHAR16 Text[IPV6_TEXT_SIZE];
+  TextPoolAppend(Pool, u"%s", Ipv6AddressText(Text, Address));
 }
 
 VOID EFIAPI RenderMACNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   UINT8 InterfaceType = NODE_READ(Node, MAC_ADDR_DEVICE_PATH, IfType);
-  TextPoolAppend(Pool, u"MAC(");
-  AppendHexBytes(
-      Pool, NODE_FIELD_ADDRESS(Node, MAC_ADDR_DEVICE_PATH, MacAddress),
+  CHAR16 Address[2 * sizeof(MAC_ADDR_DEVICE_PATH::MacAddress) + 1];
+  HexBytesText(
+      Address, NODE_FIELD_ADDRESS(Node, MAC_ADDR_DEVICE_PATH, MacAddress),
       InterfaceType <= 1 ? ETHERNET_ADDRESS_SIZE : sizeof(MAC_ADDR_DEVICE_PATH::MacAddress));
-  TextPoolAppend(Pool, u",0x%x)", (UINTN)InterfaceType);
+  TextPoolAppend(Pool, u"MAC(%s,0x%x)", Address, (UINTN)InterfaceType);
 }
 
 VOID EFIAPI RenderIPv4Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"IPv4(");
-  AppendIpv4AddressText(Pool, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, RemoteIpAddress));
+  CHAR16 Remote[IPV4_TEXT_SIZE];
+  Ipv4AddressText(Remote, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, RemoteIpAddress));
   if ((UINT8)DisplayOnly != 0) {
-    TextPoolAppend(Pool, u")");
+    TextPoolAppend(Pool, u"IPv4(%s)", Remote);
     return;
   }
-  TextPoolAppend(Pool, u",");
-  AppendIpProtocolText(Pool, NODE_READ(Node, IPv4_DEVICE_PATH, Protocol));
-  TextPoolAppend(Pool, u",%s,",
-                 NODE_READ(Node, IPv4_DEVICE_PATH, StaticIpAddress) != 0 ? u"Static" : u"DHCP");
-  AppendIpv4AddressText(Pool, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, LocalIpAddress));
-  if (DevicePathNodeLength(Node) == sizeof(IPv4_DEVICE_PATH)) {
-    TextPoolAppend(Pool, u",");
-    AppendIpv4AddressText(Pool, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, GatewayIpAddress));
-    TextPoolAppend(Pool, u",");
-    AppendIpv4AddressText(Pool, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, SubnetMask));
+  CHAR16 Protocol[PROTOCOL_TEXT_SIZE];
+  CHAR16 Local[IPV4_TEXT_SIZE];
+  const CHAR16 *ProtocolWord =
+      IpProtocolText(Protocol, NODE_READ(Node, IPv4_DEVICE_PATH, Protocol));
+  const CHAR16 *Origin =
+      NODE_READ(Node, IPv4_DEVICE_PATH, StaticIpAddress) != 0 ? u"Static" : u"DHCP";
+  Ipv4AddressText(Local, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, LocalIpAddress));
+  if (DevicePathNodeLength(Node) != sizeof(IPv4_DEVICE_PATH)) {
+    TextPoolAppend(Pool, u"IPv4(%s,%s,%s,%s)", Remote, ProtocolWord, Origin, Local);
+    return;
   }
-  TextPoolAppend(Pool, u")");
+  CHAR16 Gateway[IPV4_TEXT_SIZE];
+  CHAR16 SubnetMask[IPV4_TEXT_SIZE];
+  Ipv4AddressText(Gateway, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, GatewayIpAddress));
+  Ipv4AddressText(SubnetMask, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, SubnetMask));
+  TextPoolAppend(Pool, u"IPv4(%s,%s,%s,%s,%s,%s)", Remote, ProtocolWord, Origin, Local, Gateway,
+                 SubnetMask);
 }
 
 VOID EFIAPI RenderIPv6Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"IPv6(");
-  AppendIpv6AddressText(Pool, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, RemoteIpAddress));
+  CHAR16 Remote[IPV6_TEXT_SIZE];
+  Ipv6AddressText(Remote, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, RemoteIpAddress));
   if ((UINT8)DisplayOnly != 0) {
-    TextPoolAppend(Pool, u")");
+    TextPoolAppend(Pool, u"IPv6(%s)", Remote);
     return;
   }
-  TextPoolAppend(Pool, u",");
-  AppendIpProtocolText(Pool, NODE_READ(Node, IPv6_DEVICE_PATH, Protocol));
+  CHAR16 Protocol[PROTOCOL_TEXT_SIZE];
+  CHAR16 Local[IPV6_TEXT_SIZE];
+  const CHAR16 *ProtocolWord =
+      IpProtocolText(Protocol, NODE_READ(Node, IPv6_DEVICE_PATH, Protocol));
   UINT8 Origin = NODE_READ(Node, IPv6_DEVICE_PATH, IpAddressOrigin);
-  TextPoolAppend(Pool, Origin < sizeof(Ipv6OriginTexts) / sizeof(Ipv6OriginTexts[0])
-                           ? Ipv6OriginTexts[Origin]
-                           : u",StatefulAutoConfigure,");
-  AppendIpv6AddressText(Pool, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, LocalIpAddress));
-  if (DevicePathNodeLength(Node) == sizeof(IPv6_DEVICE_PATH)) {
-    TextPoolAppend(Pool, u",0x%x,", (UINTN)NODE_READ(Node, IPv6_DEVICE_PATH, PrefixLength));
-    AppendIpv6AddressText(Pool, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, GatewayIpAddress));
+  const CHAR16 *OriginText = Origin < sizeof(Ipv6OriginTexts) / sizeof(Ipv6OriginTexts[0])
+                                 ? Ipv6OriginTexts[Origin]
+                                 : u",StatefulAutoConfigure,";
+  Ipv6AddressText(Local, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, LocalIpAddress));
+  if (DevicePathNodeLength(Node) != sizeof(IPv6_DEVICE_PATH)) {
+    TextPoolAppend(Pool, u"IPv6(%s,%s%s%s)", Remote, ProtocolWord, OriginText, Local);
+    return;
   }
-  TextPoolAppend(Pool, u")");
+  CHAR16 Gateway[IPV6_TEXT_SIZE];
+  Ipv6AddressText(Gateway, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, GatewayIpAddress));
+  TextPoolAppend(Pool, u"IPv6(%s,%s%s%s,0x%x,%s)", Remote, ProtocolWord, OriginText, Local,
+                 (UINTN)NODE_READ(Node, IPv6_DEVICE_PATH, PrefixLength), Gateway);
 }
 
 VOID EFIAPI RenderiSCSINode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   UINT16 LoginOptions = NODE_READ(Node, ISCSI_DEVICE_PATH, LoginOption);
-  TextPoolAppend(Pool, u"iSCSI(%a,0x%x,0x",
+  CHAR16 Lun[2 * sizeof(ISCSI_DEVICE_PATH::Lun) + 1];
+  HexBytesText(Lun, NODE_FIELD_ADDRESS(Node, ISCSI_DEVICE_PATH, Lun),
+               sizeof(ISCSI_DEVICE_PATH::Lun));
+  TextPoolAppend(Pool, u"iSCSI(%a,0x%x,0x%s,%s,%s,%s,%s)",
                  (const CHAR8 *)(NodeAddress(Node) + sizeof(ISCSI_DEVICE_PATH)),
-                 (UINTN)NODE_READ(Node, ISCSI_DEVICE_PATH, TargetPortalGroupTag));
-  AppendHexBytes(Pool, NODE_FIELD_ADDRESS(Node, ISCSI_DEVICE_PATH, Lun),
-                 sizeof(ISCSI_DEVICE_PATH::Lun));
-  TextPoolAppend(Pool, u",%s,",
-                 (LoginOptions & ISCSI_HEADER_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None");
-  TextPoolAppend(Pool, u"%s,",
-                 (LoginOptions & ISCSI_DATA_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None");
-  TextPoolAppend(Pool, u"%s,",
+                 (UINTN)NODE_READ(Node, ISCSI_DEVICE_PATH, TargetPortalGroupTag), Lun,
+                 (LoginOptions & ISCSI_HEADER_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None",
+                 (LoginOptions & ISCSI_DATA_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None",
                  (LoginOptions & ISCSI_AUTHENTICATION_NONE) != 0       ? u"None"
                  : (LoginOptions & ISCSI_AUTHENTICATION_CHAP_UNI) != 0 ? u"CHAP_UNI"
-                                                                       : u"CHAP_BI");
-  TextPoolAppend(Pool, u"%s)",
+                                                                       : u"CHAP_BI",
                  NODE_READ(Node, ISCSI_DEVICE_PATH, NetworkProtocol) == 0 ? u"TCP" : u"reserved");
 }
 
@@ -121,14 +140,17 @@ VOID EFIAPI RenderDnsNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           : (Length - sizeof(DNS_DEVICE_PATH)) / DNS_SERVER_ADDRESS_SIZE;
   BOOLEAN IsIpv6 = NODE_READ(Node, DNS_DEVICE_PATH, IsIPv6) != 0;
   TextPoolAppend(Pool, u"Dns(");
+  // One append per server, with the comma before it.
   for (UINTN Index = 0; Index < ServerCount; Index++) {
-    if (Index != 0) TextPoolAppend(Pool, u",");
+    const CHAR16 *Format = Index != 0 ? u",%s" : u"%s";
     const UINT8 *Slot =
         NodeAddress(Node) + sizeof(DNS_DEVICE_PATH) + Index * DNS_SERVER_ADDRESS_SIZE;
     if (IsIpv6) {
-      AppendIpv6AddressText(Pool, Slot);
+      CHAR16 Text[IPV6_TEXT_SIZE];
+      TextPoolAppend(Pool, Format, Ipv6AddressText(Text, Slot));
     } else {
-      AppendIpv4AddressText(Pool, Slot);
+      CHAR16 Text[IPV4_TEXT_SIZE];
+      TextPoolAppend(Pool, Format, Ipv4AddressText(Text, Slot));
     }
   }
   TextPoolAppend(Pool, u")");

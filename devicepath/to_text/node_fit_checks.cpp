@@ -6,6 +6,7 @@
 #include "devicepath/nodes/messaging_nodes.h"
 #include "devicepath/nodes/network_nodes.h"
 #include "devicepath/to_text/messaging_renderers.h"
+#include "devicepath/to_text/node_kind_index.h"
 #include "devicepath/to_text/vendor_renderer.h"
 
 namespace {
@@ -119,11 +120,12 @@ constexpr NODE_FIT_ENTRY NodeFitTable[] = {
      nullptr},
 };
 
+constexpr UINTN NODE_FIT_ROW_COUNT = sizeof(NodeFitTable) / sizeof(NodeFitTable[0]);
+static_assert(EveryRowHasANodeKindSlot(NodeFitTable, NODE_FIT_ROW_COUNT));
+constexpr NODE_KIND_INDEX FitRowIndex = BuildNodeKindIndex(NodeFitTable, NODE_FIT_ROW_COUNT);
+
 const NODE_FIT_ENTRY *FindFitEntry(UINT8 Type, UINT8 SubType) {
-  for (const NODE_FIT_ENTRY &Entry : NodeFitTable) {
-    if (Entry.Type == Type && Entry.SubType == SubType) return &Entry;
-  }
-  return nullptr;
+  return FindIndexedRow(NodeFitTable, FitRowIndex, Type, SubType);
 }
 
 }  // namespace

@@ -11,9 +11,10 @@
 #include "devicepath/to_text/hardware_renderers.h"
 #include "devicepath/to_text/media_renderers.h"
 #include "devicepath/to_text/messaging_renderers.h"
+#include "devicepath/to_text/node_kind_index.h"
 #include "devicepath/to_text/vendor_renderer.h"
 
-extern "C" constinit const NODE_RENDERING_ENTRY NodeRenderingTable[NODE_RENDERING_ROW_COUNT + 1] = {
+extern "C" constexpr NODE_RENDERING_ENTRY NodeRenderingTable[NODE_RENDERING_ROW_COUNT + 1] = {
     {HARDWARE_DEVICE_PATH, HW_PCI_DP, RenderPciNode},
     {HARDWARE_DEVICE_PATH, HW_PCCARD_DP, RenderPcCardNode},
     {HARDWARE_DEVICE_PATH, HW_MEMMAP_DP, RenderMemoryMappedNode},
@@ -72,12 +73,16 @@ extern "C" constinit const NODE_TYPE_NAME_ENTRY NodeTypeNameTable[6] = {
     {BBS_DEVICE_PATH, u"BbsPath"},           {0, nullptr},
 };
 
+namespace {
+
+static_assert(EveryRowHasANodeKindSlot(NodeRenderingTable, NODE_RENDERING_ROW_COUNT));
+constexpr NODE_KIND_INDEX RenderingRowIndex =
+    BuildNodeKindIndex(NodeRenderingTable, NODE_RENDERING_ROW_COUNT);
+
+}  // namespace
+
 const NODE_RENDERING_ENTRY *FindNodeRenderingEntry(UINT8 Type, UINT8 SubType) {
-  for (const NODE_RENDERING_ENTRY *Entry = NodeRenderingTable; Entry->Renderer != nullptr;
-       Entry++) {
-    if (Entry->Type == Type && Entry->SubType == SubType) return Entry;
-  }
-  return nullptr;
+  return FindIndexedRow(NodeRenderingTable, RenderingRowIndex, Type, SubType);
 }
 
 const CHAR16 *FindNodeTypeName(UINT8 Type) {

@@ -24,7 +24,7 @@ extern "C" const NODE_RENDERING_ENTRY NodeRenderingTable[NODE_RENDERING_ROW_COUN
 // Five rows and an all-zero row.
 extern "C" const NODE_TYPE_NAME_ENTRY NodeTypeNameTable[6];
 
-// The row of (Type, SubType), scanning up to the all-zero row; null when there is none.
+// The first row of (Type, SubType), found by a direct index; null when there is none.
 const NODE_RENDERING_ENTRY *FindNodeRenderingEntry(UINT8 Type, UINT8 SubType);
 // The generic keyword of a node type 1 to 5; null for any other type.
 const CHAR16 *FindNodeTypeName(UINT8 Type);

@@ -83,14 +83,19 @@ VOID EFIAPI RenderVendorNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
     if (Entry.Type == Node->Type) TypeWord = Entry.Word;
   }
   const EFI_GUID Guid = NODE_GUID(Node, VENDOR_DEVICE_PATH, Guid);
-  TextPoolAppend(Pool, u"Ven%s(%g", TypeWord, &Guid);
   const UINTN Length = DevicePathNodeLength(Node);
-  if (Length > sizeof(VENDOR_DEVICE_PATH)) {
-    TextPoolAppend(Pool, u",");
-    AppendHexBytes(Pool, NodeAddress(Node) + sizeof(VENDOR_DEVICE_PATH),
-                   Length - sizeof(VENDOR_DEVICE_PATH));
+  const UINTN DataBytes = Length - sizeof(VENDOR_DEVICE_PATH);
+  const UINT8 *Data = NodeAddress(Node) + sizeof(VENDOR_DEVICE_PATH);
+  if (DataBytes == 0) {
+    TextPoolAppend(Pool, u"Ven%s(%g)", TypeWord, &Guid);
+  } else if (DataBytes <= HEX_TEXT_CHUNK_BYTES) {
+    CHAR16 Text[2 * HEX_TEXT_CHUNK_BYTES + 1];
+    TextPoolAppend(Pool, u"Ven%s(%g,%s)", TypeWord, &Guid, HexBytesText(Text, Data, DataBytes));
+  } else {
+    TextPoolAppend(Pool, u"Ven%s(%g,", TypeWord, &Guid);
+    AppendHexBytes(Pool, Data, DataBytes);
+    TextPoolAppend(Pool, u")");
   }
-  TextPoolAppend(Pool, u")");
 }
 
 UINTN VendorNodeNeededLength(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN AllowShortcuts) {
