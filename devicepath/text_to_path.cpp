@@ -106,16 +106,6 @@ bool ScanNode(const CHAR16 *Text, UINTN Start, NODE_SPAN *Span, FAULT *Fault) {
   return true;
 }
 
-// The parser whose keyword equals the name in full, letter case included.
-NODE_PARSER FindParser(const CHAR16 *Name, UINTN Length) {
-  for (const NODE_PARSING_ENTRY *Row = NodeParsingTable; Row->Keyword != nullptr; Row++) {
-    UINTN Index = 0;
-    while (Index < Length && Row->Keyword[Index] == Name[Index]) Index++;
-    if (Index == Length && Row->Keyword[Index] == 0) return Row->Parser;
-  }
-  return nullptr;
-}
-
 EFI_DEVICE_PATH_PROTOCOL *BuildFilePathNode(const CHAR16 *Name, UINTN Length) {
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewSizedDeviceNode(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP,
@@ -128,6 +118,9 @@ EFI_DEVICE_PATH_PROTOCOL *BuildFilePathNode(const CHAR16 *Name, UINTN Length) {
   return Node;
 }
 
+// Parameter texts up to this many characters are copied to the stack, longer ones to the pool.
+constexpr UINTN SHORT_PARAMETERS_LIMIT = 255;
+
 // Builds the node of a scanned span; the parser gets its own writable, terminated copy.
 EFI_DEVICE_PATH_PROTOCOL *BuildNode(const CHAR16 *Text, const NODE_SPAN &Span, FAULT *Fault) {
   const UINTN NameLength = Span.NameEnd - Span.NameStart;
@@ -136,21 +129,25 @@ EFI_DEVICE_PATH_PROTOCOL *BuildNode(const CHAR16 *Text, const NODE_SPAN &Span, F
     if (Node == nullptr) *Fault = {TEXT_TO_PATH_NODE_NOT_BUILT, Span.NameStart};
     return Node;
   }
-  const NODE_PARSER Parser = FindParser(Text + Span.NameStart, NameLength);
+  const NODE_PARSER Parser = FindNodeParser(Text + Span.NameStart, NameLength);
   if (Parser == nullptr) {
     *Fault = {TEXT_TO_PATH_UNKNOWN_KEYWORD, Span.NameStart};
     return nullptr;
   }
   const UINTN Count = Span.ParametersEnd - Span.ParametersStart;
-  auto *Parameters = (CHAR16 *)AllocateBootPool((Count + 1) * sizeof(CHAR16));
-  if (Parameters == nullptr) {
-    *Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
-    return nullptr;
+  CHAR16 ShortParameters[SHORT_PARAMETERS_LIMIT + 1];
+  CHAR16 *Parameters = ShortParameters;
+  if (Count > SHORT_PARAMETERS_LIMIT) {
+    Parameters = (CHAR16 *)AllocateBootPool((Count + 1) * sizeof(CHAR16));
+    if (Parameters == nullptr) {
+      *Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
+      return nullptr;
+    }
   }
   CopyBytes(Parameters, Text + Span.ParametersStart, Count * sizeof(CHAR16));
   Parameters[Count] = 0;
   EFI_DEVICE_PATH_PROTOCOL *Node = Parser(Parameters);
-  FreeBootPool(Parameters);
+  if (Parameters != ShortParameters) FreeBootPool(Parameters);
   if (Node == nullptr) *Fault = {TEXT_TO_PATH_NODE_NOT_BUILT, Span.NameStart};
   return Node;
 }

@@ -80,8 +80,10 @@ EFI_STATUS DecimalTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Val
   return ReadDecimal(Text, End, Value);
 }
 
-EFI_STATUS HexTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
-  if (Text == nullptr || Value == nullptr || ExceedsTextLimit(Text)) return EFI_INVALID_PARAMETER;
+namespace {
+
+// HexTextToUintn on a text already known to be within the limit.
+EFI_STATUS ReadHex(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
   if (End != nullptr) *End = Text;
   bool SkippedZero;
   const CHAR16 *Position = SkipBlanksAndZeros(Text, &SkippedZero);
@@ -96,6 +98,13 @@ EFI_STATUS HexTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) 
   return ReadDigits(Position, 16, End, Value);
 }
 
+}  // namespace
+
+EFI_STATUS HexTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
+  if (Text == nullptr || Value == nullptr || ExceedsTextLimit(Text)) return EFI_INVALID_PARAMETER;
+  return ReadHex(Text, End, Value);
+}
+
 // A null or over-long text gives 0: the strict conversion refuses it without writing.
 UINT64 HexTextToUint64(const CHAR16 *Text) {
   UINTN Value = 0;
@@ -103,13 +112,14 @@ UINT64 HexTextToUint64(const CHAR16 *Text) {
   return Value;
 }
 
+// The text's length is checked once, here; the readers below do not check it again.
 UINTN TextToUintn(const CHAR16 *Text) {
   if (Text == nullptr || ExceedsTextLimit(Text)) return 0;
   UINTN Value = 0;
   if (HasHexPrefix(Text)) {
-    HexTextToUintn(Text, nullptr, &Value);
+    ReadHex(Text, nullptr, &Value);
   } else {
-    DecimalTextToUintn(Text, nullptr, &Value);
+    ReadDecimal(Text, nullptr, &Value);
   }
   return Value;
 }

@@ -6,7 +6,7 @@
 #include "devicepath/from_text/messaging_parsers.h"
 
 // Keywords are compared whole: several begin with another keyword that does not stand first.
-extern "C" constinit const NODE_PARSING_ENTRY NodeParsingTable[NODE_PARSING_ROW_COUNT + 1] = {
+extern "C" constexpr NODE_PARSING_ENTRY NodeParsingTable[NODE_PARSING_ROW_COUNT + 1] = {
     {u"Path", ParsePath},
     {u"HardwarePath", ParseHardwarePath},
     {u"Pci", ParsePci},
@@ -95,3 +95,54 @@ extern "C" constinit const NODE_PARSING_ENTRY NodeParsingTable[NODE_PARSING_ROW_
     {u"Sata", ParseSata},
     {nullptr, nullptr},
 };
+
+namespace {
+
+// Keywords are found through buckets chosen by length and first and last letter; each bucket
+// chains its rows in table order, so the first row that matches is the one a scan would find.
+constexpr UINTN KEYWORD_BUCKET_COUNT = 128;
+constexpr UINT8 NO_KEYWORD_ROW = 0xFF;
+static_assert(NODE_PARSING_ROW_COUNT < NO_KEYWORD_ROW);
+
+constexpr UINTN KeywordBucket(const CHAR16 *Name, UINTN Length) {
+  return (Length * 7 + (UINTN)Name[0] * 3 + (UINTN)Name[Length - 1]) % KEYWORD_BUCKET_COUNT;
+}
+
+constexpr UINTN KeywordLength(const CHAR16 *Keyword) {
+  UINTN Length = 0;
+  while (Keyword[Length] != 0) Length++;
+  return Length;
+}
+
+struct KEYWORD_INDEX {
+  UINT8 First[KEYWORD_BUCKET_COUNT];   // first row of each bucket, or NO_KEYWORD_ROW
+  UINT8 Next[NODE_PARSING_ROW_COUNT];  // the next row of the same bucket, or NO_KEYWORD_ROW
+};
+
+constexpr KEYWORD_INDEX BuildKeywordIndex() {
+  KEYWORD_INDEX Index = {};
+  for (UINT8 &Row : Index.First) Row = NO_KEYWORD_ROW;
+  for (UINTN Row = NODE_PARSING_ROW_COUNT; Row-- > 0;) {
+    const CHAR16 *Keyword = NodeParsingTable[Row].Keyword;
+    const UINTN Bucket = KeywordBucket(Keyword, KeywordLength(Keyword));
+    Index.Next[Row] = Index.First[Bucket];
+    Index.First[Bucket] = (UINT8)Row;
+  }
+  return Index;
+}
+
+constexpr KEYWORD_INDEX KeywordIndex = BuildKeywordIndex();
+
+}  // namespace
+
+NODE_PARSER FindNodeParser(const CHAR16 *Name, UINTN Length) {
+  if (Length == 0) return nullptr;
+  for (UINT8 Row = KeywordIndex.First[KeywordBucket(Name, Length)]; Row != NO_KEYWORD_ROW;
+       Row = KeywordIndex.Next[Row]) {
+    const CHAR16 *Keyword = NodeParsingTable[Row].Keyword;
+    UINTN Index = 0;
+    while (Index < Length && Keyword[Index] == Name[Index]) Index++;
+    if (Index == Length && Keyword[Index] == 0) return NodeParsingTable[Row].Parser;
+  }
+  return nullptr;
+}

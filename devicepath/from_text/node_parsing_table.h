@@ -15,3 +15,7 @@ struct NODE_PARSING_ENTRY {
 
 // 86 rows and a null row.
 extern "C" const NODE_PARSING_ENTRY NodeParsingTable[NODE_PARSING_ROW_COUNT + 1];
+
+// The parser of the first row whose keyword equals the Length characters at Name in full,
+// letter case included, found through a precomputed index; null when there is none.
+NODE_PARSER FindNodeParser(const CHAR16 *Name, UINTN Length);
