@@ -121,6 +121,15 @@ EFI_DEVICE_PATH_PROTOCOL *BuildFilePathNode(const CHAR16 *Name, UINTN Length) {
 // Parameter texts up to this many characters are copied to the stack, longer ones to the pool.
 constexpr UINTN SHORT_PARAMETERS_LIMIT = 255;
 
+// Runs Parser on a writable, terminated copy of the Count characters at Parameters; the copy
+// is the caller's and is not part of the node.
+EFI_DEVICE_PATH_PROTOCOL *ParseCopy(NODE_PARSER Parser, CHAR16 *Copy, const CHAR16 *Parameters,
+                                    UINTN Count) {
+  CopyBytes(Copy, Parameters, Count * sizeof(CHAR16));
+  Copy[Count] = 0;
+  return Parser(Copy);
+}
+
 // Builds the node of a scanned span; the parser gets its own writable, terminated copy.
 EFI_DEVICE_PATH_PROTOCOL *BuildNode(const CHAR16 *Text, const NODE_SPAN &Span, FAULT *Fault) {
   const UINTN NameLength = Span.NameEnd - Span.NameStart;
@@ -135,19 +144,19 @@ EFI_DEVICE_PATH_PROTOCOL *BuildNode(const CHAR16 *Text, const NODE_SPAN &Span, F
     return nullptr;
   }
   const UINTN Count = Span.ParametersEnd - Span.ParametersStart;
-  CHAR16 ShortParameters[SHORT_PARAMETERS_LIMIT + 1];
-  CHAR16 *Parameters = ShortParameters;
-  if (Count > SHORT_PARAMETERS_LIMIT) {
-    Parameters = (CHAR16 *)AllocateBootPool((Count + 1) * sizeof(CHAR16));
-    if (Parameters == nullptr) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = nullptr;
+  if (Count <= SHORT_PARAMETERS_LIMIT) {
+    CHAR16 Copy[SHORT_PARAMETERS_LIMIT + 1];
+    Node = ParseCopy(Parser, Copy, Text + Span.ParametersStart, Count);
+  } else {
+    auto *Copy = (CHAR16 *)AllocateBootPool((Count + 1) * sizeof(CHAR16));
+    if (Copy == nullptr) {
       *Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
       return nullptr;
     }
+    Node = ParseCopy(Parser, Copy, Text + Span.ParametersStart, Count);
+    FreeBootPool(Copy);
   }
-  CopyBytes(Parameters, Text + Span.ParametersStart, Count * sizeof(CHAR16));
-  Parameters[Count] = 0;
-  EFI_DEVICE_PATH_PROTOCOL *Node = Parser(Parameters);
-  if (Parameters != ShortParameters) FreeBootPool(Parameters);
   if (Node == nullptr) *Fault = {TEXT_TO_PATH_NODE_NOT_BUILT, Span.NameStart};
   return Node;
 }

@@ -71,6 +71,8 @@ TEST_F(TextToPathSweep, PathsOfSeveralNodesAndInstances) {
            std::u16string(u"VenHw(8C8CE578-8A3D-4F1C-9935-896185C32DD3),Fv(7CB8BDC9-F8EB-4F34-AAEA-"
                           u"3EE4AF6516A1)/FvFile(462CAA21-7614-4503-836E-8AB6F4662331)"),
            std::u16string(u""),
+           // Parameters long enough to be copied to the pool rather than the stack.
+           u"VenHw(8C8CE578-8A3D-4F1C-9935-896185C32DD3," + std::u16string(600, u'A') + u")",
        }) {
     Sweep(Text, true);
   }
