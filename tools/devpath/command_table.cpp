@@ -1,25 +1,45 @@
 #include "tools/devpath/command_table.h"
 
+#include <map>
+
 #include "tools/common/file_input.h"
 #include "tools/devpath/devpath_commands.h"
 #include "tools/devpath/hex_input.h"
+#include "tools/devpath/text_encoding.h"
 
 namespace {
+
+const std::map<std::string, LOAD_OPTION_FORM> FormWords = {
+    {"bare", LOAD_OPTION_FORM::Bare}, {"efivarfs", LOAD_OPTION_FORM::Efivarfs}};
 
 RENDER_OPTIONS RenderOptions(const DEVPATH_VALUES &Values) {
   return {Values.DisplayOnly, !Values.NoShortcuts};
 }
+
+REPORT_OPTIONS ReportOptions(const DEVPATH_VALUES &Values) { return {Values.Json, Values.Strict}; }
 
 void AddRenderFlags(CLI::App &Command, DEVPATH_VALUES &Values) {
   Command.add_flag("--display-only", Values.DisplayOnly, "shorter texts where a node has one");
   Command.add_flag("--no-shortcuts", Values.NoShortcuts, "no shortcut keywords for vendor nodes");
 }
 
+void AddReportFlags(CLI::App &Command, DEVPATH_VALUES &Values) {
+  Command.add_flag("--json", Values.Json, "one JSON document instead of lines");
+  Command.add_flag("--strict", Values.Strict, "exit 1 on what is only warned about otherwise");
+}
+
 void AddPathArguments(CLI::App &Command, DEVPATH_VALUES &Values) {
   AddRenderFlags(Command, Values);
   Command.add_option("--file", Values.File,
                      "read the binary path from a file (- for standard input)");
-  Command.add_option("hex", Values.Hex, "the path as hexadecimal digits (- for standard input)");
+  Command.add_option("hex", Values.Hex,
+                     "the path as hexadecimal digits, or an efibootmgr dp: line (- for standard "
+                     "input)");
+}
+
+void AddNodesArguments(CLI::App &Command, DEVPATH_VALUES &Values) {
+  AddPathArguments(Command, Values);
+  Command.add_flag("--json", Values.Json, "one JSON document instead of the table");
 }
 
 std::string CheckPathArguments(const DEVPATH_VALUES &Values) {
@@ -29,14 +49,55 @@ std::string CheckPathArguments(const DEVPATH_VALUES &Values) {
 }
 
 void AddFromTextArguments(CLI::App &Command, DEVPATH_VALUES &Values) {
-  Command.add_option("text", Values.Text, "the device path text")->required();
+  Command.add_option("text", Values.Text, "the device path text (UTF-8)");
+  Command.add_option("--file", Values.File, "read the text from a file (- for standard input)");
   Command.add_option("--out", Values.OutFile, "write the raw bytes to this file instead");
+}
+
+std::string CheckFromTextArguments(const DEVPATH_VALUES &Values) {
+  return Values.File.empty() == Values.Text.empty()
+             ? "give the text either as an argument or with --file"
+             : "";
 }
 
 void AddLoadOptionArguments(CLI::App &Command, DEVPATH_VALUES &Values) {
   AddRenderFlags(Command, Values);
+  AddReportFlags(Command, Values);
+  Command.add_option("--form", Values.Form, "the data's form, instead of telling it from the data")
+      ->transform(CLI::CheckedTransformer(FormWords))
+      ->option_text("bare|efivarfs");
   Command.add_option("file", Values.File, "the variable's contents (- for standard input)")
       ->required();
+}
+
+void AddBootArguments(CLI::App &Command, DEVPATH_VALUES &Values) {
+  AddRenderFlags(Command, Values);
+  AddReportFlags(Command, Values);
+  Command.add_flag("--all", Values.All, "also Driver####, SysPrep#### and PlatformRecovery####");
+  Command.add_option("folder", Values.Folder,
+                     "an efivarfs folder (default /sys/firmware/efi/efivars)");
+}
+
+void AddMakeLoadOptionArguments(CLI::App &Command, DEVPATH_VALUES &Values) {
+  Command.add_option("--description", Values.Description, "the entry's description (UTF-8)")
+      ->required();
+  Command.add_option("--path", Values.Paths, "a device path text; give it again for more")
+      ->required()
+      ->allow_extra_args(false);
+  Command
+      .add_option("--attributes", Values.Attributes,
+                  "ACTIVE, FORCE_RECONNECT, HIDDEN, CATEGORY_BOOT, CATEGORY_APP or a number, "
+                  "separated by commas (default ACTIVE)")
+      ->allow_extra_args(false);
+  auto *Data = Command.add_option("--optional-data", Values.OptionalData,
+                                  "optional data as hexadecimal digits");
+  Command
+      .add_option("--optional-text", Values.OptionalText,
+                  "optional data as a UTF-16 string (with its NUL)")
+      ->excludes(Data);
+  Command.add_flag("--efivarfs", Values.Efivarfs,
+                   "put the attribute word efivarfs expects (0x00000007) in front");
+  Command.add_option("--out", Values.OutFile, "write to this file instead of standard output");
 }
 
 // The binary path from --file, or from the hexadecimal arguments ("-": hex on standard input).
@@ -64,12 +125,22 @@ int ToText(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
 }
 
 int FromText(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
-  return RunFromText(Values.Text, Values.OutFile, Out, Err);
+  if (Values.File.empty()) return RunFromText(Values.Text, Values.OutFile, Out, Err);
+  std::string Error;
+  const auto Bytes = ReadInputFile(Values.File, &Error);
+  if (!Bytes) {
+    Err << "devpath: " << Error << "\n";
+    return EXIT_BAD_INPUT;
+  }
+  // The text is the file's contents without the line break that ends them.
+  std::string Text(Bytes->begin(), Bytes->end());
+  while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r')) Text.pop_back();
+  return RunFromText(Text, Values.OutFile, Out, Err);
 }
 
 int Nodes(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
   const auto Path = PathInput(Values, Err);
-  return Path ? RunNodes(*Path, RenderOptions(Values), Out, Err) : EXIT_BAD_INPUT;
+  return Path ? RunNodes(*Path, RenderOptions(Values), Values.Json, Out, Err) : EXIT_BAD_INPUT;
 }
 
 int LoadOption(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
@@ -79,17 +150,58 @@ int LoadOption(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Er
     Err << "devpath: " << Error << "\n";
     return EXIT_BAD_INPUT;
   }
-  return RunLoadOption(*Data, RenderOptions(Values), Out, Err);
+  return RunLoadOption(*Data, Values.Form, RenderOptions(Values), ReportOptions(Values), Out, Err);
+}
+
+int Boot(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
+  return RunBoot(Values.Folder, Values.All, RenderOptions(Values), ReportOptions(Values), Out, Err);
+}
+
+int MakeLoadOption(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
+  LOAD_OPTION_SPEC Spec{Values.Description, Values.Paths, LOAD_OPTION_ACTIVE, {}, Values.Efivarfs};
+  std::string Error;
+  if (!Values.Attributes.empty()) {
+    std::string Joined;
+    for (const std::string &Part : Values.Attributes) Joined += (Joined.empty() ? "" : ",") + Part;
+    const auto Attributes = ParseLoadOptionAttributes(Joined, &Error);
+    if (!Attributes) {
+      Err << "devpath: --attributes: " << Error << "\n";
+      return EXIT_BAD_INPUT;
+    }
+    Spec.Attributes = *Attributes;
+  }
+  if (!Values.OptionalData.empty()) {
+    const auto Bytes = ParseHexBytes(Values.OptionalData, &Error);
+    if (!Bytes) {
+      Err << "devpath: --optional-data: " << Error << "\n";
+      return EXIT_BAD_INPUT;
+    }
+    Spec.OptionalData = *Bytes;
+  }
+  if (!Values.OptionalText.empty()) {
+    const auto Text = DecodeUtf8(Values.OptionalText, &Error);
+    if (!Text) {
+      Err << "devpath: --optional-text: " << Error << "\n";
+      return EXIT_BAD_INPUT;
+    }
+    Spec.OptionalData = OptionalTextBytes(*Text);
+  }
+  return RunMakeLoadOption(Spec, Values.OutFile, Out, Err);
 }
 
 const DEVPATH_COMMAND Commands[] = {
     {"to-text", "print the text of a binary device path", AddPathArguments, CheckPathArguments,
      ToText},
-    {"from-text", "print the binary path of a text", AddFromTextArguments, nullptr, FromText},
-    {"nodes", "print every node of a binary path on a line", AddPathArguments, CheckPathArguments,
+    {"from-text", "print the binary path of a text", AddFromTextArguments, CheckFromTextArguments,
+     FromText},
+    {"nodes", "print every node of a binary path on a line", AddNodesArguments, CheckPathArguments,
      Nodes},
     {"load-option", "decode a Boot#### variable (bare or from efivarfs)", AddLoadOptionArguments,
      nullptr, LoadOption},
+    {"boot", "list the boot configuration of an efivarfs folder, like efibootmgr -v",
+     AddBootArguments, nullptr, Boot},
+    {"make-load-option", "build a Boot#### variable from a description and device path texts",
+     AddMakeLoadOptionArguments, nullptr, MakeLoadOption},
 };
 
 }  // namespace

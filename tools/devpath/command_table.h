@@ -9,13 +9,28 @@
 #include <string>
 #include <vector>
 
+#include "tools/devpath/load_option.h"
+
 struct DEVPATH_VALUES {
   bool DisplayOnly = false;
   bool NoShortcuts = false;
-  std::string File;  // --file of to-text and nodes; the variable of load-option
+  bool Json = false;
+  bool Strict = false;
+  std::string File;  // --file of to-text, nodes and from-text; the variable of load-option
   std::vector<std::string> Hex;
   std::string Text;
   std::string OutFile;
+  LOAD_OPTION_FORM Form = LOAD_OPTION_FORM::Guess;
+  // boot
+  std::string Folder = "/sys/firmware/efi/efivars";
+  bool All = false;
+  // make-load-option
+  std::string Description;
+  std::vector<std::string> Paths;
+  std::vector<std::string> Attributes;
+  std::string OptionalData;
+  std::string OptionalText;
+  bool Efivarfs = false;
 };
 
 struct DEVPATH_COMMAND {

@@ -3,35 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iomanip>
-#include <sstream>
 
-#include "devicepath/path_to_text.h"
 #include "devicepath/text_to_path.h"
 #include "support/support.h"
 #include "tools/devpath/hex_input.h"
 #include "tools/devpath/library_environment.h"
-#include "tools/devpath/load_option.h"
+#include "tools/devpath/load_option_report.h"
 #include "tools/devpath/text_encoding.h"
 
 namespace {
-
-std::string Hex(uint64_t Value, int Digits = 0) {
-  std::ostringstream Text;
-  Text << "0x" << std::hex << std::setfill('0') << std::setw(Digits) << Value;
-  return Text.str();
-}
-
-// Takes a pool text from the library and releases it.
-std::string TakeText(CHAR16 *Text) {
-  std::string Result = Utf16ToUtf8(Text);
-  if (Text != nullptr) FreeBootPool(Text);
-  return Result;
-}
-
-void CollectNode(VOID *Context, const PATH_NODE_REPORT *Report) {
-  static_cast<std::vector<PATH_NODE_REPORT> *>(Context)->push_back(*Report);
-}
 
 const char *VerdictNote(NODE_VERDICT Verdict) {
   switch (Verdict) {
@@ -41,7 +21,7 @@ const char *VerdictNote(NODE_VERDICT Verdict) {
     case NODE_WITHOUT_ROW:
       return "no renderer for this type and subtype: shown generically";
     case NODE_FAILS_CHECKS:
-      return "too short for its fields, or a text field without its NUL: shown generically";
+      return "too short for its fields, or a text without its NUL: shown generically";
     case NODE_BAD_LENGTH:
       return "Length below 4 or beyond the end of the data";
     case NODE_HEADER_TRUNCATED:
@@ -50,80 +30,55 @@ const char *VerdictNote(NODE_VERDICT Verdict) {
   return "";
 }
 
-struct PATH_TEXT {
-  EFI_STATUS Status;
-  std::string Text;
-  UINT32 Findings;
-  std::vector<PATH_NODE_REPORT> Nodes;
-};
-
-PATH_TEXT ConvertPath(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options) {
-  PATH_TEXT Result{};
-  CHAR16 *Text = nullptr;
-  Result.Status =
-      DevicePathToText(Path.data(), Path.size(), Options.DisplayOnly, Options.AllowShortcuts, &Text,
-                       &Result.Findings, CollectNode, &Result.Nodes);
-  Result.Text = TakeText(Text);
-  return Result;
+// One JSON document, always valid UTF-8.
+void WriteJson(const nlohmann::ordered_json &Json, std::ostream &Out) {
+  Out << Json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
 }
 
-// One message for a path the converter could not walk to its end: false when there is none.
-bool ReportPathFault(const PATH_TEXT &Converted, size_t Size, const std::string &Where,
-                     std::ostream &Err) {
-  if (Converted.Status != EFI_SUCCESS) {
-    Err << "devpath: " << Where << "out of memory while converting the path\n";
+bool WriteBytes(const std::vector<uint8_t> &Bytes, const std::string &OutFile, std::ostream &Out,
+                std::ostream &Err) {
+  if (OutFile.empty() || OutFile == "-") {
+    Out.write(reinterpret_cast<const char *>(Bytes.data()), (std::streamsize)Bytes.size());
     return true;
   }
-  for (const PATH_NODE_REPORT &Node : Converted.Nodes) {
-    if (Node.Verdict == NODE_BAD_LENGTH) {
-      Err << "devpath: " << Where << "node at byte offset " << Node.Offset << " has Length "
-          << Node.Length << ", " << (Node.Length < 4 ? "below the minimum of 4" : "")
-          << (Node.Length >= 4 ? "beyond the end of the data (" +
-                                     std::to_string(Size - Node.Offset) + " bytes left)"
-                               : "")
-          << "\n";
-      return true;
-    }
-    if (Node.Verdict == NODE_HEADER_TRUNCATED) {
-      Err << "devpath: " << Where << "truncated node at byte offset " << Node.Offset << ": "
-          << (Size - Node.Offset) << " bytes left, a node header needs 4\n";
-      return true;
-    }
-  }
-  if (Converted.Findings & PATH_TEXT_NO_END_NODE) {
-    Err << "devpath: " << Where << "the path ends at byte " << Size
-        << " without an End-of-entire-path node (7f ff 04 00); text so far: " << Converted.Text
-        << "\n";
-    return true;
-  }
-  return false;
+  std::ofstream File(OutFile, std::ios::binary);
+  File.write(reinterpret_cast<const char *>(Bytes.data()), (std::streamsize)Bytes.size());
+  File.close();
+  if (!File) Err << "devpath: cannot write " << OutFile << "\n";
+  return (bool)File;
+}
+
+// The header fields of the node at Offset as far as the bytes reach: -1 where they end.
+struct HEADER_BYTES {
+  int Type, SubType, Length;
+};
+
+HEADER_BYTES HeaderBytes(const std::vector<uint8_t> &Path, size_t Offset) {
+  const size_t Left = Path.size() - Offset;
+  return {Left >= 1 ? Path[Offset] : -1, Left >= 2 ? Path[Offset + 1] : -1,
+          Left >= 4 ? Path[Offset + 2] | Path[Offset + 3] << 8 : -1};
 }
 
 }  // namespace
 
-int RunToText(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options, std::ostream &Out,
-              std::ostream &Err) {
-  LIBRARY_ENVIRONMENT Environment;
-  const PATH_TEXT Converted = ConvertPath(Path, Options);
-  if (ReportPathFault(Converted, Path.size(), "", Err)) return EXIT_BAD_INPUT;
-  Out << Converted.Text << "\n";
-  return EXIT_DONE;
-}
-
-int RunFromText(const std::string &Text, const std::string &OutFile, std::ostream &Out,
-                std::ostream &Err) {
-  LIBRARY_ENVIRONMENT Environment;
-  const std::u16string Wide = Utf8ToUtf16(Text);
+std::optional<std::vector<uint8_t>> PathFromText(const std::string &Text, const std::string &Where,
+                                                 std::ostream &Err) {
+  std::string Error;
+  const auto Wide = DecodeUtf8(Text, &Error);
+  if (!Wide) {
+    Err << "devpath: " << Where << Error << "\n";
+    return std::nullopt;
+  }
   TEXT_TO_PATH_RESULT Result{};
-  EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePath(Wide.c_str(), &Result);
+  EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePath(Wide->c_str(), &Result);
   if (Path == nullptr) {
-    Err << "devpath: node " << Result.NodeIndex << ", character " << Result.Position << ": "
-        << (Result.Message != nullptr ? Result.Message : "cannot convert") << "\n";
+    Err << "devpath: " << Where << "node " << Result.NodeIndex << ", character " << Result.Position
+        << ": " << (Result.Message != nullptr ? Result.Message : "cannot convert") << "\n";
     // Show where: the text with a caret under the character.
     const std::string Before =
-        Utf16ToUtf8(Wide.substr(0, std::min<size_t>(Result.Position, Wide.size())));
+        Utf16ToUtf8(Wide->substr(0, std::min<size_t>(Result.Position, Wide->size())));
     Err << "  " << Text << "\n  " << std::string(Before.size(), ' ') << "^\n";
-    return EXIT_BAD_INPUT;
+    return std::nullopt;
   }
   // The path ends at its End-of-entire-path node.
   size_t Size = 0;
@@ -136,76 +91,133 @@ int RunFromText(const std::string &Text, const std::string &OutFile, std::ostrea
   }
   std::vector<uint8_t> Copy(Bytes, Bytes + Size);
   FreeBootPool(Path);
-  if (OutFile.empty()) {
-    Out << FormatHexBytes(Copy.data(), Copy.size()) << "\n";
-    return EXIT_DONE;
-  }
-  std::ofstream File(OutFile, std::ios::binary);
-  File.write(reinterpret_cast<const char *>(Copy.data()), (std::streamsize)Copy.size());
-  File.close();
-  if (!File) {
-    Err << "devpath: cannot write " << OutFile << "\n";
+  return Copy;
+}
+
+int RunToText(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options, std::ostream &Out,
+              std::ostream &Err) {
+  LIBRARY_ENVIRONMENT Environment;
+  const PATH_TEXT Converted = ConvertPath(Path, Options);
+  const std::string Fault = PathFault(Converted, Path.size());
+  if (!Fault.empty()) {
+    Err << "devpath: " << Fault << "\n";
     return EXIT_BAD_INPUT;
   }
+  Out << Utf16ToUtf8(Converted.Text) << "\n";
   return EXIT_DONE;
 }
 
-int RunNodes(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options, std::ostream &Out,
-             std::ostream &Err) {
+int RunFromText(const std::string &Text, const std::string &OutFile, std::ostream &Out,
+                std::ostream &Err) {
+  LIBRARY_ENVIRONMENT Environment;
+  const auto Path = PathFromText(Text, "", Err);
+  if (!Path) return EXIT_BAD_INPUT;
+  if (OutFile.empty()) {
+    Out << FormatHexBytes(Path->data(), Path->size()) << "\n";
+    return EXIT_DONE;
+  }
+  return WriteBytes(*Path, OutFile, Out, Err) ? EXIT_DONE : EXIT_BAD_INPUT;
+}
+
+int RunNodes(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options, bool Json,
+             std::ostream &Out, std::ostream &Err) {
   LIBRARY_ENVIRONMENT Environment;
   const PATH_TEXT Converted = ConvertPath(Path, Options);
   if (Converted.Status != EFI_SUCCESS) {
     Err << "devpath: out of memory while converting the path\n";
     return EXIT_BAD_INPUT;
   }
-  const std::u16string Wide = Utf8ToUtf16(Converted.Text);
-  Out << "offset  type subtype length  text\n";
+  nlohmann::ordered_json Document;
+  Document["nodes"] = nlohmann::ordered_json::array();
+  if (!Json) Out << "offset  type subtype length  text\n";
   for (const PATH_NODE_REPORT &Node : Converted.Nodes) {
     std::string Text;
     if (Node.Verdict == NODE_END_OF_PATH) {
       Text = "(end of path)";
     } else if (Node.Verdict != NODE_HEADER_TRUNCATED) {
-      Text =
-          Utf16ToUtf8(Wide.substr(std::min<size_t>(Node.TextStart, Wide.size()), Node.TextCount));
+      Text = Utf16ToUtf8(Converted.Text.substr(
+          std::min<size_t>(Node.TextStart, Converted.Text.size()), Node.TextCount));
+    }
+    // A truncated header shows the bytes that are there.
+    const HEADER_BYTES Header = HeaderBytes(Path, Node.Offset);
+    const char *Note = VerdictNote(Node.Verdict);
+    if (Json) {
+      nlohmann::ordered_json Entry;
+      Entry["offset"] = Node.Offset;
+      Entry["type"] = Header.Type >= 0 ? nlohmann::ordered_json(Header.Type) : nullptr;
+      Entry["subtype"] = Header.SubType >= 0 ? nlohmann::ordered_json(Header.SubType) : nullptr;
+      Entry["length"] = Header.Length >= 0 ? nlohmann::ordered_json(Header.Length) : nullptr;
+      Entry["text"] = Node.Verdict == NODE_END_OF_PATH ? "" : Text;
+      Entry["end_of_path"] = Node.Verdict == NODE_END_OF_PATH;
+      if (*Note != 0) Entry["note"] = Note;
+      Document["nodes"].push_back(Entry);
+      continue;
     }
     char Line[64];
-    std::snprintf(Line, sizeof Line, "0x%04zx  0x%02x 0x%02x    %-6u  ", (size_t)Node.Offset,
-                  Node.Type, Node.SubType, Node.Length);
+    char Type[8] = "--  ", SubType[8] = "--  ", Length[8] = "--";
+    if (Header.Type >= 0) std::snprintf(Type, sizeof Type, "0x%02x", Header.Type);
+    if (Header.SubType >= 0) std::snprintf(SubType, sizeof SubType, "0x%02x", Header.SubType);
+    if (Header.Length >= 0) std::snprintf(Length, sizeof Length, "%u", (unsigned)Header.Length);
+    std::snprintf(Line, sizeof Line, "0x%04zx  %s %s    %-6s  ", (size_t)Node.Offset, Type, SubType,
+                  Length);
     Out << Line << Text;
-    const char *Note = VerdictNote(Node.Verdict);
     if (*Note != 0) Out << "  [" << Note << "]";
     Out << "\n";
   }
-  return ReportPathFault(Converted, Path.size(), "", Err) ? EXIT_BAD_INPUT : EXIT_DONE;
+  const std::string Fault = PathFault(Converted, Path.size());
+  if (Json) {
+    Document["text"] = Utf16ToUtf8(Converted.Text);
+    if (!Fault.empty()) Document["error"] = Fault;
+    WriteJson(Document, Out);
+  }
+  if (Fault.empty()) return EXIT_DONE;
+  Err << "devpath: " << Fault << "\n";
+  return EXIT_BAD_INPUT;
 }
 
-int RunLoadOption(const std::vector<uint8_t> &Data, const RENDER_OPTIONS &Options,
-                  std::ostream &Out, std::ostream &Err) {
+int RunLoadOption(const std::vector<uint8_t> &Data, LOAD_OPTION_FORM Form,
+                  const RENDER_OPTIONS &Options, const REPORT_OPTIONS &Report, std::ostream &Out,
+                  std::ostream &Err) {
+  LIBRARY_ENVIRONMENT Environment;
   std::string Error;
-  const auto View = DecodeLoadOption(Data, &Error);
-  if (!View) {
+  const auto Decoded = ReportLoadOption(Data, Form, Options, &Error);
+  if (!Decoded) {
     Err << "devpath: " << Error << "\n";
     return EXIT_BAD_INPUT;
   }
+  if (Report.Json) {
+    WriteJson(LoadOptionJson(*Decoded), Out);
+  } else {
+    PrintLoadOption(*Decoded, Out);
+  }
+  for (const std::string &Warning : Decoded->View.Warnings) {
+    Err << "devpath: warning: " << Warning << "\n";
+  }
+  return Report.Strict && !Decoded->View.Warnings.empty() ? EXIT_BAD_INPUT : EXIT_DONE;
+}
+
+int RunMakeLoadOption(const LOAD_OPTION_SPEC &Spec, const std::string &OutFile, std::ostream &Out,
+                      std::ostream &Err) {
   LIBRARY_ENVIRONMENT Environment;
-  if (View->HasVariableAttributes) {
-    Out << "Variable attributes: " << Hex(View->VariableAttributes, 8) << "\n";
+  std::string Error;
+  const auto Description = DecodeUtf8(Spec.Description, &Error);
+  if (!Description) {
+    Err << "devpath: --description: " << Error << "\n";
+    return EXIT_BAD_INPUT;
   }
-  Out << "Attributes: " << Hex(View->Attributes, 8) << " ("
-      << DescribeLoadOptionAttributes(View->Attributes) << ")\n";
-  Out << "Description: " << Utf16ToUtf8(View->Description) << "\n";
-  for (size_t Index = 0; Index < View->FilePaths.size(); Index++) {
-    const PATH_TEXT Converted = ConvertPath(View->FilePaths[Index], Options);
-    const std::string Where = "file path " + std::to_string(Index) + ": ";
-    if (ReportPathFault(Converted, View->FilePaths[Index].size(), Where, Err)) {
-      return EXIT_BAD_INPUT;
-    }
-    Out << "File path " << Index << ": " << Converted.Text << "\n";
+  std::vector<std::vector<uint8_t>> Paths;
+  for (size_t Index = 0; Index < Spec.Paths.size(); Index++) {
+    auto Path = PathFromText(Spec.Paths[Index], "--path " + std::to_string(Index + 1) + ": ", Err);
+    if (!Path) return EXIT_BAD_INPUT;
+    Paths.push_back(std::move(*Path));
   }
-  Out << "Optional data: "
-      << (View->OptionalData.empty()
-              ? std::string("(none)")
-              : FormatHexBytes(View->OptionalData.data(), View->OptionalData.size()))
-      << "\n";
-  return EXIT_DONE;
+  const auto Bytes = EncodeLoadOption(
+      Spec.Attributes, *Description, Paths, Spec.OptionalData,
+      Spec.Efivarfs ? std::optional<uint32_t>(LOAD_OPTION_VARIABLE_ATTRIBUTES) : std::nullopt,
+      &Error);
+  if (!Bytes) {
+    Err << "devpath: " << Error << "\n";
+    return EXIT_BAD_INPUT;
+  }
+  return WriteBytes(*Bytes, OutFile, Out, Err) ? EXIT_DONE : EXIT_BAD_INPUT;
 }

@@ -10,9 +10,17 @@ int DigitValue(char Character) {
   return -1;
 }
 
+// Blanks, line breaks, commas, and the " / " between nodes of an efibootmgr dp: line.
 bool IsSeparator(char Character) {
   return Character == ' ' || Character == '\t' || Character == '\n' || Character == '\r' ||
-         Character == ',';
+         Character == ',' || Character == '/';
+}
+
+// Where the digits start: past leading blanks and an efibootmgr "dp:" label.
+size_t DigitsStart(const std::string &Text) {
+  const size_t First = Text.find_first_not_of(" \t\r\n");
+  if (First == std::string::npos) return Text.size();
+  return Text.compare(First, 3, "dp:") == 0 ? First + 3 : First;
 }
 }  // namespace
 
@@ -21,7 +29,7 @@ std::optional<std::vector<uint8_t>> ParseHexBytes(const std::string &Text, std::
   int Pending = -1;  // high nibble waiting for its partner
   size_t PendingPosition = 0;
   bool AtGroupStart = true;
-  for (size_t Index = 0; Index < Text.size(); Index++) {
+  for (size_t Index = DigitsStart(Text); Index < Text.size(); Index++) {
     const char Character = Text[Index];
     if (IsSeparator(Character)) {
       AtGroupStart = true;

@@ -1,5 +1,6 @@
-// Hexadecimal byte input as engineers paste it: digit pairs, optionally separated by blanks
-// or line breaks, each group optionally prefixed with 0x.
+// Hexadecimal byte input as engineers paste it: digit pairs, optionally separated by blanks,
+// line breaks, commas or slashes, each group optionally prefixed with 0x; the line may start
+// with "dp:", as efibootmgr prints a device path's bytes.
 #pragma once
 
 #include <cstdint>

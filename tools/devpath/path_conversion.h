@@ -1,0 +1,28 @@
+// A binary path through the library's converter, with what it found node by node, and the one
+// message that names a path the converter could not walk to its end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devicepath/path_to_text.h"
+
+struct RENDER_OPTIONS {
+  bool DisplayOnly = false;
+  bool AllowShortcuts = true;
+};
+
+struct PATH_TEXT {
+  EFI_STATUS Status;
+  std::u16string Text;
+  UINT32 Findings;
+  std::vector<PATH_NODE_REPORT> Nodes;
+};
+
+// Runs inside a LIBRARY_ENVIRONMENT.
+PATH_TEXT ConvertPath(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options);
+
+// What is wrong with a path of Size bytes the converter could not walk to its end (bad
+// Length, truncated header, no End node, out of memory); empty when nothing is.
+std::string PathFault(const PATH_TEXT &Converted, size_t Size);
