@@ -65,6 +65,7 @@ struct BUS_TRANSACTION {
   uint64_t StartTime = 0;
   uint64_t StopTime = 0;  // valid once Stopped
   bool Stopped = false;
+  bool Aborted = false;  // the controller gave up on a NACK (transmit abort) and sent STOP
   std::vector<BUS_PHASE> Phases;
 };
 
@@ -91,6 +92,10 @@ class BusWire {
   uint64_t Stop(uint64_t At, const BUS_TIMING &Timing);
   // When the last change recorded so far happened; nothing new starts before it.
   uint64_t FreeAt() const { return LastTime; }
+  // The transaction under way ends in a transmit abort.
+  void MarkAborted() {
+    if (Open && Recording && !TransactionList.empty()) TransactionList.back().Aborted = true;
+  }
   // Something outside the controller holds SDA low, or lets it go.
   void HoldSda(uint64_t Time, bool Low);
 

@@ -395,6 +395,7 @@ uint64_t DwI2cControllerModel::Execute(uint16_t Command, bool NeedsStart, uint64
 
 uint64_t DwI2cControllerModel::Abort(uint32_t Source, uint64_t At) {
   // The master sends STOP, flushes the transmit FIFO and keeps it flushed until cleared.
+  WireRecord.MarkAborted();
   At = CloseTransaction(At);
   LatchedInterrupts |= IC_INTR_R_TX_ABRT;
   AbortSource = Source;

@@ -242,6 +242,7 @@ TEST_P(DecodedTransfer, IsExactlyWhatWasAskedAndAnswered) {
   const auto &Transactions = Bus.Model.Wire().Transactions();
   ASSERT_EQ(Transactions.size(), 1u);
   EXPECT_TRUE(Transactions[0].Stopped);
+  EXPECT_EQ(Transactions[0].Aborted, Case.Status != EFI_SUCCESS);
   ASSERT_EQ(Transactions[0].Phases.size(), Phases.size());
   for (size_t Index = 0; Index < Phases.size(); Index++) {
     const BUS_PHASE &Seen = Transactions[0].Phases[Index];
