@@ -157,6 +157,12 @@ int Boot(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
   return RunBoot(Values.Folder, Values.All, RenderOptions(Values), ReportOptions(Values), Out, Err);
 }
 
+// A value of make-load-option that does not parse: its message, exit 1.
+int RefuseOption(std::ostream &Err, const char *Option, const std::string &Error) {
+  Err << "devpath: " << Option << ": " << Error << "\n";
+  return EXIT_BAD_INPUT;
+}
+
 int MakeLoadOption(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
   LOAD_OPTION_SPEC Spec{Values.Description, Values.Paths, LOAD_OPTION_ACTIVE, {}, Values.Efivarfs};
   std::string Error;
@@ -164,26 +170,17 @@ int MakeLoadOption(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream
     std::string Joined;
     for (const std::string &Part : Values.Attributes) Joined += (Joined.empty() ? "" : ",") + Part;
     const auto Attributes = ParseLoadOptionAttributes(Joined, &Error);
-    if (!Attributes) {
-      Err << "devpath: --attributes: " << Error << "\n";
-      return EXIT_BAD_INPUT;
-    }
+    if (!Attributes) return RefuseOption(Err, "--attributes", Error);
     Spec.Attributes = *Attributes;
   }
   if (!Values.OptionalData.empty()) {
     const auto Bytes = ParseHexBytes(Values.OptionalData, &Error);
-    if (!Bytes) {
-      Err << "devpath: --optional-data: " << Error << "\n";
-      return EXIT_BAD_INPUT;
-    }
+    if (!Bytes) return RefuseOption(Err, "--optional-data", Error);
     Spec.OptionalData = *Bytes;
   }
   if (!Values.OptionalText.empty()) {
     const auto Text = DecodeUtf8(Values.OptionalText, &Error);
-    if (!Text) {
-      Err << "devpath: --optional-text: " << Error << "\n";
-      return EXIT_BAD_INPUT;
-    }
+    if (!Text) return RefuseOption(Err, "--optional-text", Error);
     Spec.OptionalData = OptionalTextBytes(*Text);
   }
   return RunMakeLoadOption(Spec, Values.OutFile, Out, Err);
