@@ -3,42 +3,83 @@
 #include "print/print.h"
 #include "support/support.h"
 
+namespace {
+
+// Appends up to this many characters are written once, into the pool's room or into a local
+// text, and need no count pass; a longer one is counted first.
+constexpr UINTN LOCAL_TEXT_CHARACTERS = 256;
+
+// The characters the engine may write at the end of the text, its NUL included. The engine
+// refuses a buffer above its limit, so the room handed over is capped there; one append is far
+// shorter, its fields lying inside a node of at most 65,535 bytes.
+UINTN RoomLeft(const TEXT_POOL *Pool) {
+  if (Pool->Text == nullptr) return 0;
+  const UINTN Room = (Pool->Capacity - 2 * Pool->Count) / 2;
+  return Room > TEXT_LENGTH_LIMIT ? TEXT_LENGTH_LIMIT : Room;
+}
+
+// Makes room for Needed more characters and the NUL; FALSE when the pool has failed.
+BOOLEAN MakeRoom(TEXT_POOL *Pool, UINTN Needed) {
+  if ((Pool->Count + Needed) * 2 + 2 <= Pool->Capacity) return TRUE;
+  // At least double, so a text built of many small appends is copied a bounded number of
+  // times in all; never less than room for the new text and as much again.
+  UINTN NewCapacity = (Pool->Count + 2 * Needed + 2) * 2;
+  if (NewCapacity < 2 * Pool->Capacity) NewCapacity = 2 * Pool->Capacity;
+  CHAR16 *Larger = (CHAR16 *)ReallocateBootPool(Pool->Count * 2, NewCapacity, Pool->Text);
+  if (Larger == nullptr) {
+    // The old buffer is still ours: release it and leave the pool visibly failed.
+    if (Pool->Text != nullptr) FreeBootPool(Pool->Text);
+    Pool->Text = nullptr;
+    Pool->Count = 0;
+    Pool->Capacity = TEXT_POOL_FAILED;
+    return FALSE;
+  }
+  Pool->Text = Larger;
+  Pool->Capacity = NewCapacity;
+  return TRUE;
+}
+
+}  // namespace
+
 CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...) {
   if (TextPoolFailed(Pool)) return nullptr;
 
   va_list Arguments;
   va_start(Arguments, Format);
-  va_list CountArguments;
-  va_copy(CountArguments, Arguments);
-  const UINTN Needed = PrintCore(
-      nullptr, 0, PRINT_COUNT_ONLY | PRINT_WIDE_FORMAT | PRINT_WIDE_OUTPUT, Format, CountArguments);
-  va_end(CountArguments);
-
-  if ((Pool->Count + Needed) * 2 + 2 > Pool->Capacity) {
-    // At least double, so a text built of many small appends is copied a bounded number of
-    // times in all; never less than room for the new text and as much again.
-    UINTN NewCapacity = (Pool->Count + 2 * Needed + 2) * 2;
-    if (NewCapacity < 2 * Pool->Capacity) NewCapacity = 2 * Pool->Capacity;
-    CHAR16 *Larger = (CHAR16 *)ReallocateBootPool(Pool->Count * 2, NewCapacity, Pool->Text);
-    if (Larger == nullptr) {
-      // The old buffer is still ours: release it and leave the pool visibly failed.
-      if (Pool->Text != nullptr) FreeBootPool(Pool->Text);
-      Pool->Text = nullptr;
-      Pool->Count = 0;
-      Pool->Capacity = TEXT_POOL_FAILED;
-      va_end(Arguments);
-      return nullptr;
-    }
-    Pool->Text = Larger;
-    Pool->Capacity = NewCapacity;
+  constexpr UINTN Flags = PRINT_WIDE_FORMAT | PRINT_WIDE_OUTPUT;
+  CHAR16 Local[LOCAL_TEXT_CHARACTERS];
+  const UINTN Room = RoomLeft(Pool);
+  const BOOLEAN InPool = Room >= LOCAL_TEXT_CHARACTERS ? TRUE : FALSE;
+  CHAR16 *Target = InPool ? Pool->Text + Pool->Count : Local;
+  const UINTN TargetSize = InPool ? Room : LOCAL_TEXT_CHARACTERS;
+  va_list WriteArguments;
+  va_copy(WriteArguments, Arguments);
+  UINTN Needed = PrintCore(Target, TargetSize, Flags, Format, WriteArguments);
+  va_end(WriteArguments);
+  // A text that fills its target may have been cut: it is counted and written again.
+  const BOOLEAN Whole = Needed + 1 < TargetSize ? TRUE : FALSE;
+  if (Whole && InPool) {
+    va_end(Arguments);
+    Pool->Count += Needed;
+    return Pool->Text;
+  }
+  if (!Whole) {
+    if (InPool) Pool->Text[Pool->Count] = 0;
+    va_list CountArguments;
+    va_copy(CountArguments, Arguments);
+    Needed = PrintCore(nullptr, 0, PRINT_COUNT_ONLY | Flags, Format, CountArguments);
+    va_end(CountArguments);
   }
 
-  // The engine refuses a buffer above its limit, so the room handed over is capped there; one
-  // append is far shorter, its fields lying inside a node of at most 65,535 bytes.
-  UINTN Room = (Pool->Capacity - 2 * Pool->Count) / 2;
-  if (Room > TEXT_LENGTH_LIMIT) Room = TEXT_LENGTH_LIMIT;
-  PrintCore(Pool->Text + Pool->Count, Room, PRINT_WIDE_FORMAT | PRINT_WIDE_OUTPUT, Format,
-            Arguments);
+  if (!MakeRoom(Pool, Needed)) {
+    va_end(Arguments);
+    return nullptr;
+  }
+  if (!Whole) {
+    PrintCore(Pool->Text + Pool->Count, RoomLeft(Pool), Flags, Format, Arguments);
+  } else if (Needed > 0) {
+    CopyBytes(Pool->Text + Pool->Count, Local, (Needed + 1) * sizeof(CHAR16));
+  }
   va_end(Arguments);
   Pool->Count += Needed;
   return Pool->Text;
