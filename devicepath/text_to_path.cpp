@@ -162,21 +162,10 @@ EFI_DEVICE_PATH_PROTOCOL *BuildNode(const CHAR16 *Text, const NODE_SPAN &Span, F
 }
 
 // The path being joined, in pool memory that grows by doubling.
-struct PATH_BUFFER {
-  UINT8 *Bytes;
-  UINTN Size;
-  UINTN Capacity;
-};
+typedef NODE_BUILD_TARGET PATH_BUFFER;
 
 bool Append(PATH_BUFFER *Path, const VOID *Bytes, UINTN Length) {
-  if (Path->Size + Length > Path->Capacity) {
-    UINTN Capacity = Path->Capacity == 0 ? 64 : 2 * Path->Capacity;
-    if (Capacity < Path->Size + Length) Capacity = Path->Size + Length;
-    auto *Grown = (UINT8 *)ReallocateBootPool(Path->Size, Capacity, Path->Bytes);
-    if (Grown == nullptr) return false;
-    Path->Bytes = Grown;
-    Path->Capacity = Capacity;
-  }
+  if (!ReservePathBytes(Path, Length)) return false;
   CopyBytes(Path->Bytes + Path->Size, Bytes, Length);
   Path->Size += Length;
   return true;
@@ -199,7 +188,7 @@ EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESU
     Report(Result, TEXT_TO_PATH_INVALID_TEXT, 0, 0);
     return nullptr;
   }
-  PATH_BUFFER Path = {nullptr, 0, 0};
+  PATH_BUFFER Path = {nullptr, 0, 0, FALSE};
   UINTN FirstNonBlank = 0;
   while (IsBlank(Text[FirstNonBlank])) FirstNonBlank++;
   // A text of blanks only is the empty path: the End node alone.
@@ -210,10 +199,22 @@ EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESU
   while (!Done) {
     NODE_SPAN Span;
     if (!ScanNode(Text, Start, &Span, &Fault)) break;
+    // Most parsers build their node in place, at the end of the path.
+    NodeBuildTarget = &Path;
     EFI_DEVICE_PATH_PROTOCOL *Node = BuildNode(Text, Span, &Fault);
-    if (Node == nullptr) break;
-    const bool Appended = Append(&Path, Node, DevicePathNodeLength(Node));
-    FreeBootPool(Node);
+    NodeBuildTarget = nullptr;
+    if (Node == nullptr) {
+      // The path, not the parser, ran out of room: reported as for a node copied in.
+      if (Path.GrowthFailed) Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
+      break;
+    }
+    bool Appended = true;
+    if ((UINT8 *)Node == Path.Bytes + Path.Size) {
+      Path.Size += DevicePathNodeLength(Node);
+    } else {
+      Appended = Append(&Path, Node, DevicePathNodeLength(Node));
+      FreeBootPool(Node);
+    }
     if (!Appended ||
         (Text[Span.End] == u',' && !AppendEnd(&Path, END_INSTANCE_DEVICE_PATH_SUBTYPE))) {
       Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};

@@ -109,8 +109,9 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiExp(CHAR16 *ParameterText) {
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiAdr(CHAR16 *ParameterText) {
+  // The node is resized as addresses come, so it lives in a block of its own.
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(ACPI_DEVICE_PATH, ACPI_ADR_DP, sizeof(ACPI_ADR_DEVICE_PATH));
+      NewPoolDeviceNode(ACPI_DEVICE_PATH, ACPI_ADR_DP, sizeof(ACPI_ADR_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   // The block doubles, so the copying stays linear in the number of addresses; at the end the
   // node is moved into a block of its own size.

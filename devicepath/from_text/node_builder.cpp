@@ -5,15 +5,48 @@
 #include "devicepath/nodes/hardware_nodes.h"
 #include "support/support.h"
 
-EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Length) {
-  if (Length < sizeof(EFI_DEVICE_PATH_PROTOCOL)) return nullptr;
-  auto *Node = (EFI_DEVICE_PATH_PROTOCOL *)AllocateBootPool(Length);
-  if (Node == nullptr) return nullptr;
+NODE_BUILD_TARGET *NodeBuildTarget = nullptr;
+
+BOOLEAN ReservePathBytes(NODE_BUILD_TARGET *Path, UINTN Length) {
+  if (Path->Size + Length <= Path->Capacity) return TRUE;
+  UINTN Capacity = Path->Capacity == 0 ? 64 : 2 * Path->Capacity;
+  if (Capacity < Path->Size + Length) Capacity = Path->Size + Length;
+  auto *Grown = (UINT8 *)ReallocateBootPool(Path->Size, Capacity, Path->Bytes);
+  if (Grown == nullptr) return FALSE;
+  Path->Bytes = Grown;
+  Path->Capacity = Capacity;
+  return TRUE;
+}
+
+namespace {
+
+EFI_DEVICE_PATH_PROTOCOL *FillNodeHeader(VOID *Block, UINT8 Type, UINT8 SubType, UINT16 Length) {
+  auto *Node = (EFI_DEVICE_PATH_PROTOCOL *)Block;
   ZeroBytes(Node, Length);
   Node->Type = Type;
   Node->SubType = SubType;
   WriteUnaligned16(Node->Length, Length);
   return Node;
+}
+
+}  // namespace
+
+EFI_DEVICE_PATH_PROTOCOL *NewPoolDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Length) {
+  if (Length < sizeof(EFI_DEVICE_PATH_PROTOCOL)) return nullptr;
+  VOID *Block = AllocateBootPool(Length);
+  if (Block == nullptr) return nullptr;
+  return FillNodeHeader(Block, Type, SubType, Length);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Length) {
+  NODE_BUILD_TARGET *Path = NodeBuildTarget;
+  if (Path == nullptr) return NewPoolDeviceNode(Type, SubType, Length);
+  if (Length < sizeof(EFI_DEVICE_PATH_PROTOCOL)) return nullptr;
+  if (!ReservePathBytes(Path, Length)) {
+    Path->GrowthFailed = TRUE;
+    return nullptr;
+  }
+  return FillNodeHeader(Path->Bytes + Path->Size, Type, SubType, Length);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *NewSizedDeviceNode(UINT8 Type, UINT8 SubType, UINTN Length) {
