@@ -22,12 +22,14 @@ TEST(I2cBoardShell, EepromContentsCarryFromLineToLine) {
 TEST(I2cBoardShell, AFailedLineIsReportedAndTheSessionGoesOn) {
   const PROGRAM_RUN R = RunTool(
       "shell --echo", "# empty address\ntransfer 2 r1@0x50\nbogus\n\ntransfer 1 w1@0x48 0 r2\n");
-  EXPECT_EQ(R.ExitCode, 0);
+  EXPECT_EQ(R.ExitCode, 1);
   EXPECT_EQ(R.Out,
             "> # empty address\n> transfer 2 r1@0x50\n> bogus\n> transfer 1 w1@0x48 0 r2\n"
             "0x19 0x80\n");
-  EXPECT_NE(R.Err.find("transfer failed: Device Error\n"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("i2c-board: transfer failed: Device Error\n"), std::string::npos) << R.Err;
   EXPECT_NE(R.Err.find("bogus"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("i2c-board shell: 2 of 3 commands failed (lines 2, 3)\n"), std::string::npos)
+      << R.Err;
 }
 
 TEST(I2cBoardTransfer, StatusNamesGoToStandardErrorWithExitStatus1) {
@@ -46,7 +48,7 @@ TEST(I2cBoardTransfer, StatusNamesGoToStandardErrorWithExitStatus1) {
     const PROGRAM_RUN R = RunTool(Case.Arguments);
     EXPECT_EQ(R.ExitCode, 1);
     EXPECT_EQ(R.Out, "");
-    EXPECT_EQ(R.Err, std::string("transfer failed: ") + Case.Status + "\n");
+    EXPECT_EQ(R.Err, std::string("i2c-board: transfer failed: ") + Case.Status + "\n");
   }
 }
 
@@ -112,7 +114,7 @@ TEST(I2cBoardTrace, PrintsTheCommandsRegisterAccessesAfterItsResult) {
   EXPECT_EQ(R.Out, "400000 Hz\nR1 0x00000000FE020000 -> 0x65 [register]  controller 0 IC_CON\n");
 }
 
-TEST(I2cBoardFaults, NoFaultHangsAnyCommand) {
+TEST(I2cBoardFaults, NoFaultHangsAnyCommandAndEachFailsALine) {
   for (const char *Fault :
        {"no-ack-address", "no-ack-byte=2", "sda-held-low", "enable-never-reported",
         "disable-never-reported", "vanished-all-ones", "vanished-con-zero"}) {
@@ -120,7 +122,7 @@ TEST(I2cBoardFaults, NoFaultHangsAnyCommand) {
     const PROGRAM_RUN R = RunTool(std::string("--fault ") + Fault + " shell",
                                   "detect 0\ntransfer 0 w2@0x50 0 1\ntransfer 0 w1@0x50 0 r2\n"
                                   "dump 0 0x50\nspeed 0 100000\n");
-    EXPECT_EQ(R.ExitCode, 0);
+    EXPECT_EQ(R.ExitCode, 1);
   }
 }
 

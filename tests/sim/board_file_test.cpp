@@ -30,6 +30,19 @@ TEST(BoardFile, BuiltInTextIsTheDefaultBoardFileAndDescribesTheDefaultBoard) {
   EXPECT_FALSE(Read.TicksPerCounterRead.has_value()) << "left to whoever runs the board";
 }
 
+TEST(BoardFile, TheReadmesExampleReads) {
+  const std::string Readme = ReadText(SourceFile("README.md"));
+  const size_t Start = Readme.find("```toml\n");
+  ASSERT_NE(Start, std::string::npos);
+  const size_t End = Readme.find("```", Start + 8);
+  BOARD_DESCRIPTION Read;
+  std::string Error;
+  EXPECT_TRUE(
+      ParseBoardText(Readme.substr(Start + 8, End - Start - 8), "README.md", ".", Read, Error))
+      << Error;
+  EXPECT_EQ(Read.Controllers[0].Targets.size(), 3u);
+}
+
 TEST(BoardFile, ShippedBoardsRead) {
   for (const auto &Entry : std::filesystem::directory_iterator(SourceFile("boards"))) {
     if (Entry.path().extension() != ".toml") continue;

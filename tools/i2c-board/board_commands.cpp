@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr unsigned long long LargestBlock = 32;  // i2c-tools' I2C and SMBus block limit
+
 const CLI::Validator SevenBitAddress(
     [](std::string &Text) -> std::string {
       unsigned long long Value = 0;
@@ -14,18 +16,69 @@ const CLI::Validator SevenBitAddress(
     },
     "ADDR");
 
+// A bus is named by its number or as Linux names its adapter, N or i2c-N.
+const CLI::Validator BusName(
+    [](std::string &Text) -> std::string {
+      const std::string Number = Text.rfind("i2c-", 0) == 0 ? Text.substr(4) : Text;
+      unsigned long long Value = 0;
+      if (!ParseNumber(Number, SimBoard::CONTROLLER_COUNT - 1, Value)) {
+        return "there is no bus '" + Text + "': the buses are 0 to 3 (or i2c-0 to i2c-3)";
+      }
+      Text = std::to_string(Value);
+      return "";
+    },
+    "BUS");
+
+// A refused command line: what is wrong, then the command's usage.
+int WrongUsage(const COMMAND_RUN &Run, const std::string &Why) {
+  std::cerr << "i2c-board " << Run.Command.get_name() << ": " << Why << "\n\n"
+            << Run.Command.help();
+  return EXIT_WRONG_USAGE;
+}
+
+// An option the simulated bus cannot carry out: said, and nothing else done instead.
+int NotAvailable(const COMMAND_RUN &Run, const std::string &Why) {
+  std::cerr << "i2c-board " << Run.Command.get_name() << ": " << Why << "\n";
+  return EXIT_WRONG_USAGE;
+}
+
+const char *const NoSmbusBlockRead =
+    "mode s (SMBus block read) is not available: the target's first byte gives the length, "
+    "and the driver's Transfer needs every length before it starts";
+const char *const NoPec =
+    "packet error checking (mode suffix p) is not available: the driver's Transfer neither "
+    "sends nor checks a PEC byte";
+
 // The bus argument every bus command takes; the options of the command line may also follow
 // the command.
 void AddBusArgument(CLI::App &Command, COMMAND_VALUES &Values) {
-  Command.add_option("BUS", Values.Bus, "bus number, the controller index 0 to 3")
+  Command.add_option("BUS", Values.Bus, "bus number, the controller index 0 to 3, or i2c-N")
       ->required()
-      ->check(CLI::Range(0u, 3u));
+      ->transform(BusName);
   Command.fallthrough();
 }
 
-void AddNothing(CLI::App &Command, COMMAND_VALUES &) {}
+// i2c-tools' -y and -f, which ask for nothing here: i2c-board never asks for confirmation and
+// no other driver holds an address.
+void AddAcceptedFlags(CLI::App &Command, COMMAND_VALUES &Values) {
+  Command.add_flag("-y", Values.Yes, "accepted: i2c-board never asks for confirmation");
+  Command.add_flag("-f", Values.Force, "accepted: no other driver holds an address here");
+}
+
+void AddNothing(CLI::App &, COMMAND_VALUES &) {}
+
+void AddDetectArguments(CLI::App &Command, COMMAND_VALUES &Values) {
+  Command.add_flag("-y", Values.Yes, "accepted: i2c-board never asks for confirmation");
+  Command.add_flag("-q", Values.QuickWrite, "probe with quick writes (not available here)");
+  Command.add_flag("-r", Values.ReadProbe, "probe with one-byte reads (what detect does anyway)");
+  Command.add_flag("-a", Values.AllAddresses, "probe every address, 0x00 to 0x7f");
+  AddBusArgument(Command, Values);
+  Command.add_option("FIRST", Values.First, "the first address to probe (default 0x08)");
+  Command.add_option("LAST", Values.Last, "the last address to probe (default 0x77)");
+}
 
 void AddTransferArguments(CLI::App &Command, COMMAND_VALUES &Values) {
+  AddAcceptedFlags(Command, Values);
   AddBusArgument(Command, Values);
   Command
       .add_option("MSG", Values.Messages,
@@ -34,64 +87,277 @@ void AddTransferArguments(CLI::App &Command, COMMAND_VALUES &Values) {
 }
 
 void AddDumpArguments(CLI::App &Command, COMMAND_VALUES &Values) {
+  AddAcceptedFlags(Command, Values);
+  Command.add_option("-r", Values.RegisterRange, "only the registers FIRST to LAST")
+      ->option_text("FIRST-LAST");
   AddBusArgument(Command, Values);
   Command.add_option("ADDR", Values.Address, "7-bit target address, 0x00 to 0x7f")
       ->required()
       ->check(SevenBitAddress);
+  Command.add_option("MODE", Values.Mode, "b (byte data, default), w (word data), c or i");
+}
+
+void AddGetArguments(CLI::App &Command, COMMAND_VALUES &Values) {
+  AddAcceptedFlags(Command, Values);
+  AddBusArgument(Command, Values);
+  Command.add_option("ADDR", Values.Address, "7-bit target address, 0x00 to 0x7f")
+      ->required()
+      ->check(SevenBitAddress);
+  Command.add_option("REG", Values.Register, "register, 0x00 to 0xff");
+  Command.add_option("MODE", Values.Mode, "b (byte data, default), w (word data), c or i");
+  Command.add_option("LENGTH", Values.Length, "bytes of a block read (mode i), 1 to 32");
+}
+
+void AddSetArguments(CLI::App &Command, COMMAND_VALUES &Values) {
+  AddAcceptedFlags(Command, Values);
+  AddBusArgument(Command, Values);
+  Command.add_option("ADDR", Values.Address, "7-bit target address, 0x00 to 0x7f")
+      ->required()
+      ->check(SevenBitAddress);
+  Command.add_option("REG", Values.Register, "register, 0x00 to 0xff")->required();
+  Command.add_option("VALUE", Values.Data,
+                     "values, then the mode: b (default), w, c (no value), i or s");
 }
 
 void AddSpeedArguments(CLI::App &Command, COMMAND_VALUES &Values) {
   AddBusArgument(Command, Values);
-  Command.add_option("HZ", Values.Hertz, "bus clock to set before reporting it");
+  Command.add_option("HZ", Values.Hertz, "bus clock in hertz to set before reporting it");
+}
+
+void AddWaitArguments(CLI::App &Command, COMMAND_VALUES &Values) {
+  Command.add_option("TICKS", Values.Ticks, "simulated ticks to let pass (a tick is 5 ns)")
+      ->required();
 }
 
 void AddShellArguments(CLI::App &Command, COMMAND_VALUES &Values) {
   Command.add_flag("--echo", Values.Echo, "print each line, prefixed with '> ', before its output");
+  Command.add_flag("--stop-on-error", Values.StopOnError, "stop at the first line that fails");
   Command.fallthrough();
 }
 
+uint8_t AddressOf(const COMMAND_RUN &Run) {
+  unsigned long long Address = 0;
+  ParseNumber(Run.Values.Address, 0x7F, Address);  // checked by the parser
+  return uint8_t(Address);
+}
+
+// "b", "w", "c", "i" as i2cget, i2cset and i2cdump take them; false with Why for the others.
+bool ParseMode(const std::string &Word, ACCESS_MODE &Mode, bool BlockWriteToo, std::string &Why) {
+  if (Word.size() == 2 && Word[1] == 'p') {
+    Why = NoPec;
+    return false;
+  }
+  if (Word == "b" || Word == "w" || Word == "c" || Word == "i") {
+    Mode = Word == "b"   ? ACCESS_MODE::Byte
+           : Word == "w" ? ACCESS_MODE::Word
+           : Word == "c" ? ACCESS_MODE::Consecutive
+                         : ACCESS_MODE::Block;
+    return true;
+  }
+  if (Word == "s" && BlockWriteToo) {
+    Mode = ACCESS_MODE::Block;
+    return true;
+  }
+  Why = Word == "s" ? NoSmbusBlockRead : "'" + Word + "' is not a mode: give b, w, c or i";
+  return false;
+}
+
+bool IsModeWord(const std::string &Word) {
+  return !Word.empty() && (Word[0] < '0' || Word[0] > '9');
+}
+
 int RunDetect(const COMMAND_RUN &Run) {
-  return RunOnBus(Run.Session, Run.Values.Bus, Run.Bus,
-                  [](I2C_HOST_PROTOCOL *Bus) { return DetectCommand(Bus, std::cout, std::cerr); });
+  const COMMAND_VALUES &Values = Run.Values;
+  if (Values.QuickWrite) {
+    return NotAvailable(Run,
+                        "-q (quick write) is not available: a quick write carries no byte, and "
+                        "the driver's Transfer refuses a transfer of no bytes; detect probes with "
+                        "one-byte reads, as -r asks");
+  }
+  const unsigned long long Lowest = Values.AllAddresses ? 0x00 : 0x08;
+  const unsigned long long Highest = Values.AllAddresses ? 0x7F : 0x77;
+  DETECT_REQUEST Request;
+  Request.First = uint8_t(Lowest);
+  Request.Last = uint8_t(Highest);
+  if (Values.First.empty() != Values.Last.empty()) {
+    return WrongUsage(Run, "give both FIRST and LAST, or neither");
+  }
+  if (!Values.First.empty()) {
+    unsigned long long First = 0, Last = 0;
+    for (const std::string *Text : {&Values.First, &Values.Last}) {
+      unsigned long long &Bound = Text == &Values.First ? First : Last;
+      if (!ParseNumber(*Text, Highest, Bound) || Bound < Lowest) {
+        return WrongUsage(Run, "'" + *Text + "' is not an address from " +
+                                   (Values.AllAddresses ? "0x00 to 0x7f"
+                                                        : "0x08 to 0x77 (-a allows 0x00 to 0x7f)"));
+      }
+    }
+    if (First > Last) return WrongUsage(Run, "FIRST comes after LAST");
+    Request.First = uint8_t(First);
+    Request.Last = uint8_t(Last);
+  }
+  return RunOnBus(Run.Session, Values.Bus, Run.Bus, [&](I2C_HOST_PROTOCOL *Bus) {
+    Request.Wire = WireWatch(Run.Session, Values.Bus);
+    return DetectCommand(Bus, Request, std::cout, std::cerr);
+  });
 }
 
 int RunTransfer(const COMMAND_RUN &Run) {
   std::vector<TransferMessage> Messages;
   std::string Error;
-  if (!ParseTransferMessages(Run.Values.Messages, Messages, Error)) {
-    std::cerr << "i2c-board transfer: " << Error << "\n\n" << Run.Command.help();
-    return EXIT_WRONG_USAGE;
-  }
+  if (!ParseTransferMessages(Run.Values.Messages, Messages, Error)) return WrongUsage(Run, Error);
   return RunOnBus(Run.Session, Run.Values.Bus, Run.Bus, [&Messages](I2C_HOST_PROTOCOL *Bus) {
     return TransferCommand(Bus, Messages, std::cout, std::cerr);
   });
 }
 
 int RunDump(const COMMAND_RUN &Run) {
-  unsigned long long Address = 0;
-  ParseNumber(Run.Values.Address, 0x7F, Address);
-  return RunOnBus(Run.Session, Run.Values.Bus, Run.Bus, [Address](I2C_HOST_PROTOCOL *Bus) {
-    return DumpCommand(Bus, (uint8_t)Address, std::cout, std::cerr);
+  DUMP_REQUEST Request;
+  Request.Address = AddressOf(Run);
+  if (!Run.Values.Mode.empty()) {
+    ACCESS_MODE Mode = ACCESS_MODE::Byte;
+    std::string Why;
+    if (!ParseMode(Run.Values.Mode, Mode, false, Why)) {
+      return Why == NoPec || Why == NoSmbusBlockRead ? NotAvailable(Run, Why)
+                                                     : WrongUsage(Run, Why);
+    }
+    Request.Mode = Mode == ACCESS_MODE::Byte          ? DUMP_MODE::Byte
+                   : Mode == ACCESS_MODE::Word        ? DUMP_MODE::Word
+                   : Mode == ACCESS_MODE::Consecutive ? DUMP_MODE::Consecutive
+                                                      : DUMP_MODE::Block;
+  }
+  if (!Run.Values.RegisterRange.empty()) {
+    const std::string &Range = Run.Values.RegisterRange;
+    const size_t Dash = Range.find('-');
+    unsigned long long First = 0, Last = 0;
+    if (Dash == std::string::npos || !ParseNumber(Range.substr(0, Dash), 0xFF, First) ||
+        !ParseNumber(Range.substr(Dash + 1), 0xFF, Last) || First > Last) {
+      return WrongUsage(
+          Run, "-r takes FIRST-LAST, two registers 0x00 to 0xff in order, not '" + Range + "'");
+    }
+    Request.First = uint8_t(First);
+    Request.Last = uint8_t(Last);
+  }
+  return RunOnBus(Run.Session, Run.Values.Bus, Run.Bus, [&Request](I2C_HOST_PROTOCOL *Bus) {
+    return DumpCommand(Bus, Request, std::cout, std::cerr);
+  });
+}
+
+int RunGet(const COMMAND_RUN &Run) {
+  const COMMAND_VALUES &Values = Run.Values;
+  GET_REQUEST Request;
+  Request.Address = AddressOf(Run);
+  unsigned long long Number = 0;
+  if (!Values.Register.empty()) {
+    if (!ParseNumber(Values.Register, 0xFF, Number)) {
+      return WrongUsage(Run, "'" + Values.Register + "' is not a register, 0x00 to 0xff");
+    }
+    Request.Register = uint8_t(Number);
+  }
+  if (!Values.Mode.empty()) {
+    std::string Why;
+    if (!ParseMode(Values.Mode, Request.Mode, false, Why)) {
+      return Why == NoPec || Why == NoSmbusBlockRead ? NotAvailable(Run, Why)
+                                                     : WrongUsage(Run, Why);
+    }
+  }
+  if (!Values.Length.empty()) {
+    if (Request.Mode != ACCESS_MODE::Block) return WrongUsage(Run, "only mode i takes a LENGTH");
+    if (!ParseNumber(Values.Length, LargestBlock, Number) || Number == 0) {
+      return WrongUsage(Run, "'" + Values.Length + "' is not a block length, 1 to 32");
+    }
+    Request.Length = unsigned(Number);
+  }
+  return RunOnBus(Run.Session, Values.Bus, Run.Bus, [&Request](I2C_HOST_PROTOCOL *Bus) {
+    return GetCommand(Bus, Request, std::cout, std::cerr);
+  });
+}
+
+int RunSet(const COMMAND_RUN &Run) {
+  std::vector<std::string> Words = Run.Values.Data;
+  Words.insert(Words.begin(), Run.Values.Register);
+  SET_REQUEST Request;
+  Request.Address = AddressOf(Run);
+  unsigned long long Number = 0;
+  if (!ParseNumber(Words[0], 0xFF, Number)) {
+    return WrongUsage(Run, "'" + Words[0] + "' is not a register, 0x00 to 0xff");
+  }
+  Request.Register = uint8_t(Number);
+  bool SmbusBlock = false;
+  Request.Mode = Words.size() == 1 ? ACCESS_MODE::Consecutive : ACCESS_MODE::Byte;
+  if (Words.size() >= 2 && IsModeWord(Words.back())) {
+    std::string Why;
+    SmbusBlock = Words.back() == "s";
+    if (!ParseMode(Words.back(), Request.Mode, true, Why)) {
+      return Why == NoPec ? NotAvailable(Run, Why) : WrongUsage(Run, Why);
+    }
+    Words.pop_back();
+  }
+  const size_t Count = Words.size() - 1;
+  const bool Fits = Request.Mode == ACCESS_MODE::Consecutive ? Count == 0
+                    : Request.Mode == ACCESS_MODE::Block     ? Count >= 1 && Count <= LargestBlock
+                                                             : Count == 1;
+  if (!Fits) {
+    return WrongUsage(Run, Request.Mode == ACCESS_MODE::Consecutive
+                               ? "mode c writes the register alone and takes no VALUE"
+                           : Request.Mode == ACCESS_MODE::Block
+                               ? "a block write takes 1 to 32 values"
+                               : "modes b and w take one VALUE; mode i writes several bytes");
+  }
+  const unsigned long long Largest = Request.Mode == ACCESS_MODE::Word ? 0xFFFF : 0xFF;
+  if (SmbusBlock) Request.Data.push_back(uint8_t(Count));  // an SMBus block write sends its count
+  for (size_t I = 1; I < Words.size(); I++) {
+    if (!ParseNumber(Words[I], Largest, Number)) {
+      return WrongUsage(Run, "'" + Words[I] + "' is not a value, 0x00 to " +
+                                 (Largest == 0xFF ? "0xff" : "0xffff"));
+    }
+    Request.Data.push_back(uint8_t(Number));
+    if (Request.Mode == ACCESS_MODE::Word) Request.Data.push_back(uint8_t(Number >> 8));
+  }
+  return RunOnBus(Run.Session, Run.Values.Bus, Run.Bus, [&Request](I2C_HOST_PROTOCOL *Bus) {
+    return SetCommand(Bus, Request, std::cerr);
   });
 }
 
 int RunSpeed(const COMMAND_RUN &Run) {
-  return RunOnBus(Run.Session, Run.Values.Bus, Run.Bus, [&Run](I2C_HOST_PROTOCOL *Bus) {
-    return SpeedCommand(Bus, Run.Values.Hertz, std::cout, std::cerr);
+  std::optional<unsigned long long> Hertz;
+  if (!Run.Values.Hertz.empty()) {
+    unsigned long long Value = 0;
+    if (!ParseNumber(Run.Values.Hertz, ~0ull, Value) || Value == 0) {
+      return WrongUsage(Run, "'" + Run.Values.Hertz +
+                                 "' is not a bus clock: give a whole number of hertz from 1 up");
+    }
+    Hertz = Value;
+  }
+  return RunOnBus(Run.Session, Run.Values.Bus, Run.Bus, [&Hertz](I2C_HOST_PROTOCOL *Bus) {
+    return SpeedCommand(Bus, Hertz, std::cout, std::cerr);
   });
 }
 
+int RunWait(const COMMAND_RUN &Run) {
+  unsigned long long Ticks = 0;
+  if (!ParseNumber(Run.Values.Ticks, ~0ull, Ticks)) {
+    return WrongUsage(Run, "'" + Run.Values.Ticks + "' is not a number of ticks");
+  }
+  Run.Session.Board->Clock().Advance(Ticks);
+  return EXIT_DONE;
+}
+
 const BOARD_COMMAND Commands[] = {
-    {"detect", "probe addresses 0x08 to 0x77 of a bus, like i2cdetect", true, AddBusArgument,
-     RunDetect},
-    {"dump", "read a target's 256 bytes, like i2cdump", true, AddDumpArguments, RunDump},
+    {"detect", "probe the addresses of a bus with one-byte reads, like i2cdetect", true,
+     AddDetectArguments, RunDetect},
+    {"dump", "show a target's registers as a table, like i2cdump", true, AddDumpArguments, RunDump},
+    {"get", "read a target's register, like i2cget", true, AddGetArguments, RunGet},
     {"info", "start the driver and list the controllers it found", true, AddNothing, RunInfo},
+    {"set", "write a target's register, like i2cset", true, AddSetArguments, RunSet},
     {"shell", "run commands from standard input, one per line, on the same board", false,
      AddShellArguments, RunShell},
     {"speed", "report a bus's speed, after setting it when HZ is given", true, AddSpeedArguments,
      RunSpeed},
     {"transfer", "one transfer of i2ctransfer-style messages on a bus", true, AddTransferArguments,
      RunTransfer},
+    {"wait", "let simulated time pass, as between two commands of a script", true, AddWaitArguments,
+     RunWait},
 };
 
 }  // namespace

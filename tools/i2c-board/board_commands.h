@@ -16,13 +16,21 @@ constexpr int EXIT_DONE = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_WRONG_USAGE = 2;
 
-// The arguments of one command, whichever it is.
+// The arguments of one command, whichever it is. Numbers stay text until the command checks
+// them, so that each refusal can say what is wrong.
 struct COMMAND_VALUES {
   unsigned Bus = 0;
-  std::vector<std::string> Messages;
-  std::string Address;
-  std::optional<unsigned long long> Hertz;
-  bool Echo = false;
+  std::vector<std::string> Messages;   // transfer
+  std::string Address;                 // dump, get, set
+  std::string Register, Mode, Length;  // get REG MODE LENGTH, set REG, dump MODE
+  std::vector<std::string> Data;       // set: VALUE... and MODE
+  std::string First, Last;             // detect
+  std::string RegisterRange;           // dump -r FIRST-LAST
+  std::string Hertz;                   // speed
+  std::string Ticks;                   // wait
+  bool Yes = false, Force = false;     // i2c-tools' -y and -f: nothing to confirm or force here
+  bool QuickWrite = false, ReadProbe = false, AllAddresses = false;  // detect -q, -r, -a
+  bool Echo = false, StopOnError = false;                            // shell
 };
 
 struct COMMAND_RUN {

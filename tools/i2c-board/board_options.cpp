@@ -33,6 +33,10 @@ void AddBoardOptions(CLI::App &App, BOARD_OPTIONS &Options) {
                  "write SCL and SDA of every bus the commands drove to FILE, a Value Change Dump "
                  "(one file for a whole shell session)")
       ->option_text("FILE");
+  App.add_option("--board", Options.BoardFile,
+                 "run on the board this board file describes (default: boards/default.toml, "
+                 "built in)")
+      ->option_text("FILE");
 }
 
 void AddBusOptions(CLI::App &App, BUS_OPTIONS &Options) {

@@ -16,6 +16,7 @@ struct BOARD_OPTIONS {
   PAGES Pages = PAGES::Low;
   std::optional<std::string> ImageFile;  // --image: run this driver image, not the host build
   std::optional<std::string> VcdFile;    // --vcd: write the buses' signals to this file
+  std::optional<std::string> BoardFile;  // --board: this board file, not the built-in board
 };
 
 // How one bus command runs: with its register accesses printed, with faults switched on.

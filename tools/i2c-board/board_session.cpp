@@ -9,14 +9,18 @@
 
 namespace {
 
-// Simulated ticks per counter read: a pass of the transfer loop moves at least one byte; a wait
-// nothing on the board can end doubles the step each read and meets its deadline in some 17.
+// Simulated ticks per counter read, unless the board file gives them: a pass of the transfer loop
+// moves at least one byte; a wait nothing on the board can end doubles the step each read and
+// meets its deadline in some 17.
 constexpr uint64_t ToolTicksPerCounterRead = 20000;
 
 }  // namespace
 
-BOARD_SESSION::BOARD_SESSION(const BOARD_OPTIONS &Options)
-    : Board(DefaultBoard()), Options(Options), Driver(HostDriverBackEnd()) {}
+BOARD_SESSION::BOARD_SESSION(const BOARD_OPTIONS &Options, const BOARD_DESCRIPTION &Description)
+    : Description(Description),
+      Board(BuildBoard(Description)),
+      Options(Options),
+      Driver(HostDriverBackEnd()) {}
 
 BOARD_SESSION::~BOARD_SESSION() { Board->Detach(); }
 
@@ -26,7 +30,8 @@ void BOARD_SESSION::CompletePciEnumeration() {
 
 bool BOARD_SESSION::Start(std::string &Error) {
   Board->Attach();
-  Board->Clock().SetTicksPerCounterRead(ToolTicksPerCounterRead);
+  Board->Clock().SetTicksPerCounterRead(
+      Description.TicksPerCounterRead.value_or(ToolTicksPerCounterRead));
   if (Options.Pages == PAGES::High) {
     Firmware.SetAnyPagePlacement(SimFirmware::PAGE_PLACEMENT::Above4Gb);
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "sim/board/board_description.h"
 #include "sim/board/sim_board.h"
 #include "sim/firmware/sim_firmware.h"
 #include "sim/image/driver_back_end.h"
@@ -12,7 +13,7 @@
 
 class BOARD_SESSION {
  public:
-  explicit BOARD_SESSION(const BOARD_OPTIONS &Options);
+  BOARD_SESSION(const BOARD_OPTIONS &Options, const BOARD_DESCRIPTION &Description);
   ~BOARD_SESSION();
   BOARD_SESSION(const BOARD_SESSION &) = delete;
   BOARD_SESSION &operator=(const BOARD_SESSION &) = delete;
@@ -26,6 +27,7 @@ class BOARD_SESSION {
   bool WriteVcd(const std::string &Path, std::string &Error) const;
 
   SimFirmware Firmware;
+  const BOARD_DESCRIPTION Description;  // what the board was built from
   std::unique_ptr<SimBoard> Board;
   EFI_STATUS EntryStatus = EFI_NOT_STARTED;
 

@@ -1,5 +1,7 @@
 #include "tools/i2c-board/bus_commands.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -9,9 +11,9 @@
 
 namespace {
 
-constexpr uint8_t FirstDetectedAddress = 0x08;
-constexpr uint8_t LastDetectedAddress = 0x77;
-constexpr unsigned DumpRowLength = 16;
+constexpr unsigned GridRowLength = 16;
+constexpr unsigned WordRowLength = 8;
+constexpr unsigned BlockLength = 32;  // an I2C block read of i2cdump
 
 // A request packet with room for any number of operations.
 class RequestPacket {
@@ -30,8 +32,25 @@ EFI_STATUS Send(I2C_HOST_PROTOCOL *Bus, uint8_t Address, RequestPacket &Packet) 
   return Bus->Transfer(Bus, Address, Packet.Get());
 }
 
-int Failed(std::ostream &Err, const char *What, EFI_STATUS Status) {
-  Err << What << " failed: " << StatusText(Status) << "\n";
+// One transfer: the bytes written (if any), then Read filled (if it has room).
+EFI_STATUS WriteRead(I2C_HOST_PROTOCOL *Bus, uint8_t Address, std::vector<uint8_t> Written,
+                     std::vector<uint8_t> &Read) {
+  const size_t Count = (Written.empty() ? 0 : 1) + (Read.empty() ? 0 : 1);
+  RequestPacket Packet(Count);
+  size_t Index = 0;
+  if (!Written.empty()) Packet.Operation(Index++) = {0, UINT32(Written.size()), Written.data()};
+  if (!Read.empty()) Packet.Operation(Index++) = {I2C_FLAG_READ, UINT32(Read.size()), Read.data()};
+  return Send(Bus, Address, Packet);
+}
+
+EFI_STATUS Write(I2C_HOST_PROTOCOL *Bus, uint8_t Address, std::vector<uint8_t> Written) {
+  std::vector<uint8_t> None;
+  return WriteRead(Bus, Address, std::move(Written), None);
+}
+
+int Failed(std::ostream &Err, const std::string &What, EFI_STATUS Status,
+           const std::string &Why = "") {
+  Err << "i2c-board: " << What << " failed: " << StatusText(Status) << Why << "\n";
   return 1;
 }
 
@@ -41,33 +60,120 @@ std::string Hex(unsigned Value, const char *Format) {
   return Text;
 }
 
-}  // namespace
+std::string TrimmedLine(std::string Line) {
+  Line.erase(Line.find_last_not_of(' ') + 1);
+  return Line + "\n";
+}
 
-int DetectCommand(I2C_HOST_PROTOCOL *Bus, std::ostream &Out, std::ostream &Err) {
-  std::string Grid = "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f\n";
-  for (unsigned Row = 0; Row < 0x80; Row += 16) {
-    Grid += Hex(Row, "%02x:");
-    for (unsigned Address = Row; Address < Row + 16; Address++) {
-      if (Address < FirstDetectedAddress || Address > LastDetectedAddress) {
-        Grid += "   ";
+// The part of the report after the status, saying why a failed probe is the controller's.
+std::string WhyNotEmpty(WIRE_SEEN Seen) {
+  switch (Seen) {
+    case WIRE_SEEN::Nothing:
+      return " (nothing reached the wire)";
+    case WIRE_SEEN::AddressAcknowledged:
+      return " (the address was acknowledged)";
+    case WIRE_SEEN::AddressNotAcknowledged:
+      return " (the address was not acknowledged)";
+  }
+  return "";
+}
+
+// The values of a dump, read in ascending register order until the first failure.
+struct DUMP_VALUES {
+  std::array<unsigned, 256> Value{};
+  unsigned ReadUpTo = 0;  // registers below this one were read
+};
+
+EFI_STATUS ReadDumpValues(I2C_HOST_PROTOCOL *Bus, const DUMP_REQUEST &Request,
+                          DUMP_VALUES &Values) {
+  Values.ReadUpTo = Request.First;
+  const unsigned End = unsigned(Request.Last) + 1;
+  if (Request.Mode == DUMP_MODE::Consecutive) {
+    EFI_STATUS Status = Write(Bus, Request.Address, {Request.First});
+    if (Status != EFI_SUCCESS) return Status;
+  }
+  while (Values.ReadUpTo < End) {
+    const unsigned Register = Values.ReadUpTo;
+    const unsigned Length = Request.Mode == DUMP_MODE::Block ? std::min(BlockLength, End - Register)
+                            : Request.Mode == DUMP_MODE::Word ? 2
+                                                              : 1;
+    std::vector<uint8_t> Read(Length);
+    std::vector<uint8_t> Pointer;
+    if (Request.Mode != DUMP_MODE::Consecutive) Pointer.push_back(uint8_t(Register));
+    EFI_STATUS Status = WriteRead(Bus, Request.Address, Pointer, Read);
+    if (Status != EFI_SUCCESS) return Status;
+    if (Request.Mode == DUMP_MODE::Word) {
+      Values.Value[Register] = Read[0] | unsigned(Read[1]) << 8;
+      Values.ReadUpTo++;
+      continue;
+    }
+    for (uint8_t Byte : Read) Values.Value[Values.ReadUpTo++] = Byte;
+  }
+  return EFI_SUCCESS;
+}
+
+// The table's rows that were read whole, in i2cdump's layout; registers outside the range blank.
+std::string DumpTable(const DUMP_REQUEST &Request, const DUMP_VALUES &Values) {
+  const bool Words = Request.Mode == DUMP_MODE::Word;
+  const unsigned RowLength = Words ? WordRowLength : GridRowLength;
+  std::string Table = Words ? "     0,8  1,9  2,a  3,b  4,c  5,d  6,e  7,f\n"
+                            : "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f"
+                              "    0123456789abcdef\n";
+  for (unsigned Row = Request.First - Request.First % RowLength; Row <= Request.Last;
+       Row += RowLength) {
+    const unsigned RowEnd = std::min(Row + RowLength - 1, unsigned(Request.Last));
+    if (RowEnd >= Values.ReadUpTo) break;
+    Table += Hex(Row, "%02x:");
+    std::string Text;
+    for (unsigned Register = Row; Register < Row + RowLength; Register++) {
+      const bool Shown = Register >= Request.First && Register <= Request.Last;
+      const unsigned Value = Values.Value[Register];
+      if (Words) {
+        Table += Shown ? Hex(Value, " %04x") : "     ";
         continue;
       }
-      uint8_t Byte = 0;
-      RequestPacket Packet(1);
-      Packet.Operation(0) = {I2C_FLAG_READ, 1, &Byte};
-      EFI_STATUS Status = Send(Bus, (uint8_t)Address, Packet);
-      if (Status == EFI_SUCCESS) {
-        Grid += Hex(Address, " %02x");
-      } else if (Status == EFI_DEVICE_ERROR) {
-        Grid += " --";
-      } else {
-        // Anything but an unanswered address means the bus itself is in trouble.
-        Out << Grid << "\n";
-        return Failed(Err, ("detect at " + Hex(Address, "0x%02x")).c_str(), Status);
-      }
+      Table += Shown ? Hex(Value, " %02x") : "   ";
+      Text += !Shown ? ' ' : Value >= 0x20 && Value < 0x7F ? char(Value) : '.';
     }
-    Grid.erase(Grid.find_last_not_of(' ') + 1);
-    Grid += "\n";
+    Table += Words ? "\n" : "    " + Text + "\n";
+  }
+  return Table;
+}
+
+std::string ByteList(const std::vector<uint8_t> &Bytes) {
+  std::string Line;
+  for (uint8_t Byte : Bytes) Line += (Line.empty() ? "" : " ") + Hex(Byte, "0x%02x");
+  return Line;
+}
+
+}  // namespace
+
+int DetectCommand(I2C_HOST_PROTOCOL *Bus, const DETECT_REQUEST &Request, std::ostream &Out,
+                  std::ostream &Err) {
+  std::string Grid = "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f\n";
+  for (unsigned Row = 0; Row < 0x80; Row += GridRowLength) {
+    std::string Line = Hex(Row, "%02x:");
+    for (unsigned Address = Row; Address < Row + GridRowLength; Address++) {
+      if (Address < Request.First || Address > Request.Last) {
+        Line += "   ";
+        continue;
+      }
+      std::vector<uint8_t> Byte(1);
+      const EFI_STATUS Status = WriteRead(Bus, uint8_t(Address), {}, Byte);
+      if (Status == EFI_SUCCESS) {
+        Line += Hex(Address, " %02x");
+        continue;
+      }
+      const WIRE_SEEN Seen = Request.Wire(uint8_t(Address));
+      if (Status == EFI_DEVICE_ERROR && Seen == WIRE_SEEN::AddressNotAcknowledged) {
+        Line += " --";
+        continue;
+      }
+      // The address was not left unanswered: the controller, not the bus, is in trouble.
+      Out << Grid;
+      return Failed(Err, "detect at " + Hex(Address, "0x%02x"), Status, WhyNotEmpty(Seen));
+    }
+    Grid += TrimmedLine(Line);
   }
   Out << Grid;
   return 0;
@@ -90,39 +196,53 @@ int TransferCommand(I2C_HOST_PROTOCOL *Bus, const std::vector<TransferMessage> &
     return Failed(Err, "transfer", Status);
   }
   for (size_t I = 0; I < Messages.size(); I++) {
-    if (!Messages[I].Read) continue;
-    std::string Line;
-    for (uint8_t Byte : Buffers[I]) {
-      Line += (Line.empty() ? "" : " ") + Hex(Byte, "0x%02x");
-    }
-    Out << Line << "\n";
+    if (Messages[I].Read) Out << ByteList(Buffers[I]) << "\n";
   }
   return 0;
 }
 
-int DumpCommand(I2C_HOST_PROTOCOL *Bus, uint8_t Address, std::ostream &Out, std::ostream &Err) {
-  std::string Table = "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f    0123456789abcdef\n";
-  for (unsigned Row = 0; Row < 256; Row += DumpRowLength) {
-    uint8_t Offset = (uint8_t)Row;
-    uint8_t Bytes[DumpRowLength] = {};
-    RequestPacket Packet(2);
-    Packet.Operation(0) = {0, 1, &Offset};
-    Packet.Operation(1) = {I2C_FLAG_READ, DumpRowLength, Bytes};
-    EFI_STATUS Status = Send(Bus, Address, Packet);
-    if (Status != EFI_SUCCESS) {
-      Out << Table;
-      return Failed(Err, ("dump at " + Hex(Row, "0x%02x")).c_str(), Status);
-    }
-    Table += Hex(Row, "%02x:");
-    std::string Text;
-    for (uint8_t Byte : Bytes) {
-      Table += Hex(Byte, " %02x");
-      Text += Byte >= 0x20 && Byte < 0x7F ? (char)Byte : '.';
-    }
-    Table += "    " + Text + "\n";
+int DumpCommand(I2C_HOST_PROTOCOL *Bus, const DUMP_REQUEST &Request, std::ostream &Out,
+                std::ostream &Err) {
+  DUMP_VALUES Values;
+  const EFI_STATUS Status = ReadDumpValues(Bus, Request, Values);
+  Out << DumpTable(Request, Values);
+  if (Status != EFI_SUCCESS) {
+    return Failed(Err, "dump at " + Hex(Values.ReadUpTo, "0x%02x"), Status);
   }
-  Out << Table;
   return 0;
+}
+
+int GetCommand(I2C_HOST_PROTOCOL *Bus, const GET_REQUEST &Request, std::ostream &Out,
+               std::ostream &Err) {
+  const unsigned Length = !Request.Register                    ? 1
+                          : Request.Mode == ACCESS_MODE::Word  ? 2
+                          : Request.Mode == ACCESS_MODE::Block ? Request.Length
+                                                               : 1;
+  std::vector<uint8_t> Read(Length);
+  std::vector<uint8_t> Pointer;
+  if (Request.Register) Pointer.push_back(*Request.Register);
+  EFI_STATUS Status = EFI_SUCCESS;
+  if (Request.Mode == ACCESS_MODE::Consecutive && Request.Register) {
+    // A write of the register alone, then a read on its own: two transactions.
+    Status = Write(Bus, Request.Address, Pointer);
+    if (Status == EFI_SUCCESS) Status = WriteRead(Bus, Request.Address, {}, Read);
+  } else {
+    Status = WriteRead(Bus, Request.Address, Pointer, Read);
+  }
+  if (Status != EFI_SUCCESS) return Failed(Err, "get", Status);
+  if (Request.Register && Request.Mode == ACCESS_MODE::Word) {
+    Out << Hex(Read[0] | unsigned(Read[1]) << 8, "0x%04x") << "\n";
+  } else {
+    Out << ByteList(Read) << "\n";
+  }
+  return 0;
+}
+
+int SetCommand(I2C_HOST_PROTOCOL *Bus, const SET_REQUEST &Request, std::ostream &Err) {
+  std::vector<uint8_t> Bytes = {Request.Register};
+  Bytes.insert(Bytes.end(), Request.Data.begin(), Request.Data.end());
+  const EFI_STATUS Status = Write(Bus, Request.Address, Bytes);
+  return Status == EFI_SUCCESS ? 0 : Failed(Err, "set", Status);
 }
 
 int SpeedCommand(I2C_HOST_PROTOCOL *Bus, std::optional<unsigned long long> Hertz, std::ostream &Out,

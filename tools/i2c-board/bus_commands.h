@@ -1,8 +1,10 @@
 // The tool's bus commands on one published I2C_HOST_PROTOCOL instance, in the manner of the
 // Linux i2c-tools. Each returns the process exit status: 0 done, 1 the driver reported a failure.
+// The arguments have been checked before; every message names the program.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -10,13 +12,53 @@
 #include "i2c/i2c_host_protocol.h"
 #include "tools/i2c-board/transfer_messages.h"
 
-// A one-byte read at every address 0x08 to 0x77, shown as i2cdetect's grid.
-int DetectCommand(I2C_HOST_PROTOCOL *Bus, std::ostream &Out, std::ostream &Err);
+// What reached the wire during one probe, as the board recorded it.
+enum class WIRE_SEEN { Nothing, AddressNotAcknowledged, AddressAcknowledged };
+
+struct DETECT_REQUEST {
+  uint8_t First = 0x08, Last = 0x77;  // addresses probed; the grid shows 0x00 to 0x7f
+  // Tells what went on the wire for the probe just made at the address.
+  std::function<WIRE_SEEN(uint8_t Address)> Wire;
+};
+// A one-byte read at every address of the range, shown as i2cdetect's grid. An address sent
+// and not acknowledged is "--"; any other failure is the controller's, which ends the scan.
+int DetectCommand(I2C_HOST_PROTOCOL *Bus, const DETECT_REQUEST &Request, std::ostream &Out,
+                  std::ostream &Err);
+
 // One Transfer call carrying the messages; read bytes print one line per read message.
 int TransferCommand(I2C_HOST_PROTOCOL *Bus, const std::vector<TransferMessage> &Messages,
                     std::ostream &Out, std::ostream &Err);
-// 256 bytes read with write-then-read transfers, shown as i2cdump's table.
-int DumpCommand(I2C_HOST_PROTOCOL *Bus, uint8_t Address, std::ostream &Out, std::ostream &Err);
+
+// i2cdump's modes: byte data, word data, consecutive bytes (one pointer write, then plain
+// reads), I2C block reads of 32 bytes.
+enum class DUMP_MODE { Byte, Word, Consecutive, Block };
+struct DUMP_REQUEST {
+  uint8_t Address = 0;
+  DUMP_MODE Mode = DUMP_MODE::Byte;
+  uint8_t First = 0x00, Last = 0xFF;  // registers shown
+};
+int DumpCommand(I2C_HOST_PROTOCOL *Bus, const DUMP_REQUEST &Request, std::ostream &Out,
+                std::ostream &Err);
+
+// i2cget and i2cset: without a register a plain read (or write of the register alone, mode c);
+// b a register's byte, w its word (low byte first), i a block of bytes from the register.
+enum class ACCESS_MODE { Byte, Word, Consecutive, Block };
+struct GET_REQUEST {
+  uint8_t Address = 0;
+  std::optional<uint8_t> Register;
+  ACCESS_MODE Mode = ACCESS_MODE::Byte;
+  unsigned Length = 32;  // mode i
+};
+int GetCommand(I2C_HOST_PROTOCOL *Bus, const GET_REQUEST &Request, std::ostream &Out,
+               std::ostream &Err);
+struct SET_REQUEST {
+  uint8_t Address = 0;
+  uint8_t Register = 0;
+  ACCESS_MODE Mode = ACCESS_MODE::Byte;
+  std::vector<uint8_t> Data;  // the bytes after the register, word values low byte first
+};
+int SetCommand(I2C_HOST_PROTOCOL *Bus, const SET_REQUEST &Request, std::ostream &Err);
+
 // GetBusFrequency, after SetBusFrequency when Hertz is given.
 int SpeedCommand(I2C_HOST_PROTOCOL *Bus, std::optional<unsigned long long> Hertz, std::ostream &Out,
                  std::ostream &Err);

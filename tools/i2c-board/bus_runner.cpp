@@ -96,9 +96,14 @@ std::string FormatTracedEvent(const TRACED_EVENT &Traced) {
   return Text + FormatBusEvent(Traced.Event);
 }
 
-void SwitchFaults(SimBoard &Board, const ControllerFaults &Faults) {
+// The board file's faults of each controller, with the command's added when given.
+void SwitchFaults(BOARD_SESSION &Session, const std::vector<std::string> &Added) {
   for (unsigned Index = 0; Index < SimBoard::CONTROLLER_COUNT; Index++) {
-    if (DwI2cControllerModel *Model = ControllerModel(Board, Index)) Model->SetFaults(Faults);
+    ControllerFaults Faults = DescribedControllerFaults(Session.Description, Index);
+    for (const std::string &Name : Added) ApplyControllerFault(Name, Faults);
+    if (DwI2cControllerModel *Model = ControllerModel(*Session.Board, Index)) {
+      Model->SetFaults(Faults);
+    }
   }
 }
 
@@ -121,13 +126,11 @@ int RunOnBus(BOARD_SESSION &Session, unsigned Bus, const BUS_OPTIONS &Options,
              const std::function<int(I2C_HOST_PROTOCOL *Protocol)> &Body) {
   I2C_HOST_PROTOCOL *Protocol = PublishedBus(Session, Bus);
   if (Protocol == nullptr) {
-    std::cerr << "bus " << Bus << ": controller " << Bus << " is not published\n";
+    std::cerr << "i2c-board: bus " << Bus << ": controller " << Bus << " is not published\n";
     return EXIT_FAILED;
   }
-  ControllerFaults Faults;
-  for (const std::string &Name : Options.Faults) ApplyControllerFault(Name, Faults);
   SimBoard &Board = *Session.Board;
-  SwitchFaults(Board, Faults);
+  SwitchFaults(Session, Options.Faults);
   Board.ClearTrace();
   Board.SetTracing(Options.Trace);
   const std::vector<size_t> EventsBefore = BusEventCounts(Board);
@@ -146,6 +149,10 @@ int RunOnBus(BOARD_SESSION &Session, unsigned Bus, const BUS_OPTIONS &Options,
   for (; Next < Events.size(); Next++) std::cout << FormatTracedEvent(Events[Next]) << "\n";
   Board.ClearTrace();
   Board.SetTracing(false);
-  SwitchFaults(Board, {});
+  SwitchFaults(Session, {});
   return Status;
+}
+
+std::function<WIRE_SEEN(uint8_t Address)> WireWatch(BOARD_SESSION &Session, unsigned Bus) {
+  return [](uint8_t) { return WIRE_SEEN::AddressNotAcknowledged; };
 }

@@ -7,6 +7,7 @@
 #include "i2c/i2c_host_protocol.h"
 #include "tools/i2c-board/board_options.h"
 #include "tools/i2c-board/board_session.h"
+#include "tools/i2c-board/bus_commands.h"
 
 // The published instance that serves controller Bus, null when there is none: the one whose
 // GetBaseAddress reports the address at which the board decodes that controller's registers.
@@ -15,3 +16,6 @@ I2C_HOST_PROTOCOL *PublishedBus(BOARD_SESSION &Session, unsigned Bus);
 // Runs Body on bus Bus under Options; the exit status of the command.
 int RunOnBus(BOARD_SESSION &Session, unsigned Bus, const BUS_OPTIONS &Options,
              const std::function<int(I2C_HOST_PROTOCOL *Protocol)> &Body);
+
+// What the board saw on bus Bus's wire for the probe just made at an address.
+std::function<WIRE_SEEN(uint8_t Address)> WireWatch(BOARD_SESSION &Session, unsigned Bus);

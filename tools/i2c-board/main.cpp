@@ -1,12 +1,14 @@
-// i2c-board: the driver started on a simulated firmware and the built-in default board,
-// inspected and driven from the command line.
+// i2c-board: the driver started on a simulated firmware and a board (the built-in one, or one
+// a board file describes), inspected and driven from the command line.
 #include <iostream>
 
+#include "sim/board/board_file.h"
 #include "tools/i2c-board/board_commands.h"
 
 int main(int argc, char **argv) {
   CLI::App App{"i2c-board: the I2C host controller driver on a simulated board", "i2c-board"};
   App.require_subcommand(1);
+  App.set_version_flag("--version", "i2c-board " I2CDXE_VERSION);
   BOARD_OPTIONS BoardOptions;
   BUS_OPTIONS BusOptions;
   COMMAND_VALUES Values;
@@ -20,6 +22,9 @@ int main(int argc, char **argv) {
   } catch (const CLI::CallForHelp &) {
     std::cout << App.help();
     return EXIT_DONE;
+  } catch (const CLI::CallForVersion &Version) {
+    std::cout << Version.what() << "\n";
+    return EXIT_DONE;
   } catch (const CLI::CallForAllHelp &) {
     std::cout << App.help("", CLI::AppFormatMode::All);
     return EXIT_DONE;
@@ -32,8 +37,18 @@ int main(int argc, char **argv) {
     return EXIT_WRONG_USAGE;
   }
 
-  BOARD_SESSION Session(BoardOptions);
+  BOARD_DESCRIPTION Description;
   std::string Error;
+  const bool BoardRead = BoardOptions.BoardFile
+                             ? LoadBoardFile(*BoardOptions.BoardFile, Description, Error)
+                             : ParseBoardText(DefaultBoardText(), "boards/default.toml (built in)",
+                                              ".", Description, Error);
+  if (!BoardRead) {
+    std::cerr << "i2c-board: " << Error << "\n";
+    return EXIT_WRONG_USAGE;
+  }
+
+  BOARD_SESSION Session(BoardOptions, Description);
   if (!Session.Start(Error)) {
     std::cerr << "i2c-board: cannot run the driver image " << *BoardOptions.ImageFile << ": "
               << Error << "\n";

@@ -1,8 +1,10 @@
 // i2c-board shell: commands from standard input, one per line, all on the same board and
 // driver, so state such as an EEPROM's contents carries from one line to the next. A failed
-// line is reported and the session goes on.
+// line is reported and the session goes on (or stops, with --stop-on-error); the shell exits 1
+// when any line failed and says which.
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "tools/i2c-board/board_commands.h"
 
@@ -35,14 +37,29 @@ int RunLine(BOARD_SESSION &Session, const BUS_OPTIONS &CommandLineOptions,
 
 int RunShell(const COMMAND_RUN &Run) {
   std::string Line;
+  unsigned Number = 0, Ran = 0;
+  std::vector<unsigned> FailedLines;
   while (std::getline(std::cin, Line)) {
+    Number++;
     size_t First = Line.find_first_not_of(" \t\r");
     if (First == std::string::npos) continue;
     if (Run.Values.Echo) std::cout << "> " << Line.substr(First) << std::endl;
     if (Line[First] == '#') continue;
-    RunLine(Run.Session, Run.Bus, Line);
+    Ran++;
+    const int Status = RunLine(Run.Session, Run.Bus, Line);
     std::cout.flush();
+    if (Status != EXIT_DONE) FailedLines.push_back(Number);
+    if (Status != EXIT_DONE && Run.Values.StopOnError) {
+      std::cerr << "i2c-board shell: stopped at line " << Number << ", which failed\n";
+      return EXIT_FAILED;
+    }
     std::cerr.flush();
   }
-  return EXIT_DONE;
+  if (FailedLines.empty()) return EXIT_DONE;
+  std::string Lines;
+  for (unsigned Failed : FailedLines) Lines += (Lines.empty() ? "" : ", ") + std::to_string(Failed);
+  std::cerr << "i2c-board shell: " << FailedLines.size() << " of " << Ran
+            << (Ran == 1 ? " command" : " commands") << " failed (line"
+            << (FailedLines.size() == 1 ? " " : "s ") << Lines << ")\n";
+  return EXIT_FAILED;
 }
