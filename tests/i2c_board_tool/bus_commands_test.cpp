@@ -84,10 +84,34 @@ TEST(I2cBoardDetect, ShowsTheAnsweringAddressesInAGrid) {
   EXPECT_EQ(R.Out.find(" 50"), std::string::npos);
 }
 
-TEST(I2cBoardDetect, ABusInTroubleEndsTheScanWithItsStatus) {
-  const PROGRAM_RUN R = RunTool("--fault sda-held-low detect 0");
-  EXPECT_EQ(R.ExitCode, 1);
-  EXPECT_EQ(R.Err, "detect at 0x08 failed: Time out\n");
+// An address sent and not acknowledged is empty; any other failure is the controller's, told
+// apart by what the board saw on the wire.
+TEST(I2cBoardDetect, ABrokenControllerIsNotAnEmptyBus) {
+  struct CASE {
+    const char *Fault;
+    int ExitCode;
+    const char *Err;
+  };
+  const CASE Cases[] = {
+      {"sda-held-low", 1,
+       "i2c-board: detect at 0x08 failed: Time out (nothing reached the wire)\n"},
+      {"enable-never-reported", 1,
+       "i2c-board: detect at 0x08 failed: Time out (nothing reached the wire)\n"},
+      {"vanished-all-ones", 1,
+       "i2c-board: detect at 0x08 failed: Device Error (nothing reached the wire)\n"},
+      {"vanished-con-zero", 1,
+       "i2c-board: detect at 0x08 failed: Device Error (nothing reached the wire)\n"},
+      {"disable-never-reported", 1,
+       "i2c-board: detect at 0x50 failed: Device Error (the address was acknowledged)\n"},
+      {"no-ack-address", 0, ""},  // every address went out unanswered: an empty bus
+  };
+  for (const CASE &Case : Cases) {
+    SCOPED_TRACE(Case.Fault);
+    const PROGRAM_RUN R = RunTool(std::string("--fault ") + Case.Fault + " detect 0");
+    EXPECT_EQ(R.ExitCode, Case.ExitCode);
+    EXPECT_EQ(R.Err, Case.Err);
+    EXPECT_EQ(R.Out.find(" 50"), std::string::npos) << R.Out;
+  }
 }
 
 TEST(I2cBoardDump, ShowsTheEepromAsATable) {

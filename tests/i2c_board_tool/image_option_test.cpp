@@ -42,6 +42,9 @@ TEST_F(ImageOption, CommandsGiveTheHostBuildsOutput) {
       "--trace --fault disable-never-reported transfer 0 w1@0x50 0x00 r1",
       "--fault disable-never-reported detect 0",
       "transfer 3 r1@0x50",
+      "--fault vanished-con-zero detect 0",
+      "--board " I2CDXE_SOURCE_DIR "/boards/bar-cases.toml --pages high info",
+      "--board " I2CDXE_SOURCE_DIR "/boards/shared-bus.toml dump 0 0x60 w",
   };
   for (const char *Arguments : Commands) {
     SCOPED_TRACE(Arguments);

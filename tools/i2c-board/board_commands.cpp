@@ -197,7 +197,7 @@ int RunDetect(const COMMAND_RUN &Run) {
     Request.Last = uint8_t(Last);
   }
   return RunOnBus(Run.Session, Values.Bus, Run.Bus, [&](I2C_HOST_PROTOCOL *Bus) {
-    Request.Wire = WireWatch(Run.Session, Values.Bus);
+    Request.Wire = WatchWire(Run.Session, Values.Bus);
     return DetectCommand(Bus, Request, std::cout, std::cerr);
   });
 }

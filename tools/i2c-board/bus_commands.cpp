@@ -159,12 +159,13 @@ int DetectCommand(I2C_HOST_PROTOCOL *Bus, const DETECT_REQUEST &Request, std::os
         continue;
       }
       std::vector<uint8_t> Byte(1);
+      Request.Wire.BeforeProbe();
       const EFI_STATUS Status = WriteRead(Bus, uint8_t(Address), {}, Byte);
       if (Status == EFI_SUCCESS) {
         Line += Hex(Address, " %02x");
         continue;
       }
-      const WIRE_SEEN Seen = Request.Wire(uint8_t(Address));
+      const WIRE_SEEN Seen = Request.Wire.AfterProbe(uint8_t(Address));
       if (Status == EFI_DEVICE_ERROR && Seen == WIRE_SEEN::AddressNotAcknowledged) {
         Line += " --";
         continue;

@@ -15,10 +15,15 @@
 // What reached the wire during one probe, as the board recorded it.
 enum class WIRE_SEEN { Nothing, AddressNotAcknowledged, AddressAcknowledged };
 
+// The board's record of the wire, asked around each probe.
+struct WIRE_WATCH {
+  std::function<void()> BeforeProbe;
+  std::function<WIRE_SEEN(uint8_t Address)> AfterProbe;  // what went on the wire since
+};
+
 struct DETECT_REQUEST {
   uint8_t First = 0x08, Last = 0x77;  // addresses probed; the grid shows 0x00 to 0x7f
-  // Tells what went on the wire for the probe just made at the address.
-  std::function<WIRE_SEEN(uint8_t Address)> Wire;
+  WIRE_WATCH Wire;
 };
 // A one-byte read at every address of the range, shown as i2cdetect's grid. An address sent
 // and not acknowledged is "--"; any other failure is the controller's, which ends the scan.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "i2c/dw_i2c_registers.h"
@@ -153,6 +154,23 @@ int RunOnBus(BOARD_SESSION &Session, unsigned Bus, const BUS_OPTIONS &Options,
   return Status;
 }
 
-std::function<WIRE_SEEN(uint8_t Address)> WireWatch(BOARD_SESSION &Session, unsigned Bus) {
-  return [](uint8_t) { return WIRE_SEEN::AddressNotAcknowledged; };
+WIRE_WATCH WatchWire(BOARD_SESSION &Session, unsigned Bus) {
+  const DwI2cControllerModel *Model = ControllerModel(*Session.Board, Bus);
+  auto Mark = std::make_shared<size_t>(0);
+  WIRE_WATCH Watch;
+  Watch.BeforeProbe = [Model, Mark] { *Mark = Model ? Model->Wire().Transactions().size() : 0; };
+  Watch.AfterProbe = [Model, Mark](uint8_t Address) {
+    WIRE_SEEN Seen = WIRE_SEEN::Nothing;
+    if (Model == nullptr) return Seen;
+    const std::vector<BUS_TRANSACTION> &Transactions = Model->Wire().Transactions();
+    for (size_t Index = *Mark; Index < Transactions.size(); Index++) {
+      for (const BUS_PHASE &Phase : Transactions[Index].Phases) {
+        if (Phase.Address != Address) continue;
+        if (Phase.Acknowledged) return WIRE_SEEN::AddressAcknowledged;
+        Seen = WIRE_SEEN::AddressNotAcknowledged;
+      }
+    }
+    return Seen;
+  };
+  return Watch;
 }

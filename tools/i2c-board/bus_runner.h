@@ -17,5 +17,6 @@ I2C_HOST_PROTOCOL *PublishedBus(BOARD_SESSION &Session, unsigned Bus);
 int RunOnBus(BOARD_SESSION &Session, unsigned Bus, const BUS_OPTIONS &Options,
              const std::function<int(I2C_HOST_PROTOCOL *Protocol)> &Body);
 
-// What the board saw on bus Bus's wire for the probe just made at an address.
-std::function<WIRE_SEEN(uint8_t Address)> WireWatch(BOARD_SESSION &Session, unsigned Bus);
+// What the board's record of bus Bus's wire shows of each probe: the phases of the transactions
+// that began after BeforeProbe.
+WIRE_WATCH WatchWire(BOARD_SESSION &Session, unsigned Bus);

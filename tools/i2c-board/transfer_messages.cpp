@@ -30,7 +30,7 @@ bool ParseTransferMessages(const std::vector<std::string> &Words,
     const std::string &Word = Words[Index++];
     TransferMessage Message;
     if (Word.size() < 2 || (Word[0] != 'r' && Word[0] != 'w')) {
-      Error = "expected a message such as w2@0x50 or r4, got '" + Word + "'";
+      Error = "'" + Word + "' is not a message such as w2@0x50 or r4";
       return false;
     }
     Message.Read = Word[0] == 'r';
@@ -38,13 +38,13 @@ bool ParseTransferMessages(const std::vector<std::string> &Words,
     unsigned long long Number = 0;
     if (!ParseNumber(Word.substr(1, At == std::string::npos ? std::string::npos : At - 1),
                      LongestMessage, Number)) {
-      Error = "bad message length in '" + Word + "'";
+      Error = "'" + Word + "' has no length from 0 to 65535";
       return false;
     }
     Message.Length = (uint32_t)Number;
     if (At != std::string::npos) {
       if (!ParseNumber(Word.substr(At + 1), HighestAddress, Number)) {
-        Error = "bad 7-bit address in '" + Word + "'";
+        Error = "'" + Word + "' has no 7-bit address, 0x00 to 0x7f";
         return false;
       }
       if (HaveAddress && Number != Address) {
@@ -61,7 +61,8 @@ bool ParseTransferMessages(const std::vector<std::string> &Words,
     // Write data; a last value ending in '=', '+' or '-' repeats, counts up or counts down.
     while (!Message.Read && Message.Bytes.size() < Message.Length) {
       if (Index >= Words.size()) {
-        Error = "'" + Word + "' needs " + std::to_string(Message.Length) + " data bytes";
+        Error = "'" + Word + "' needs " + std::to_string(Message.Length) +
+                (Message.Length == 1 ? " data byte" : " data bytes");
         return false;
       }
       std::string Value = Words[Index++];
@@ -69,7 +70,7 @@ bool ParseTransferMessages(const std::vector<std::string> &Words,
       bool Fill = Step == '=' || Step == '+' || Step == '-';
       if (Fill) Value.pop_back();
       if (!ParseNumber(Value, 0xFF, Number)) {
-        Error = "bad data byte '" + Words[Index - 1] + "'";
+        Error = "'" + Words[Index - 1] + "' is not a data byte, 0x00 to 0xff";
         return false;
       }
       do {
@@ -80,7 +81,7 @@ bool ParseTransferMessages(const std::vector<std::string> &Words,
     Messages.push_back(std::move(Message));
   }
   if (Messages.empty()) {
-    Error = "no messages";
+    Error = "a transfer needs at least one message";
     return false;
   }
   return true;
