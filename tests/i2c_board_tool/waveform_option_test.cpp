@@ -66,13 +66,14 @@ TEST(I2cBoardVcd, TheDriverImageDrawsTheSameWaveform) {
   const std::string Host = VcdPath("host"), Image = VcdPath("image");
   const std::string Session = "shell --echo";
   const std::string Lines = std::string(DemoEepromLines) + "detect 0\ntransfer 2 r1@0x50\n";
-  ASSERT_EQ(RunProgram("tools/i2c-board", "--vcd " + Host + " " + Session, Lines).ExitCode, 0);
+  // The transfer to the empty address fails, so each shell exits 1.
+  ASSERT_EQ(RunProgram("tools/i2c-board", "--vcd " + Host + " " + Session, Lines).ExitCode, 1);
   ASSERT_EQ(
       RunProgram("tools/i2c-board",
                  "--image " + std::string(I2CDXE_IMAGE_FILE) + " --vcd " + Image + " " + Session,
                  Lines)
           .ExitCode,
-      0);
+      1);
   const std::string HostText = ReadWhole(Host);
   EXPECT_GT(HostText.size(), 1000u);
   EXPECT_EQ(HostText, ReadWhole(Image));
@@ -84,7 +85,7 @@ TEST(I2cBoardVcd, OneFileHoldsEveryBusOfASessionOnOneTimeAxis) {
   const std::string Path = VcdPath("session");
   const PROGRAM_RUN R = RunProgram("tools/i2c-board", "--vcd " + Path + " shell",
                                    "transfer 1 w1@0x48 0x00 r2\ntransfer 2 r1@0x50\n");
-  ASSERT_EQ(R.ExitCode, 0) << R.Err;
+  ASSERT_EQ(R.ExitCode, 1) << R.Err;  // the second line fails: nothing at 0x50 on bus 2
   const std::string Text = ReadWhole(Path);
   EXPECT_NE(Text.find("$timescale 1 ns $end"), std::string::npos);
   EXPECT_EQ(Text.find("$scope module bus0 "), std::string::npos);  // bus 0 carried nothing
