@@ -8,302 +8,368 @@ namespace {
 // Hexadecimal output is always upper case.
 constexpr CHAR8 DigitTable[] = "0123456789ABCDEF";
 constexpr CHAR8 NullStringText[] = "<null string>";
-constexpr CHAR8 EmptyText[] = "";
-
-// Directive characters that only set a flag.
-struct DIRECTIVE_FLAG {
-  CHAR16 Character;
-  UINTN Flag;
-};
-constexpr DIRECTIVE_FLAG DirectiveFlags[] = {
-    {u'-', PRINT_LEFT_ALIGN},    {u'+', PRINT_PLUS_SIGN}, {u' ', PRINT_SPACE_SIGN},
-    {u',', PRINT_THOUSANDS},     {u'l', PRINT_64BIT},     {u'L', PRINT_64BIT},
-    {u'.', PRINT_HAS_PRECISION},
-};
-
-// Numeric conversions: the flags each sets and clears before the value is laid out.
-struct NUMBER_CONVERSION {
-  CHAR16 Character;
-  UINTN Set;
-  UINTN Clear;
-};
-constexpr NUMBER_CONVERSION NumberConversions[] = {
-    {u'd', 0, 0},
-    {u'u', PRINT_UNSIGNED, PRINT_PLUS_SIGN},
-    {u'x', PRINT_HEX, 0},
-    {u'X', PRINT_HEX | PRINT_ZERO_FILL, 0},
-    {u'p', PRINT_HEX | PRINT_64BIT | PRINT_ZERO_FILL, PRINT_PLUS_SIGN | PRINT_SPACE_SIGN},
-};
-
-template <typename ROW, UINTN N>
-const ROW *FindRow(const ROW (&Table)[N], CHAR16 Character) {
-  for (const ROW &Row : Table) {
-    if (Row.Character == Character) return &Row;
-  }
-  return nullptr;
-}
+constexpr CHAR8 LineBreakText[] = "\r\n";
+constexpr CHAR8 CarriageReturnText[] = "\r";
 
 // Where the characters of one call go: into [Position, End), or, with no Position, only
-// counted. Emitted counts the characters stored (or that would be stored).
+// counted. Emitted counts the characters stored (or that would be stored). Every store below
+// is cut at End; the main loop stops at the next item once End is reached.
 struct PRINT_SINK {
   CHAR8 *Position;
   CHAR8 *End;
-  UINTN CharSize;
+  BOOLEAN WideOutput;
   UINTN Emitted;
 };
 
-// One item of output: the directive's layout and the text it shows.
-struct PRINT_ITEM {
-  UINTN Flags;
-  UINTN Width;
-  UINTN Precision;
-  CHAR8 Prefix;
-  BOOLEAN Grouping;
-  BOOLEAN ZeroFillMode;
-  UINTN Count;
-  UINTN CommaPhase;
-  // 8-bit or UTF-16 by PRINT_WIDE_ARGUMENT; with PRINT_DIGITS_REVERSED, the most significant
-  // digit of a digit string stored after a leading NUL, least significant first.
-  const VOID *Text;
-};
-
-// The character at Index of an 8-bit or UTF-16 text; UTF-16 texts may be unaligned.
-CHAR16 TextCharacter(const VOID *Text, UINTN Index, BOOLEAN Wide) {
-  if (Wide) return (CHAR16)ReadUnaligned16((const UINT8 *)Text + 2 * Index);
-  return (CHAR16)(UINT8)((const CHAR8 *)Text)[Index];
+// How many of Wanted characters fit before End; counts them as emitted.
+UINTN Take(PRINT_SINK &Sink, UINTN Wanted) {
+  const UINTN Room = (UINTN)(Sink.End - Sink.Position) >> (Sink.WideOutput ? 1 : 0);
+  const UINTN Taken = Wanted < Room ? Wanted : Room;
+  Sink.Emitted += Taken;
+  return Taken;
 }
 
-VOID PutRun(PRINT_SINK &Sink, UINTN Repeat, CHAR16 Character) {
+// Repeat copies of an ASCII character.
+VOID PutFill(PRINT_SINK &Sink, UINTN Repeat, CHAR8 Character) {
   if (Sink.Position == nullptr) {
     Sink.Emitted += Repeat;
     return;
   }
-  const UINTN Room = (UINTN)(Sink.End - Sink.Position) / Sink.CharSize;
-  if (Repeat > Room) Repeat = Room;
-  Sink.Position = FillCharacters(Sink.Position, Sink.End, (INTN)Repeat, Character, Sink.CharSize);
-  Sink.Emitted += Repeat;
-}
-
-VOID PutCharacter(PRINT_SINK &Sink, CHAR16 Character) { PutRun(Sink, 1, Character); }
-
-// Number of blanks a width adds around a text of Precision characters.
-UINTN WidthFill(const PRINT_ITEM &Item) {
-  return Item.Width > Item.Precision ? Item.Width - Item.Precision : 0;
-}
-
-VOID EmitItem(PRINT_SINK &Sink, PRINT_ITEM &Item) {
-  const BOOLEAN Wide = (Item.Flags & PRINT_WIDE_ARGUMENT) != 0;
-  const BOOLEAN Reversed = (Item.Flags & PRINT_DIGITS_REVERSED) != 0;
-  const BOOLEAN HasWidth = (Item.Flags & PRINT_HAS_WIDTH) != 0;
-  const BOOLEAN LeftAlign = (Item.Flags & PRINT_LEFT_ALIGN) != 0;
-
-  if (!Reversed) {
-    const BOOLEAN Bounded = (Item.Flags & PRINT_HAS_PRECISION) != 0;
-    Item.Count = 0;
-    while ((!Bounded || Item.Count < Item.Precision) &&
-           TextCharacter(Item.Text, Item.Count, Wide) != 0) {
-      Item.Count++;
+  const UINTN Count = Take(Sink, Repeat);
+  CHAR8 *Position = Sink.Position;
+  if (Sink.WideOutput) {
+    for (UINTN Index = 0; Index < Count; Index++) {
+      Position[0] = Character;
+      Position[1] = 0;
+      Position += 2;
     }
-  }
-  if (Item.Precision < Item.Count) Item.Precision = Item.Count;
-
-  if (HasWidth && !LeftAlign) PutRun(Sink, WidthFill(Item), u' ');
-  if (Item.ZeroFillMode) {
-    if (Item.Prefix != 0) PutCharacter(Sink, (CHAR16)Item.Prefix);
-    PutRun(Sink, Item.Precision - Item.Count, u'0');
   } else {
-    PutRun(Sink, Item.Precision - Item.Count, u' ');
+    for (UINTN Index = 0; Index < Count; Index++) *Position++ = Character;
   }
-
-  UINTN Position = Item.Prefix != 0 ? 1 : 0;
-  for (UINTN Index = 0; Position < Item.Count; Index++) {
-    const CHAR16 Character = Reversed ? (CHAR16)(UINT8)((const CHAR8 *)Item.Text)[-(INTN)Index]
-                                      : TextCharacter(Item.Text, Index, Wide);
-    if (Character == 0) break;
-    PutCharacter(Sink, Character);
-    Position++;
-    if (Item.Grouping && ++Item.CommaPhase == 3) {
-      Item.CommaPhase = 0;
-      if (Position < Item.Count) PutCharacter(Sink, u',');
-      Position++;
-    }
-  }
-
-  if (HasWidth && LeftAlign) PutRun(Sink, WidthFill(Item), u' ');
+  Sink.Position = Position;
 }
 
-// Lays out a "d", "u", "x", "X" or "p" value whose flags are already set.
-VOID PrepareNumber(PRINT_ITEM &Item, UINT64 Slot, CHAR8 *ValueText) {
-  UINT64 Value = (Item.Flags & PRINT_64BIT) ? Slot : (UINT64)(INT64)(INT32)(UINT32)Slot;
-  Item.Prefix = (Item.Flags & PRINT_PLUS_SIGN) ? '+' : (Item.Flags & PRINT_SPACE_SIGN) ? ' ' : '\0';
-  Item.Grouping = (Item.Flags & PRINT_THOUSANDS) != 0;
-
-  UINT64 Base = 10;
-  if (Item.Flags & PRINT_HEX) {
-    Base = 16;
-    Item.Grouping = FALSE;
-    if (!(Item.Flags & PRINT_64BIT) && (INT64)Value < 0) Value &= 0xFFFFFFFFull;
-  } else {
-    if (Item.Grouping) {
-      Item.Flags &= ~PRINT_ZERO_FILL;
-      Item.Precision = 1;
+// Count characters of an 8-bit text; UTF-16 output widens each with a zero high byte.
+VOID PutNarrow(PRINT_SINK &Sink, const CHAR8 *Text, UINTN Count) {
+  if (Sink.Position == nullptr) {
+    Sink.Emitted += Count;
+    return;
+  }
+  Count = Take(Sink, Count);
+  CHAR8 *Position = Sink.Position;
+  if (Sink.WideOutput) {
+    for (UINTN Index = 0; Index < Count; Index++) {
+      Position[0] = Text[Index];
+      Position[1] = 0;
+      Position += 2;
     }
-    if ((INT64)Value < 0 && !(Item.Flags & PRINT_UNSIGNED)) {
-      Item.Flags |= PRINT_PLUS_SIGN;
-      Item.Prefix = '-';
+  } else {
+    for (UINTN Index = 0; Index < Count; Index++) Position[Index] = Text[Index];
+    Position += Count;
+  }
+  Sink.Position = Position;
+}
+
+// Count characters of a UTF-16 text given as bytes (it may be unaligned); 8-bit output keeps
+// the low byte of each.
+VOID PutWide(PRINT_SINK &Sink, const UINT8 *Text, UINTN Count) {
+  if (Sink.Position == nullptr) {
+    Sink.Emitted += Count;
+    return;
+  }
+  Count = Take(Sink, Count);
+  CHAR8 *Position = Sink.Position;
+  if (Sink.WideOutput) {
+    for (UINTN Index = 0; Index < 2 * Count; Index++) Position[Index] = (CHAR8)Text[Index];
+    Position += 2 * Count;
+  } else {
+    for (UINTN Index = 0; Index < Count; Index++) Position[Index] = (CHAR8)Text[2 * Index];
+    Position += Count;
+  }
+  Sink.Position = Position;
+}
+
+// The layout of one directive.
+struct DIRECTIVE {
+  UINTN Flags;  // directive bits only
+  UINTN Width;
+  UINTN Precision;
+};
+
+// Emits an 8-bit or UTF-16 text (the directive's text item): blanks for the width and for a
+// precision beyond the text, then the text, at most Precision characters when a precision
+// was given.
+VOID EmitText(PRINT_SINK &Sink, const DIRECTIVE &Directive, const VOID *Text, BOOLEAN Wide) {
+  const BOOLEAN Bounded = (Directive.Flags & PRINT_HAS_PRECISION) != 0;
+  const UINTN Limit = Bounded ? Directive.Precision : ~(UINTN)0;
+  UINTN Count = 0;
+  if (Wide) {
+    const UINT8 *Units = (const UINT8 *)Text;
+    while (Count < Limit && (Units[2 * Count] | Units[2 * Count + 1]) != 0) Count++;
+  } else {
+    const CHAR8 *Characters = (const CHAR8 *)Text;
+    while (Count < Limit && Characters[Count] != 0) Count++;
+  }
+  const UINTN Precision = Directive.Precision < Count ? Count : Directive.Precision;
+  const UINTN Fill = Directive.Width > Precision ? Directive.Width - Precision : 0;
+  const BOOLEAN HasWidth = (Directive.Flags & PRINT_HAS_WIDTH) != 0;
+  const BOOLEAN LeftAlign = (Directive.Flags & PRINT_LEFT_ALIGN) != 0;
+
+  if (HasWidth && !LeftAlign && Fill != 0) PutFill(Sink, Fill, ' ');
+  if (Precision != Count) PutFill(Sink, Precision - Count, ' ');
+  if (Wide) {
+    PutWide(Sink, (const UINT8 *)Text, Count);
+  } else {
+    PutNarrow(Sink, (const CHAR8 *)Text, Count);
+  }
+  if (HasWidth && LeftAlign && Fill != 0) PutFill(Sink, Fill, ' ');
+}
+
+// Lays out and emits a "d", "u", "x", "X" or "p" value whose directive flags are already set.
+VOID EmitNumber(PRINT_SINK &Sink, const DIRECTIVE &Directive, UINT64 Slot) {
+  UINTN Flags = Directive.Flags;
+  UINTN Precision = Directive.Precision;
+  UINT64 Value = (Flags & PRINT_64BIT) ? Slot : (UINT64)(INT64)(INT32)(UINT32)Slot;
+  CHAR8 Prefix = (Flags & PRINT_PLUS_SIGN) ? '+' : (Flags & PRINT_SPACE_SIGN) ? ' ' : '\0';
+  BOOLEAN Grouping = (Flags & PRINT_THOUSANDS) != 0;
+
+  // Digits are written backwards from the end of Digits.
+  CHAR8 Digits[24];
+  CHAR8 *First = Digits + sizeof(Digits);
+  if (Flags & PRINT_HEX) {
+    Grouping = FALSE;
+    if (!(Flags & PRINT_64BIT) && (INT64)Value < 0) Value &= 0xFFFFFFFFull;
+    for (UINT64 Rest = Value;; Rest >>= 4) {
+      *--First = DigitTable[Rest & 0xF];
+      if (Rest < 16) break;
+    }
+  } else {
+    if (Grouping) {
+      Flags &= ~PRINT_ZERO_FILL;
+      Precision = 1;
+    }
+    if ((INT64)Value < 0 && !(Flags & PRINT_UNSIGNED)) {
+      Flags |= PRINT_PLUS_SIGN;
+      Prefix = '-';
       Value = 0 - Value;
-    } else if ((Item.Flags & PRINT_UNSIGNED) && !(Item.Flags & PRINT_64BIT)) {
+    } else if ((Flags & PRINT_UNSIGNED) && !(Flags & PRINT_64BIT)) {
       Value &= 0xFFFFFFFFull;
     }
+    for (UINT64 Rest = Value;; Rest /= 10) {
+      *--First = (CHAR8)('0' + Rest % 10);
+      if (Rest < 10) break;
+    }
   }
+  const UINTN DigitCount = (UINTN)(Digits + sizeof(Digits) - First);
 
-  UINTN Digits = 0;
-  ValueText[0] = 0;
-  UINT64 Rest = Value;
-  do {
-    ValueText[++Digits] = DigitTable[Rest % Base];
-    Rest /= Base;
-  } while (Rest != 0);
-  Item.Text = &ValueText[Digits];
-
-  Item.Count = (Value == 0 && Item.Precision == 0) ? 0 : Digits;
-  Item.CommaPhase = (3 - Item.Count % 3) % 3;
-  if (Item.Grouping && Item.Count != 0) Item.Count += (Item.Count - 1) / 3;
-  if (Item.Prefix != 0) {
-    Item.Count++;
-    Item.Precision++;
+  // Count: the characters of the text, a sign prefix and commas included.
+  UINTN Count = (Value == 0 && Precision == 0) ? 0 : DigitCount;
+  UINTN CommaPhase = (3 - Count % 3) % 3;
+  if (Grouping && Count != 0) Count += (Count - 1) / 3;
+  if (Prefix != 0) {
+    Count++;
+    Precision++;
   }
-  Item.Flags |= PRINT_DIGITS_REVERSED;
-  Item.ZeroFillMode = TRUE;
-  if ((Item.Flags & (PRINT_ZERO_FILL | PRINT_HAS_WIDTH | PRINT_LEFT_ALIGN | PRINT_HAS_PRECISION)) ==
+  if ((Flags & (PRINT_ZERO_FILL | PRINT_HAS_WIDTH | PRINT_LEFT_ALIGN | PRINT_HAS_PRECISION)) ==
       (PRINT_ZERO_FILL | PRINT_HAS_WIDTH)) {
-    Item.Precision = Item.Width;
+    Precision = Directive.Width;
   }
+  if (Precision < Count) Precision = Count;
+
+  const UINTN Fill = Directive.Width > Precision ? Directive.Width - Precision : 0;
+  const BOOLEAN HasWidth = (Flags & PRINT_HAS_WIDTH) != 0;
+  const BOOLEAN LeftAlign = (Flags & PRINT_LEFT_ALIGN) != 0;
+  if (HasWidth && !LeftAlign && Fill != 0) PutFill(Sink, Fill, ' ');
+  if (Prefix != 0) PutNarrow(Sink, &Prefix, 1);
+  if (Precision != Count) PutFill(Sink, Precision - Count, '0');
+
+  const UINTN Start = Prefix != 0 ? 1 : 0;
+  if (!Grouping) {
+    if (Count > Start) PutNarrow(Sink, First, Count - Start);
+  } else {
+    // A comma after every third digit, counted from the phase the digit count gives.
+    CHAR8 Grouped[32];
+    UINTN Length = 0;
+    UINTN Position = Start;
+    for (UINTN Index = 0; Position < Count && Index < DigitCount; Index++) {
+      Grouped[Length++] = First[Index];
+      Position++;
+      if (++CommaPhase == 3) {
+        CommaPhase = 0;
+        if (Position < Count) Grouped[Length++] = ',';
+        Position++;
+      }
+    }
+    PutNarrow(Sink, Grouped, Length);
+  }
+  if (HasWidth && LeftAlign && Fill != 0) PutFill(Sink, Fill, ' ');
 }
 
 struct FORMAT_READER {
-  const VOID *Format;
+  const UINT8 *Format;
   BOOLEAN Wide;
   UINTN Index;
 
-  CHAR16 At(UINTN Position) const { return TextCharacter(Format, Position, Wide); }
+  CHAR16 At(UINTN Position) const {
+    if (Wide) return (CHAR16)(Format[2 * Position] | (Format[2 * Position + 1] << 8));
+    return (CHAR16)Format[Position];
+  }
   CHAR16 Current() const { return At(Index); }
 };
 
-// A line feed or carriage return at the reader's position becomes the UTF-16 text CR LF (or
-// a lone CR); the reader is left on the last format character consumed.
-VOID PrepareLineBreak(PRINT_ITEM &Item, FORMAT_READER &Reader, CHAR16 *Text) {
+BOOLEAN EndsLiteralRun(CHAR16 Character) {
+  return Character == 0 || Character == u'%' || Character == u'\n' || Character == u'\r';
+}
+
+// A line feed or carriage return at the reader's position: CR LF, or a lone CR. Returns how
+// many characters of LineBreakText to emit and leaves the reader on the last one consumed.
+UINTN ReadLineBreak(FORMAT_READER &Reader) {
   const CHAR16 Next = Reader.At(Reader.Index + 1);
-  Text[0] = u'\r';
-  Text[1] = 0;
   if (Reader.Current() == u'\n') {
-    Text[1] = u'\n';
     if (Next == u'\r') Reader.Index++;
-  } else if (Next == u'\n') {
-    Text[1] = u'\n';
-    Reader.Index++;
+    return 2;
   }
-  Text[2] = 0;
-  Item.Flags |= PRINT_WIDE_ARGUMENT;
-  Item.Precision = 1;
-  Item.Text = Text;
+  if (Next == u'\n') {
+    Reader.Index++;
+    return 2;
+  }
+  return 1;
 }
 
-VOID PrepareCharacter(PRINT_ITEM &Item, CHAR16 Character, CHAR16 *Text) {
-  Text[0] = Character;
-  Text[1] = 0;
-  Item.Flags |= PRINT_WIDE_ARGUMENT;
-  Item.Text = Text;
+// The flag a directive character sets, 0 for any other character.
+UINTN DirectiveFlag(CHAR16 Character) {
+  switch (Character) {
+    case u'-':
+      return PRINT_LEFT_ALIGN;
+    case u'+':
+      return PRINT_PLUS_SIGN;
+    case u' ':
+      return PRINT_SPACE_SIGN;
+    case u',':
+      return PRINT_THOUSANDS;
+    case u'l':
+    case u'L':
+      return PRINT_64BIT;
+    case u'.':
+      return PRINT_HAS_PRECISION;
+    default:
+      return 0;
+  }
 }
 
-// Reads a directive from the "%" at the reader's position up to its conversion character
-// (left as the reader's position) and prepares the item it shows.
-VOID PrepareDirective(PRINT_ITEM &Item, FORMAT_READER &Reader, va_list *Slots, CHAR8 *ValueText,
-                      CHAR16 *CharacterText) {
+// Reads a directive from the "%" at the reader's position and emits it. Leaves the reader on
+// its conversion character, or, when the format ends inside the directive, on the character
+// before the NUL.
+VOID EmitDirective(PRINT_SINK &Sink, FORMAT_READER &Reader, va_list *Slots) {
+  DIRECTIVE Directive = {0, 0, 1};
+  CHAR16 Conversion;
   for (;;) {
     Reader.Index++;
-    const CHAR16 Character = Reader.Current();
-    const BOOLEAN InPrecision = (Item.Flags & PRINT_HAS_PRECISION) != 0;
-    if (const DIRECTIVE_FLAG *Row = FindRow(DirectiveFlags, Character)) {
-      Item.Flags |= Row->Flag;
+    Conversion = Reader.Current();
+    const BOOLEAN InPrecision = (Directive.Flags & PRINT_HAS_PRECISION) != 0;
+    if (const UINTN Flag = DirectiveFlag(Conversion)) {
+      Directive.Flags |= Flag;
       continue;
     }
-    if (Character == u'*') {
+    if (Conversion == u'*') {
       if (InPrecision) {
-        Item.Precision = va_arg(*Slots, UINTN);
+        Directive.Precision = va_arg(*Slots, UINTN);
       } else {
-        Item.Width = va_arg(*Slots, UINTN);
-        Item.Flags |= PRINT_HAS_WIDTH;
+        Directive.Width = va_arg(*Slots, UINTN);
+        Directive.Flags |= PRINT_HAS_WIDTH;
       }
       continue;
     }
-    if (Character >= u'0' && Character <= u'9') {
-      if (Character == u'0' && !InPrecision) Item.Flags |= PRINT_ZERO_FILL;
+    if (Conversion >= u'0' && Conversion <= u'9') {
+      if (Conversion == u'0' && !InPrecision) Directive.Flags |= PRINT_ZERO_FILL;
       UINTN Number = 0;
-      while (Reader.Current() >= u'0' && Reader.Current() <= u'9') {
-        Number = Number * 10 + (Reader.Current() - u'0');
-        Reader.Index++;
+      for (CHAR16 Digit = Conversion; Digit >= u'0' && Digit <= u'9';
+           Digit = Reader.At(++Reader.Index)) {
+        Number = Number * 10 + (Digit - u'0');
       }
       Reader.Index--;
       if (InPrecision) {
-        Item.Precision = Number;
+        Directive.Precision = Number;
       } else {
-        Item.Width = Number;
-        Item.Flags |= PRINT_HAS_WIDTH;
+        Directive.Width = Number;
+        Directive.Flags |= PRINT_HAS_WIDTH;
       }
       continue;
     }
     break;
   }
 
-  const CHAR16 Conversion = Reader.Current();
-  if (const NUMBER_CONVERSION *Row = FindRow(NumberConversions, Conversion)) {
-    Item.Flags = (Item.Flags & ~Row->Clear) | Row->Set;
-    PrepareNumber(Item, va_arg(*Slots, UINT64), ValueText);
-    return;
-  }
+  CHAR8 ValueText[VALUE_TEXT_SIZE];
+  UINT8 Character[4] = {(UINT8)Conversion, (UINT8)(Conversion >> 8), 0, 0};
+  const CHAR8 *Text;
   switch (Conversion) {
+    case u'd':
+      EmitNumber(Sink, Directive, va_arg(*Slots, UINT64));
+      return;
+    case u'u':
+      Directive.Flags = (Directive.Flags & ~PRINT_PLUS_SIGN) | PRINT_UNSIGNED;
+      EmitNumber(Sink, Directive, va_arg(*Slots, UINT64));
+      return;
+    case u'x':
+      Directive.Flags |= PRINT_HEX;
+      EmitNumber(Sink, Directive, va_arg(*Slots, UINT64));
+      return;
+    case u'X':
+      Directive.Flags |= PRINT_HEX | PRINT_ZERO_FILL;
+      EmitNumber(Sink, Directive, va_arg(*Slots, UINT64));
+      return;
+    case u'p':
+      Directive.Flags = (Directive.Flags & ~(PRINT_PLUS_SIGN | PRINT_SPACE_SIGN)) | PRINT_HEX |
+                        PRINT_64BIT | PRINT_ZERO_FILL;
+      EmitNumber(Sink, Directive, va_arg(*Slots, UINT64));
+      return;
     case u'a':
     case u's':
     case u'S': {
-      const VOID *Text = (const VOID *)(UINTN)va_arg(*Slots, UINT64);
-      if (Text == nullptr) {
-        Item.Text = NullStringText;
+      const VOID *Argument = (const VOID *)(UINTN)va_arg(*Slots, UINT64);
+      if (!(Directive.Flags & PRINT_HAS_PRECISION)) Directive.Precision = 0;
+      if (Argument == nullptr) {
+        EmitText(Sink, Directive, NullStringText, FALSE);
       } else {
-        Item.Text = Text;
-        if (Conversion != u'a') Item.Flags |= PRINT_WIDE_ARGUMENT;
+        EmitText(Sink, Directive, Argument, Conversion != u'a');
       }
-      if (!(Item.Flags & PRINT_HAS_PRECISION)) Item.Precision = 0;
       return;
     }
-    case u'c':
-      PrepareCharacter(Item, (CHAR16)(va_arg(*Slots, UINT64) & 0xFFFF), CharacterText);
+    case u'c': {
+      const UINT64 Slot = va_arg(*Slots, UINT64);
+      Character[0] = (UINT8)Slot;
+      Character[1] = (UINT8)(Slot >> 8);
+      EmitText(Sink, Directive, Character, TRUE);
       return;
+    }
     case u'g':
-      Item.Text = RenderGuidText(ValueText, (const EFI_GUID *)(UINTN)va_arg(*Slots, UINT64));
-      return;
+      Text = RenderGuidText(ValueText, (const EFI_GUID *)(UINTN)va_arg(*Slots, UINT64));
+      break;
     case u't':
-      Item.Text = RenderTimeText(ValueText, (const EFI_TIME *)(UINTN)va_arg(*Slots, UINT64));
-      return;
+      Text = RenderTimeText(ValueText, (const EFI_TIME *)(UINTN)va_arg(*Slots, UINT64));
+      break;
     case u'r':
-      Item.Text = RenderStatusText(ValueText, va_arg(*Slots, UINT64));
-      return;
+      Text = RenderStatusText(ValueText, va_arg(*Slots, UINT64));
+      break;
     case u'\n':
     case u'\r':
-      PrepareLineBreak(Item, Reader, CharacterText);
-      return;
+      Directive.Precision = 1;
+      Text = ReadLineBreak(Reader) == 2 ? LineBreakText : CarriageReturnText;
+      break;
     case 0:
       // The format ended inside the directive: only its fill remains, and the main loop
       // must see the NUL next.
-      Item.Precision = 0;
-      Item.Text = EmptyText;
+      Directive.Precision = 0;
       Reader.Index--;
-      return;
+      Text = "";
+      break;
     default:
-      PrepareCharacter(Item, Conversion, CharacterText);
-      Item.Precision = 1;
+      // Any other character, "%" included, shows itself.
+      Directive.Precision = 1;
+      EmitText(Sink, Directive, Character, TRUE);
       return;
   }
+  EmitText(Sink, Directive, Text, FALSE);
 }
 
 }  // namespace
@@ -323,34 +389,42 @@ UINTN PrintCore(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format,
 
   // Count-only mode never writes, whatever buffer it is given.
   PRINT_SINK Sink;
-  Sink.CharSize = (Flags & PRINT_WIDE_OUTPUT) ? 2 : 1;
+  Sink.WideOutput = (Flags & PRINT_WIDE_OUTPUT) ? TRUE : FALSE;
   Sink.Position = CountOnly ? nullptr : (CHAR8 *)Buffer;
-  Sink.End = CountOnly ? nullptr : Sink.Position + (BufferSize - 1) * Sink.CharSize;
+  Sink.End = CountOnly ? nullptr : Sink.Position + ((BufferSize - 1) << (Sink.WideOutput ? 1 : 0));
   Sink.Emitted = 0;
 
   va_list Slots;
   va_copy(Slots, Arguments);
-  CHAR8 ValueText[VALUE_TEXT_SIZE];
-  CHAR16 CharacterText[3];
-  FORMAT_READER Reader = {Format, WideFormat, 0};
+  FORMAT_READER Reader = {(const UINT8 *)Format, WideFormat, 0};
 
-  while (Reader.Current() != 0 && (Sink.Position == nullptr || Sink.Position < Sink.End)) {
-    PRINT_ITEM Item = {};
-    Item.Flags = Flags & PRINT_CALLER_FLAGS;
-    Item.Precision = 1;
-    const CHAR16 Character = Reader.Current();
-    if (Character == u'\n' || Character == u'\r') {
-      PrepareLineBreak(Item, Reader, CharacterText);
-    } else if (Character == u'%') {
-      PrepareDirective(Item, Reader, &Slots, ValueText, CharacterText);
-    } else {
-      PrepareCharacter(Item, Character, CharacterText);
+  for (CHAR16 Character = Reader.Current();
+       Character != 0 && (Sink.Position == nullptr || Sink.Position < Sink.End);
+       Character = Reader.Current()) {
+    if (!EndsLiteralRun(Character)) {
+      // A run of literal characters goes out at once.
+      UINTN Length = 1;
+      while (!EndsLiteralRun(Reader.At(Reader.Index + Length))) Length++;
+      if (WideFormat) {
+        PutWide(Sink, Reader.Format + 2 * Reader.Index, Length);
+      } else {
+        PutNarrow(Sink, (const CHAR8 *)Reader.Format + Reader.Index, Length);
+      }
+      Reader.Index += Length;
+      continue;
     }
-    EmitItem(Sink, Item);
+    if (Character == u'%') {
+      EmitDirective(Sink, Reader, &Slots);
+    } else {
+      PutNarrow(Sink, LineBreakText, ReadLineBreak(Reader));
+    }
     Reader.Index++;
   }
   va_end(Slots);
 
-  if (!CountOnly) FillCharacters(Sink.Position, Sink.Position + Sink.CharSize, 1, 0, Sink.CharSize);
+  if (!CountOnly) {
+    Sink.Position[0] = 0;
+    if (Sink.WideOutput) Sink.Position[1] = 0;
+  }
   return Sink.Emitted;
 }

@@ -2,27 +2,70 @@
 
 #include "include/unaligned_access.h"
 
-// Fields are read byte by byte: the GUIDs and times handed in often sit inside byte-packed
-// device path nodes.
+// The renderings are written straight into the value text, character for character what the
+// format engine gives for "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x" (GUID),
+// "%02d/%02d/%04d  %02d:%02d" (time) and "%08X" (status). Fields are read byte by byte: the
+// GUIDs and times handed in often sit inside byte-packed device path nodes.
+
+namespace {
+
+constexpr CHAR8 HexDigits[] = "0123456789ABCDEF";
+
+// Exactly Digits upper-case hexadecimal digits of Value; returns the position after them.
+CHAR8 *PutHex(CHAR8 *Position, UINT32 Value, UINTN Digits) {
+  for (UINTN Index = Digits; Index > 0; Index--) {
+    Position[Index - 1] = HexDigits[Value & 0xF];
+    Value >>= 4;
+  }
+  return Position + Digits;
+}
+
+// The decimal digits of Value, zero-filled to at least MinimumDigits; returns the position
+// after them.
+CHAR8 *PutDecimal(CHAR8 *Position, UINT32 Value, UINTN MinimumDigits) {
+  CHAR8 Reversed[10];
+  UINTN Digits = 0;
+  do {
+    Reversed[Digits++] = (CHAR8)('0' + Value % 10);
+    Value /= 10;
+  } while (Value != 0);
+  while (Digits < MinimumDigits) Reversed[Digits++] = '0';
+  while (Digits > 0) *Position++ = Reversed[--Digits];
+  return Position;
+}
+
+}  // namespace
 
 const CHAR8 *RenderGuidText(CHAR8 *ValueText, const EFI_GUID *Guid) {
   if (Guid == nullptr) return "<null guid>";
   const UINT8 *Bytes = (const UINT8 *)Guid;
-  PrintToBuffer(ValueText, VALUE_TEXT_SIZE, 0, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                (UINT64)ReadUnaligned32(Bytes), (UINT64)ReadUnaligned16(Bytes + 4),
-                (UINT64)ReadUnaligned16(Bytes + 6), (UINT64)Bytes[8], (UINT64)Bytes[9],
-                (UINT64)Bytes[10], (UINT64)Bytes[11], (UINT64)Bytes[12], (UINT64)Bytes[13],
-                (UINT64)Bytes[14], (UINT64)Bytes[15]);
+  CHAR8 *Position = PutHex(ValueText, ReadUnaligned32(Bytes), 8);
+  *Position++ = '-';
+  Position = PutHex(Position, ReadUnaligned16(Bytes + 4), 4);
+  *Position++ = '-';
+  Position = PutHex(Position, ReadUnaligned16(Bytes + 6), 4);
+  for (UINTN Index = 8; Index < 16; Index++) {
+    if (Index == 8 || Index == 10) *Position++ = '-';
+    Position = PutHex(Position, Bytes[Index], 2);
+  }
+  *Position = 0;
   return ValueText;
 }
 
 const CHAR8 *RenderTimeText(CHAR8 *ValueText, const EFI_TIME *Time) {
   if (Time == nullptr) return "<null time>";
   const UINT8 *Bytes = (const UINT8 *)Time;
-  PrintToBuffer(ValueText, VALUE_TEXT_SIZE, 0, "%02d/%02d/%04d  %02d:%02d",
-                (UINT64)Bytes[offsetof(EFI_TIME, Month)], (UINT64)Bytes[offsetof(EFI_TIME, Day)],
-                (UINT64)ReadUnaligned16(Bytes + offsetof(EFI_TIME, Year)),
-                (UINT64)Bytes[offsetof(EFI_TIME, Hour)], (UINT64)Bytes[offsetof(EFI_TIME, Minute)]);
+  CHAR8 *Position = PutDecimal(ValueText, Bytes[offsetof(EFI_TIME, Month)], 2);
+  *Position++ = '/';
+  Position = PutDecimal(Position, Bytes[offsetof(EFI_TIME, Day)], 2);
+  *Position++ = '/';
+  Position = PutDecimal(Position, ReadUnaligned16(Bytes + offsetof(EFI_TIME, Year)), 4);
+  *Position++ = ' ';
+  *Position++ = ' ';
+  Position = PutDecimal(Position, Bytes[offsetof(EFI_TIME, Hour)], 2);
+  *Position++ = ':';
+  Position = PutDecimal(Position, Bytes[offsetof(EFI_TIME, Minute)], 2);
+  *Position = 0;
   return ValueText;
 }
 
@@ -33,6 +76,7 @@ const CHAR8 *RenderStatusText(CHAR8 *ValueText, EFI_STATUS Status) {
   } else if (Code <= 5) {
     return WarningStatusNames[Code];
   }
-  PrintToBuffer(ValueText, VALUE_TEXT_SIZE, 0, "%08X", (UINT64)Status);
+  // Only the low 32 bits are shown: bit 63 of an error code does not appear.
+  *PutHex(ValueText, (UINT32)Status, 8) = 0;
   return ValueText;
 }
