@@ -155,17 +155,23 @@ VOID EmitNumber(PRINT_SINK &Sink, const DIRECTIVE &Directive, UINT64 Slot) {
     } else if ((Flags & PRINT_UNSIGNED) && !(Flags & PRINT_64BIT)) {
       Value &= 0xFFFFFFFFull;
     }
-    for (UINT64 Rest = Value;; Rest /= 10) {
-      *--First = (CHAR8)('0' + Rest % 10);
-      if (Rest < 10) break;
+    // Most values fit in 32 bits, whose division by 10 is the cheaper one.
+    UINT64 Rest = Value;
+    for (; Rest > 0xFFFFFFFFull; Rest /= 10) *--First = (CHAR8)('0' + Rest % 10);
+    for (UINT32 Short = (UINT32)Rest;; Short /= 10) {
+      *--First = (CHAR8)('0' + Short % 10);
+      if (Short < 10) break;
     }
   }
   const UINTN DigitCount = (UINTN)(Digits + sizeof(Digits) - First);
 
   // Count: the characters of the text, a sign prefix and commas included.
   UINTN Count = (Value == 0 && Precision == 0) ? 0 : DigitCount;
-  UINTN CommaPhase = (3 - Count % 3) % 3;
-  if (Grouping && Count != 0) Count += (Count - 1) / 3;
+  UINTN CommaPhase = 0;
+  if (Grouping) {
+    CommaPhase = (3 - Count % 3) % 3;
+    if (Count != 0) Count += (Count - 1) / 3;
+  }
   if (Prefix != 0) {
     Count++;
     Precision++;
