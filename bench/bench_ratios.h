@@ -1,6 +1,6 @@
 // The main of every benchmark program: runs the benchmarks with the console reporter, then
-// prints one line per (measured, baseline) pair with the ratio of their real times, so that a
-// noisy machine still gives a fair comparison.
+// prints one line per (measured, baseline) pair with the ratio of their real times and of their
+// CPU times, so that a noisy machine still gives a fair comparison.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,14 +20,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string Name = Report.run_name.str();
       if (Report.run_type == Run::RT_Aggregate && Report.aggregate_name == "median") {
         Times[Name] = Report.GetAdjustedRealTime();
+        CpuTimes[Name] = Report.GetAdjustedCPUTime();
         Medians[Name] = true;
       } else if (Report.run_type == Run::RT_Iteration && !Medians[Name]) {
         Times[Name] = Report.GetAdjustedRealTime();
+        CpuTimes[Name] = Report.GetAdjustedCPUTime();
       }
     }
     ConsoleReporter::ReportRuns(Reports);
   }
   std::map<std::string, double> Times;
+  std::map<std::string, double> CpuTimes;  // on a loaded machine the steadier measure
   std::map<std::string, bool> Medians;
 };
 
@@ -38,8 +41,9 @@ inline int RunWithRatios(int argc, char **argv,
   benchmark::RunSpecifiedBenchmarks(&Reporter);
   for (const auto &[Measured, Baseline] : Pairs) {
     if (Reporter.Times.count(Measured) && Reporter.Times.count(Baseline)) {
-      std::printf("ratio %s / %s: %.2f\n", Measured.c_str(), Baseline.c_str(),
-                  Reporter.Times[Measured] / Reporter.Times[Baseline]);
+      std::printf("ratio %s / %s: %.2f (CPU time: %.2f)\n", Measured.c_str(), Baseline.c_str(),
+                  Reporter.Times[Measured] / Reporter.Times[Baseline],
+                  Reporter.CpuTimes[Measured] / Reporter.CpuTimes[Baseline]);
     }
   }
   benchmark::Shutdown();
