@@ -4,20 +4,29 @@
 // random append sequences on a text pool. Any change in any output byte, result or count
 // changes a digest.
 //
+// The program runs a second time, whole, on the built driver image (its PrintCore and
+// TextPoolAppend), against the same digests.
+//
 // When a digest differs, set I2CDXE_PRINT_DIFFERENTIAL_DUMP to a file name: every case is
 // written there, one line each (group, case, result, output bytes); a dump from the older
 // engine and one from the newer, compared with diff, show the first case that differs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "devicepath/to_text/text_pool.h"
 #include "print/print.h"
+#include "sim/image/link_map.h"
+#include "sim/image/pe_image.h"
 #include "support/support.h"
+#include "tests/common/driver_under_test.h"
 #include "tests/common/sim_firmware_test.h"
 
 namespace {
@@ -289,13 +298,54 @@ std::vector<UINT8> FormatBytes(const std::u16string &Units, bool Wide) {
   return Bytes;
 }
 
+// The image's PrintCore and TextPoolAppend follow the UEFI calling convention, whose argument
+// list is a pointer to consecutive 64-bit slots.
+typedef UINTN(EFIAPI *IMAGE_PRINT_CORE)(VOID *Buffer, UINTN BufferSize, UINTN Flags,
+                                        const VOID *Format, UINT64 *Arguments);
+typedef CHAR16 *(EFIAPI *IMAGE_TEXT_POOL_APPEND)(TEXT_POOL *Pool, const CHAR16 *Format, ...);
+
+// The engine of the build this program runs on: the host build's, or the image's, found by
+// name in the link map written beside it.
+struct ENGINE {
+  IMAGE_PRINT_CORE ImagePrintCore = nullptr;
+  IMAGE_TEXT_POOL_APPEND ImageTextPoolAppend = nullptr;
+
+  ENGINE() {
+    const PeImage *Image = DriverUnderTest().Image();
+    if (Image == nullptr) return;
+    std::string Error;
+    const std::optional<LinkMap> Map = LinkMap::ReadFile(LinkMapPathFor(I2CDXE_IMAGE_FILE), Error);
+    if (!Map) throw std::runtime_error(Error);
+    const std::optional<uint32_t> PrintCoreRva = Map->Find("PrintCore");
+    const std::optional<uint32_t> AppendRva = Map->Find("TextPoolAppend");
+    if (!PrintCoreRva || !AppendRva) throw std::runtime_error("the image's map lacks the engine");
+    ImagePrintCore = reinterpret_cast<IMAGE_PRINT_CORE>(Image->Base() + *PrintCoreRva);
+    ImageTextPoolAppend = reinterpret_cast<IMAGE_TEXT_POOL_APPEND>(Image->Base() + *AppendRva);
+  }
+};
+
+const ENGINE &Engine() {
+  static const ENGINE Found;
+  return Found;
+}
+
 UINTN CallPrint(VOID *Buffer, UINTN Size, UINTN Flags, const VOID *Format, const UINT64 *S) {
+  if (Engine().ImagePrintCore != nullptr) {
+    UINT64 Slots[SLOTS];
+    std::copy(S, S + SLOTS, Slots);
+    return Engine().ImagePrintCore(Buffer, Size, Flags, Format, Slots);
+  }
   return PrintToBuffer(Buffer, Size, Flags, Format, S[0], S[1], S[2], S[3], S[4], S[5], S[6], S[7],
                        S[8], S[9], S[10], S[11], S[12], S[13], S[14], S[15], S[16], S[17], S[18],
                        S[19], S[20], S[21], S[22], S[23]);
 }
 
 CHAR16 *CallAppend(TEXT_POOL *Pool, const CHAR16 *Format, const UINT64 *S) {
+  if (Engine().ImageTextPoolAppend != nullptr) {
+    return Engine().ImageTextPoolAppend(Pool, Format, S[0], S[1], S[2], S[3], S[4], S[5], S[6],
+                                        S[7], S[8], S[9], S[10], S[11], S[12], S[13], S[14], S[15],
+                                        S[16], S[17], S[18], S[19], S[20], S[21], S[22], S[23]);
+  }
   return TextPoolAppend(Pool, Format, S[0], S[1], S[2], S[3], S[4], S[5], S[6], S[7], S[8], S[9],
                         S[10], S[11], S[12], S[13], S[14], S[15], S[16], S[17], S[18], S[19], S[20],
                         S[21], S[22], S[23]);
