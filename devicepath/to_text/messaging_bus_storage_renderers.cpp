@@ -63,24 +63,15 @@ VOID EFIAPI RenderFibreNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
 // Both numbers are stored most significant byte first, so storage order reads as them.
 VOID EFIAPI RenderFibreExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                               BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  CHAR16 Name[2 * sizeof(FIBRECHANNELEX_DEVICE_PATH::WWN) + 1];
-  CHAR16 Lun[2 * sizeof(FIBRECHANNELEX_DEVICE_PATH::Lun) + 1];
-  HexBytesText(Name, NODE_FIELD_ADDRESS(Node, FIBRECHANNELEX_DEVICE_PATH, WWN),
-               sizeof(FIBRECHANNELEX_DEVICE_PATH::WWN));
-  HexBytesText(Lun, NODE_FIELD_ADDRESS(Node, FIBRECHANNELEX_DEVICE_PATH, Lun),
-               sizeof(FIBRECHANNELEX_DEVICE_PATH::Lun));
-  TextPoolAppend(Pool, u"FibreEx(0x%s,0x%s)", Name, Lun);
+  TextPoolAppend(Pool, u"FibreEx(0x%s,0x%s)", NODE_FIELD_HEX(Node, FIBRECHANNELEX_DEVICE_PATH, WWN),
+                 NODE_FIELD_HEX(Node, FIBRECHANNELEX_DEVICE_PATH, Lun));
 }
 
 VOID EFIAPI RenderSasExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  CHAR16 Address[2 * sizeof(SASEX_DEVICE_PATH::SasAddress) + 1];
-  CHAR16 Lun[2 * sizeof(SASEX_DEVICE_PATH::Lun) + 1];
-  HexBytesText(Address, NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, SasAddress),
-               sizeof(SASEX_DEVICE_PATH::SasAddress));
-  HexBytesText(Lun, NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, Lun),
-               sizeof(SASEX_DEVICE_PATH::Lun));
-  TextPoolAppend(Pool, u"SasEx(0x%s,0x%s,0x%x,", Address, Lun,
+  TextPoolAppend(Pool, u"SasEx(0x%s,0x%s,0x%x,",
+                 NODE_FIELD_HEX(Node, SASEX_DEVICE_PATH, SasAddress),
+                 NODE_FIELD_HEX(Node, SASEX_DEVICE_PATH, Lun),
                  (UINTN)NODE_READ(Node, SASEX_DEVICE_PATH, RelativeTargetPort));
   AppendSasTopologyText(Pool, NODE_READ(Node, SASEX_DEVICE_PATH, DeviceTopology));
   TextPoolAppend(Pool, u")");

@@ -113,12 +113,10 @@ VOID EFIAPI RenderIPv6Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
 VOID EFIAPI RenderiSCSINode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   UINT16 LoginOptions = NODE_READ(Node, ISCSI_DEVICE_PATH, LoginOption);
-  CHAR16 Lun[2 * sizeof(ISCSI_DEVICE_PATH::Lun) + 1];
-  HexBytesText(Lun, NODE_FIELD_ADDRESS(Node, ISCSI_DEVICE_PATH, Lun),
-               sizeof(ISCSI_DEVICE_PATH::Lun));
   TextPoolAppend(Pool, u"iSCSI(%a,0x%x,0x%s,%s,%s,%s,%s)",
                  (const CHAR8 *)(NodeAddress(Node) + sizeof(ISCSI_DEVICE_PATH)),
-                 (UINTN)NODE_READ(Node, ISCSI_DEVICE_PATH, TargetPortalGroupTag), Lun,
+                 (UINTN)NODE_READ(Node, ISCSI_DEVICE_PATH, TargetPortalGroupTag),
+                 NODE_FIELD_HEX(Node, ISCSI_DEVICE_PATH, Lun),
                  (LoginOptions & ISCSI_HEADER_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None",
                  (LoginOptions & ISCSI_DATA_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None",
                  (LoginOptions & ISCSI_AUTHENTICATION_NONE) != 0       ? u"None"
