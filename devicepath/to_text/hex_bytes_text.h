@@ -17,7 +17,7 @@ struct HEX_FIELD_TEXT {
 
 template <UINTN Size>
 HEX_FIELD_TEXT<Size> HexFieldText(const UINT8 *Bytes) {
-  HEX_FIELD_TEXT<Size> Digits;
+  HEX_FIELD_TEXT<Size> Digits = {};
   HexBytesText(Digits.Text, Bytes, Size);
   return Digits;
 }
