@@ -229,6 +229,9 @@ EFI_STATUS TextToIpv6Address(const CHAR16 *Text, UINT8 *Address) {
   UINTN Stored = 0;
   UINTN DoubleColonAt = 16;
   bool SlashSeen = false;
+  // The first number read checks the length of the text left; every later one reads a tail of
+  // that, so the check is made once.
+  bool LengthChecked = false;
   const CHAR16 *Position = Text;
   for (;;) {
     if (!IsHexDigit(*Position)) {
@@ -246,7 +249,8 @@ EFI_STATUS TextToIpv6Address(const CHAR16 *Text, UINT8 *Address) {
     if (IsHexDigit(*Position) && SlashSeen) {
       UINTN PrefixLength;
       const CHAR16 *End;
-      if (DecimalTextToUintn(Position, &End, &PrefixLength) != EFI_SUCCESS || End == Position ||
+      if ((!LengthChecked && ExceedsTextLimit(Position)) ||
+          ReadDecimal(Position, &End, &PrefixLength) != EFI_SUCCESS || End == Position ||
           PrefixLength > 128) {
         return EFI_UNSUPPORTED;
       }
@@ -255,8 +259,9 @@ EFI_STATUS TextToIpv6Address(const CHAR16 *Text, UINT8 *Address) {
     if (IsHexDigit(*Position)) {
       UINTN Group;
       const CHAR16 *End;
-      if (Stored == 16 || HexTextToUintn(Position, &End, &Group) != EFI_SUCCESS ||
-          End - Position > 4) {
+      if (Stored == 16 || (!LengthChecked && ExceedsTextLimit(Position))) return EFI_UNSUPPORTED;
+      LengthChecked = true;
+      if (ReadHex(Position, &End, &Group) != EFI_SUCCESS || End - Position > 4) {
         return EFI_UNSUPPORTED;
       }
       Work[Stored++] = (UINT8)(Group >> 8);
