@@ -17,6 +17,8 @@
 
 namespace {
 
+// A board file is a few kilobytes of text; a larger one is refused rather than read on.
+constexpr size_t LargestBoardFile = 16 << 20;
 constexpr int64_t LowestTargetAddress = 0x08, HighestTargetAddress = 0x77;
 constexpr int64_t LargestFifo = 256;
 constexpr int64_t BarAlignment = 0x1000;
@@ -39,6 +41,32 @@ std::string Hex(int64_t Value) {
   std::snprintf(Text, sizeof Text, Value < 0 ? "-0x%02llX" : "0x%02llX",
                 (unsigned long long)(Value < 0 ? -Value : Value));
   return Text;
+}
+
+// Text from the file with control characters shown as \xNN, so that a message stays one line.
+std::string OneLine(std::string_view Text) {
+  std::string Shown;
+  for (const char Character : Text) {
+    const unsigned char Byte = static_cast<unsigned char>(Character);
+    if (Byte < 0x20 || Byte == 0x7F) {
+      char Escape[8];
+      std::snprintf(Escape, sizeof Escape, "\\x%02X", Byte);
+      Shown += Escape;
+    } else {
+      Shown += Character;
+    }
+  }
+  return Shown;
+}
+
+std::string Quoted(std::string_view Text) { return "'" + OneLine(Text) + "'"; }
+
+// Up to Limit bytes of the stream.
+std::vector<uint8_t> ReadAtMost(std::istream &In, size_t Limit) {
+  std::vector<uint8_t> Bytes(Limit);
+  In.read(reinterpret_cast<char *>(Bytes.data()), std::streamsize(Limit));
+  Bytes.resize(size_t(In.gcount()));
+  return Bytes;
 }
 
 std::string Join(const std::vector<std::string_view> &Words) {
@@ -72,12 +100,12 @@ class Reader {
     Faults.push_back({Where.begin, std::move(Message)});
   }
   void Unknown(const toml::key &Key, std::string_view Where, std::vector<std::string_view> Known) {
-    Fail(Key.source(), "unknown key '" + std::string(Key.str()) + "' in " + std::string(Where) +
+    Fail(Key.source(), "unknown key " + Quoted(Key.str()) + " in " + std::string(Where) +
                            " (known: " + Join(Known) + ")");
   }
   const toml::table *TableAt(const toml::key &Key, const toml::node &Node) {
     if (const toml::table *Table = Node.as_table()) return Table;
-    Fail(Node.source(), "'" + std::string(Key.str()) + "' must be a table");
+    Fail(Node.source(), Quoted(Key.str()) + " must be a table");
     return nullptr;
   }
 
@@ -86,26 +114,26 @@ class Reader {
                                  int64_t Highest, bool InHex = false) {
     const auto *Value = Node.as_integer();
     if (Value == nullptr) {
-      Fail(Node.source(), "'" + std::string(Key.str()) + "' must be an integer");
+      Fail(Node.source(), Quoted(Key.str()) + " must be an integer");
       return std::nullopt;
     }
     const int64_t Number = Value->get();
     if (Number < Lowest || Number > Highest) {
       auto Show = [InHex](int64_t N) { return InHex ? Hex(N) : std::to_string(N); };
-      Fail(Node.source(), "'" + std::string(Key.str()) + "' is " + Show(Number) + ", outside " +
-                              Show(Lowest) + ".." + Show(Highest));
+      Fail(Node.source(), Quoted(Key.str()) + " is " + Show(Number) + ", outside " + Show(Lowest) +
+                              ".." + Show(Highest));
       return std::nullopt;
     }
     return Number;
   }
   std::optional<bool> Boolean(const toml::key &Key, const toml::node &Node) {
     if (const auto *Value = Node.as_boolean()) return Value->get();
-    Fail(Node.source(), "'" + std::string(Key.str()) + "' must be true or false");
+    Fail(Node.source(), Quoted(Key.str()) + " must be true or false");
     return std::nullopt;
   }
   std::optional<std::string> String(const toml::key &Key, const toml::node &Node) {
     if (const auto *Value = Node.as_string()) return Value->get();
-    Fail(Node.source(), "'" + std::string(Key.str()) + "' must be a string");
+    Fail(Node.source(), Quoted(Key.str()) + " must be a string");
     return std::nullopt;
   }
 
@@ -125,7 +153,7 @@ class Reader {
     for (auto &&[Key, Node] : Controllers) {
       const std::string_view Name = Key.str();
       if (Name.size() != 1 || Name[0] < '0' || Name[0] >= char('0' + SimBoard::CONTROLLER_COUNT)) {
-        Fail(Key.source(), "no controller '" + std::string(Name) + "': the controllers are 0 to 3");
+        Fail(Key.source(), "no controller " + Quoted(Name) + ": the controllers are 0 to 3");
         continue;
       }
       if (const toml::table *Controller = TableAt(Key, Node)) {
@@ -204,14 +232,14 @@ class Reader {
     std::vector<std::string> Names;
     const toml::array *List = Node.as_array();
     if (List == nullptr) {
-      Fail(Node.source(), "'" + std::string(Key.str()) + "' must be a list of fault names");
+      Fail(Node.source(), Quoted(Key.str()) + " must be a list of fault names");
       return Names;
     }
     for (const toml::node &Element : *List) {
       const auto *Name = Element.as_string();
       if (Name == nullptr || !IsKnown(Name->get())) {
         Fail(Element.source(), Name == nullptr ? "a fault is a name in quotes"
-                                               : "unknown fault '" + Name->get() + "'");
+                                               : "unknown fault " + Quoted(Name->get()));
         continue;
       }
       Names.push_back(Name->get());
@@ -280,7 +308,8 @@ class Reader {
         for (const EEPROM_GEOMETRY &Part : EepromGeometries()) Models.push_back(Part.Name);
         Models.push_back("lm75");
         Models.push_back("registers");
-        Fail(ModelNode->source(), "unknown model '" + *Model + "' (known: " + Join(Models) + ")");
+        Fail(ModelNode->source(),
+             "unknown model " + Quoted(*Model) + " (known: " + Join(Models) + ")");
       }
     }
     if (Faults.size() != FaultsBefore) return false;
@@ -337,13 +366,12 @@ class Reader {
   void Degrees(const toml::key &Key, const toml::node &Node, int &HalfDegrees) {
     std::optional<double> Value = Node.value<double>();
     if (!Node.is_number() || !Value) {
-      Fail(Node.source(), "'" + std::string(Key.str()) + "' must be a number of degrees");
+      Fail(Node.source(), Quoted(Key.str()) + " must be a number of degrees");
       return;
     }
     const double Doubled = *Value * 2;
     if (*Value < LowestDegrees || *Value > HighestDegrees || Doubled != std::floor(Doubled)) {
-      Fail(Node.source(),
-           "'" + std::string(Key.str()) + "' must be a multiple of 0.5 degrees from -55 to 125");
+      Fail(Node.source(), Quoted(Key.str()) + " must be a multiple of 0.5 degrees from -55 to 125");
       return;
     }
     HalfDegrees = int(Doubled);
@@ -376,14 +404,16 @@ class Reader {
     const std::filesystem::path Path = std::filesystem::path(Directory) / *Name;
     std::ifstream In(Path, std::ios::binary);
     if (!In || std::filesystem::is_directory(Path)) {
-      Fail(Node.source(), "cannot read the contents file '" + Path.string() + "'");
+      Fail(Node.source(), "cannot read the contents file " + Quoted(Path.string()));
       return;
     }
-    Contents.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    // At most one byte more than the part holds: a device file or a huge file cannot hold the
+    // reader up.
+    Contents = ReadAtMost(In, Geometry.Size + 1);
     if (Contents.size() > Geometry.Size) {
-      Fail(Node.source(), "'" + Path.string() + "' holds " + std::to_string(Contents.size()) +
-                              " bytes; a " + std::string(Geometry.Name) + " holds " +
-                              std::to_string(Geometry.Size));
+      Fail(Node.source(), Quoted(Path.string()) + " holds more than " +
+                              std::to_string(Geometry.Size) + " bytes, all a " +
+                              std::string(Geometry.Name) + " holds");
     }
   }
 
@@ -455,7 +485,7 @@ bool ParseBoardText(std::string_view Text, const std::string &SourceName,
   try {
     Root = toml::parse(Text, SourceName);
   } catch (const toml::parse_error &Failure) {
-    Error = Position(SourceName, Failure.source().begin) + std::string(Failure.description());
+    Error = Position(SourceName, Failure.source().begin) + OneLine(Failure.description());
     return false;
   }
   BOARD_DESCRIPTION Read;
@@ -481,7 +511,12 @@ bool LoadBoardFile(const std::string &Path, BOARD_DESCRIPTION &Board, std::strin
         (Path.empty() ? std::string("''") : Path) + ": cannot read the board file (" + Why + ")";
     return false;
   }
-  const std::string Text{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> Bytes = ReadAtMost(In, LargestBoardFile + 1);
+  if (Bytes.size() > LargestBoardFile) {
+    Error = Path + ": cannot read the board file (it is larger than 16 MiB)";
+    return false;
+  }
+  const std::string Text(Bytes.begin(), Bytes.end());
   const std::string Directory = std::filesystem::path(Path).parent_path().string();
   return ParseBoardText(Text, Path, Directory.empty() ? "." : Directory, Board, Error);
 }

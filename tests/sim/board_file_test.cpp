@@ -134,6 +134,13 @@ TEST_F(BoardFileFaultTest, EachFaultIsReportedAtItsLineAndColumn) {
        "5:33: 'access' must be read-write, read-only or write-only"},
       {"[controller.0]\npresent = yes\n",
        "2:11: Error while parsing value: could not determine value type"},
+      {"\"a\\nb\" = 1\n", "1:1: unknown key 'a\\x0Ab' in the board"},  // still one line
+      {"[controller.0]\npresent = fals\n",
+       "2:15: Error while parsing boolean: expected 'false', saw 'fals\\x0A'"},
+      {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"/dev/zero\"\n",
+       "5:8: '/dev/zero' holds more than 256 bytes, all a 24c02 holds"},
+      {Target + "address = 0x50\nmodel = \"24c02\"\nfaults = [\"x\\ty\"]\n",
+       "5:11: unknown fault 'x\\x09y'"},
       // The fault that comes first in the file is the one reported.
       {"[controller.0]\nfifo-depth = 0\nbar0-width = 1\n",
        "2:14: 'fifo-depth' is 0, outside 1..256"},
@@ -168,6 +175,9 @@ TEST_F(BoardFileFaultTest, AMissingBoardFileIsNamed) {
   EXPECT_EQ(Error, (Directory / "none.toml").string() +
                        ": cannot read the board file (No such file or directory)");
   EXPECT_FALSE(LoadBoardFile("", Read, Error));
+  // A device file is read no further than a board file can be long.
+  EXPECT_FALSE(LoadBoardFile("/dev/zero", Read, Error));
+  EXPECT_EQ(Error, "/dev/zero: cannot read the board file (it is larger than 16 MiB)");
 }
 
 }  // namespace
