@@ -22,6 +22,7 @@
 #include "bench/bench_ratios.h"
 #include "devicepath/path_to_text.h"
 #include "devicepath/text_to_path.h"
+#include "include/efi_device_path.h"
 #include "tests/common/device_path_texts.h"
 
 namespace {
@@ -90,7 +91,8 @@ const CORPUS &Corpus() {
       size_t Size = 0;
       for (;;) {
         const size_t Length = Bytes[Size + 2] | Bytes[Size + 3] << 8;
-        const bool End = Bytes[Size] == 0x7F && Bytes[Size + 1] == 0xFF;
+        const bool End = Bytes[Size] == END_DEVICE_PATH_TYPE &&
+                         Bytes[Size + 1] == END_ENTIRE_DEVICE_PATH_SUBTYPE;
         Size += Length;
         if (End) break;
       }
@@ -461,7 +463,7 @@ std::vector<const UINT8 *> PathNodes(const std::vector<UINT8> &Path) {
   std::vector<const UINT8 *> Nodes;
   for (size_t Offset = 0; Offset + 4 <= Path.size();) {
     const UINT8 *Node = Path.data() + Offset;
-    if (Node[0] == 0x7F && Node[1] == 0xFF) break;
+    if (Node[0] == END_DEVICE_PATH_TYPE && Node[1] == END_ENTIRE_DEVICE_PATH_SUBTYPE) break;
     Nodes.push_back(Node);
     Offset += size_t(Node[2] | Node[3] << 8);
   }

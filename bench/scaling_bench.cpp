@@ -18,6 +18,7 @@
 
 #include "devicepath/path_to_text.h"
 #include "devicepath/text_to_path.h"
+#include "include/efi_device_path.h"
 #include "support/support.h"
 #include "tests/common/device_path_texts.h"
 
@@ -72,13 +73,14 @@ class CountingPool {
 // ---- Inputs -------------------------------------------------------------------------------
 
 constexpr size_t SIZES[] = {1 << 10, 64 << 10, 1 << 20};
-constexpr UINT8 END_PATH[] = {0x7F, 0xFF, 4, 0};
+constexpr UINT8 END_PATH[] = {END_DEVICE_PATH_TYPE, END_ENTIRE_DEVICE_PATH_SUBTYPE, 4, 0};
 
 size_t PathSize(const UINT8 *Bytes) {
   size_t Size = 0;
   for (;;) {
     const size_t Length = Bytes[Size + 2] | Bytes[Size + 3] << 8;
-    const bool End = Bytes[Size] == 0x7F && Bytes[Size + 1] == 0xFF;
+    const bool End =
+        Bytes[Size] == END_DEVICE_PATH_TYPE && Bytes[Size + 1] == END_ENTIRE_DEVICE_PATH_SUBTYPE;
     Size += Length;
     if (End) return Size;
   }

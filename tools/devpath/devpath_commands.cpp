@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "devicepath/text_to_path.h"
+#include "include/efi_device_path.h"
 #include "support/support.h"
 #include "tools/devpath/hex_input.h"
 #include "tools/devpath/library_environment.h"
@@ -85,7 +86,8 @@ std::optional<std::vector<uint8_t>> PathFromText(const std::string &Text, const 
   const uint8_t *Bytes = reinterpret_cast<const uint8_t *>(Path);
   for (;;) {
     const size_t Length = Bytes[Size + 2] | Bytes[Size + 3] << 8;
-    const bool End = Bytes[Size] == 0x7F && Bytes[Size + 1] == 0xFF;
+    const bool End =
+        Bytes[Size] == END_DEVICE_PATH_TYPE && Bytes[Size + 1] == END_ENTIRE_DEVICE_PATH_SUBTYPE;
     Size += Length;
     if (End) break;
   }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "include/efi_device_path.h"
 #include "tools/devpath/hex_input.h"
 
 namespace {
@@ -119,7 +120,8 @@ std::optional<LOAD_OPTION_VIEW> DecodeAt(const std::vector<uint8_t> &Data, size_
                std::to_string(Length) + ", beyond the end of the file path list at " + Hex(ListEnd);
       return std::nullopt;
     }
-    const bool EndOfPath = Data[Offset] == 0x7F && Data[Offset + 1] == 0xFF;
+    const bool EndOfPath =
+        Data[Offset] == END_DEVICE_PATH_TYPE && Data[Offset + 1] == END_ENTIRE_DEVICE_PATH_SUBTYPE;
     Offset += Length;
     if (EndOfPath) {
       View.FilePaths.emplace_back(Data.begin() + PathStart, Data.begin() + Offset);
