@@ -32,6 +32,21 @@ TEST(I2cBoardShell, AFailedLineIsReportedAndTheSessionGoesOn) {
       << R.Err;
 }
 
+TEST(I2cBoardShell, ACommentMayFollowACommandOnItsLine) {
+  const PROGRAM_RUN R = RunTool("shell --echo",
+                                "transfer 0 w3@0x50 0x10 0xAB 0xCD   # two bytes at 0x10\n"
+                                "transfer 0 w1@0x50 0x10 r2\t# read back\n"
+                                "get 0 0x50 0x10#1\n");
+  EXPECT_EQ(R.ExitCode, 1);
+  EXPECT_EQ(R.Out,
+            "> transfer 0 w3@0x50 0x10 0xAB 0xCD   # two bytes at 0x10\n"
+            "> transfer 0 w1@0x50 0x10 r2\t# read back\n0xab 0xcd\n> get 0 0x50 0x10#1\n");
+  // A '#' inside a word starts no comment.
+  EXPECT_NE(R.Err.find("'0x10#1' is not a register"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("i2c-board shell: 1 of 3 commands failed (line 3)\n"), std::string::npos)
+      << R.Err;
+}
+
 TEST(I2cBoardTransfer, StatusNamesGoToStandardErrorWithExitStatus1) {
   struct {
     const char *Arguments;

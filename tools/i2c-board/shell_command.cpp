@@ -33,6 +33,18 @@ int RunLine(BOARD_SESSION &Session, const BUS_OPTIONS &CommandLineOptions,
   return Selected->Run({Session, Values, LineOptions, *App.get_subcommand(Selected->Name)});
 }
 
+// The line up to a '#' that starts a word, which begins a comment, as in a shell script.
+std::string WithoutComment(const std::string &Line) {
+  for (size_t At = Line.find('#'); At != std::string::npos; At = Line.find('#', At + 1)) {
+    if (At == 0) return "";
+    if (Line[At - 1] == ' ' || Line[At - 1] == '\t') {
+      const size_t End = Line.find_last_not_of(" \t\r", At - 1);
+      return Line.substr(0, End == std::string::npos ? 0 : End + 1);
+    }
+  }
+  return Line;
+}
+
 }  // namespace
 
 int RunShell(const COMMAND_RUN &Run) {
@@ -46,7 +58,7 @@ int RunShell(const COMMAND_RUN &Run) {
     if (Run.Values.Echo) std::cout << "> " << Line.substr(First) << std::endl;
     if (Line[First] == '#') continue;
     Ran++;
-    const int Status = RunLine(Run.Session, Run.Bus, Line);
+    const int Status = RunLine(Run.Session, Run.Bus, WithoutComment(Line));
     std::cout.flush();
     if (Status != EXIT_DONE) FailedLines.push_back(Number);
     if (Status != EXIT_DONE && Run.Values.StopOnError) {
