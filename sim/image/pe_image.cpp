@@ -409,15 +409,24 @@ std::unique_ptr<PeImage> PeImage::LoadFile(const std::string &Path, std::string 
   const int Descriptor = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   bool Read = Descriptor >= 0;
   uint8_t Chunk[65536];
+  bool TooLarge = false;
   while (Read) {
     const ssize_t Count = read(Descriptor, Chunk, sizeof Chunk);
     if (Count == 0) break;
     if (Count < 0 && errno == EINTR) continue;
     Read = Count > 0;
     if (Read) File.insert(File.end(), Chunk, Chunk + Count);
+    // A device file or a huge file is read no further than an image can be long.
+    TooLarge = File.size() > IMAGE_SIZE_LIMIT;
+    if (TooLarge) break;
   }
   const int Reason = errno;
   if (Descriptor >= 0) close(Descriptor);
+  if (TooLarge) {
+    Error = "cannot read " + Path + ": it is larger than " +
+            std::to_string(IMAGE_SIZE_LIMIT >> 20) + " MiB, more than any driver image";
+    return nullptr;
+  }
   if (!Read) {
     Error =
         (Descriptor < 0 ? "cannot open " : "cannot read ") + Path + ": " + std::strerror(Reason);

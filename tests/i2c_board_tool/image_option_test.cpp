@@ -102,6 +102,7 @@ TEST(ImageOptionInput, UnreadableOrEmptyNamesAreRefusedWithTheReason) {
   } const Cases[] = {
       {".", "cannot read .: Is a directory"},
       {"/proc/self/mem", "cannot read /proc/self/mem: Input/output error"},
+      {"/dev/zero", "cannot read /dev/zero: it is larger than 256 MiB, more than any driver image"},
       {"''", "cannot open : No such file or directory"},
   };
   for (const auto &Case : Cases) {
