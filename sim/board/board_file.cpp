@@ -410,7 +410,9 @@ class Reader {
     // At most one byte more than the part holds: a device file or a huge file cannot hold the
     // reader up.
     Contents = ReadAtMost(In, Geometry.Size + 1);
-    if (Contents.size() > Geometry.Size) {
+    if (In.bad()) {
+      Fail(Node.source(), "cannot read the contents file " + Quoted(Path.string()));
+    } else if (Contents.size() > Geometry.Size) {
       Fail(Node.source(), Quoted(Path.string()) + " holds more than " +
                               std::to_string(Geometry.Size) + " bytes, all a " +
                               std::string(Geometry.Name) + " holds");
@@ -511,7 +513,14 @@ bool LoadBoardFile(const std::string &Path, BOARD_DESCRIPTION &Board, std::strin
         (Path.empty() ? std::string("''") : Path) + ": cannot read the board file (" + Why + ")";
     return false;
   }
+  errno = 0;
   const std::vector<uint8_t> Bytes = ReadAtMost(In, LargestBoardFile + 1);
+  // A read that failed part way is no shorter board.
+  if (In.bad()) {
+    Error = Path + ": cannot read the board file (" +
+            (errno != 0 ? std::strerror(errno) : "a read failed") + ")";
+    return false;
+  }
   if (Bytes.size() > LargestBoardFile) {
     Error = Path + ": cannot read the board file (it is larger than 16 MiB)";
     return false;

@@ -139,6 +139,8 @@ TEST_F(BoardFileFaultTest, EachFaultIsReportedAtItsLineAndColumn) {
        "2:15: Error while parsing boolean: expected 'false', saw 'fals\\x0A'"},
       {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"/dev/zero\"\n",
        "5:8: '/dev/zero' holds more than 256 bytes, all a 24c02 holds"},
+      {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"/proc/self/mem\"\n",
+       "5:8: cannot read the contents file '/proc/self/mem'"},
       {Target + "address = 0x50\nmodel = \"24c02\"\nfaults = [\"x\\ty\"]\n",
        "5:11: unknown fault 'x\\x09y'"},
       // The fault that comes first in the file is the one reported.
@@ -178,6 +180,9 @@ TEST_F(BoardFileFaultTest, AMissingBoardFileIsNamed) {
   // A device file is read no further than a board file can be long.
   EXPECT_FALSE(LoadBoardFile("/dev/zero", Read, Error));
   EXPECT_EQ(Error, "/dev/zero: cannot read the board file (it is larger than 16 MiB)");
+  // A file whose read fails is refused, not read as an empty board.
+  EXPECT_FALSE(LoadBoardFile("/proc/self/mem", Read, Error));
+  EXPECT_EQ(Error, "/proc/self/mem: cannot read the board file (Input/output error)");
 }
 
 }  // namespace
