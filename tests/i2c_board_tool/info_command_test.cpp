@@ -49,4 +49,22 @@ TEST(I2cBoardInfo, WrongCommandLinesPrintUsageAndExit2) {
   }
 }
 
+TEST(I2cBoardInfo, AWordOptionNamesTheWordsItTakes) {
+  struct {
+    const char *Arguments;
+    const char *Message;
+  } const Cases[] = {
+      {"--pages sideways info", "i2c-board: --pages: 'sideways' is not one of low, high, none\n"},
+      {"--pages 1 info", "i2c-board: --pages: '1' is not one of low, high, none\n"},
+      {"--pci-enumeration 0 info",
+       "i2c-board: --pci-enumeration: '0' is not one of before, after, never\n"},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Arguments);
+    const PROGRAM_RUN Run = RunBoard(Case.Arguments);
+    EXPECT_EQ(Run.ExitCode, 2);
+    EXPECT_EQ(Run.Out.substr(0, Run.Out.find('\n') + 1), Case.Message);
+  }
+}
+
 }  // namespace

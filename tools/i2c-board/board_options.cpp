@@ -15,16 +15,32 @@ const std::map<std::string, PCI_ENUMERATION> EnumerationWords = {
 const std::map<std::string, PAGES> PageWords = {
     {"low", PAGES::Low}, {"high", PAGES::High}, {"none", PAGES::None}};
 
+// Takes exactly one of the words, named in the order given, and nothing else (no numbers).
+template <typename VALUE>
+CLI::Validator OneOf(const std::map<std::string, VALUE> &Words,
+                     const std::vector<std::string> &Order) {
+  std::string Names;
+  for (const std::string &Word : Order) Names += (Names.empty() ? "" : ", ") + Word;
+  return CLI::Validator(
+      [&Words, Names](std::string &Text) -> std::string {
+        const auto Found = Words.find(Text);
+        if (Found == Words.end()) return "'" + Text + "' is not one of " + Names;
+        Text = std::to_string(int(Found->second));
+        return "";
+      },
+      "");
+}
+
 }  // namespace
 
 void AddBoardOptions(CLI::App &App, BOARD_OPTIONS &Options) {
   App.add_option("--pci-enumeration", Options.Enumeration,
                  "when PCI enumeration completes: before the driver starts, after it, or never")
-      ->transform(CLI::CheckedTransformer(EnumerationWords))
+      ->transform(OneOf(EnumerationWords, {"before", "after", "never"}))
       ->option_text("before|after|never (default after)");
   App.add_option("--pages", Options.Pages,
                  "pages the firmware hands out: low (below 4 GiB), high (above 4 GiB first), none")
-      ->transform(CLI::CheckedTransformer(PageWords))
+      ->transform(OneOf(PageWords, {"low", "high", "none"}))
       ->option_text("low|high|none (default low)");
   App.add_option("--image", Options.ImageFile,
                  "run the commands on this driver image instead of the host build")
