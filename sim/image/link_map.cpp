@@ -119,9 +119,15 @@ std::optional<LinkMap> LinkMap::ReadFile(const std::string &Path, std::string &E
     Error = "cannot open the link map " + Path;
     return std::nullopt;
   }
-  std::stringstream Text;
-  Text << File.rdbuf();
-  auto Map = Parse(Text.str(), Error);
+  // Read by hand, so a read that fails (a folder named like the map) is told as one.
+  std::string Text;
+  char Chunk[65536];
+  while (File.read(Chunk, sizeof Chunk) || File.gcount() > 0) Text.append(Chunk, File.gcount());
+  if (File.bad()) {
+    Error = "cannot read the link map " + Path;
+    return std::nullopt;
+  }
+  auto Map = Parse(Text, Error);
   if (!Map) Error = "link map " + Path + ": " + Error;
   return Map;
 }

@@ -84,6 +84,16 @@ TEST(LinkMap, TextThatIsNoMapIsRefused) {
   }
 }
 
+TEST(LinkMap, AFileThatCannotBeReadIsNamed) {
+  std::string Error;
+  EXPECT_FALSE(LinkMap::ReadFile("/nonexistent/I2cDxe.map", Error));
+  EXPECT_EQ(Error, "cannot open the link map /nonexistent/I2cDxe.map");
+  // A folder opens as a file and fails at its first read: no "not a link map".
+  const std::string Folder = testing::TempDir();
+  EXPECT_FALSE(LinkMap::ReadFile(Folder, Error));
+  EXPECT_EQ(Error, "cannot read the link map " + Folder);
+}
+
 TEST(LinkMap, SourceNamesOfSymbols) {
   const struct {
     const char *Symbol;
