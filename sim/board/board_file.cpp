@@ -19,6 +19,10 @@ namespace {
 
 // A board file is a few kilobytes of text; a larger one is refused rather than read on.
 constexpr size_t LargestBoardFile = 16 << 20;
+// The TOML reader goes one call deeper for each part of a dotted key or table header, so a key
+// of tens of thousands of parts overflows the stack; a key lies on one line, and no board file
+// needs more than a few dots on one.
+constexpr size_t MostDotsOnALine = 1000;
 constexpr int64_t LowestTargetAddress = 0x08, HighestTargetAddress = 0x77;
 constexpr int64_t LargestFifo = 256;
 constexpr int64_t BarAlignment = 0x1000;
@@ -483,6 +487,21 @@ std::string Position(const std::string &SourceName, const toml::source_position 
 
 bool ParseBoardText(std::string_view Text, const std::string &SourceName,
                     const std::string &Directory, BOARD_DESCRIPTION &Board, std::string &Error) {
+  toml::source_position At{1, 1};
+  size_t Dots = 0;
+  for (const char Character : Text) {
+    if (Character == '\n') {
+      At = {At.line + 1, 1};
+      Dots = 0;
+      continue;
+    }
+    if (Character == '.' && ++Dots > MostDotsOnALine) {
+      Error = Position(SourceName, At) + "more than " + std::to_string(MostDotsOnALine) +
+              " dots on one line; no key of a board file has that many parts";
+      return false;
+    }
+    At.column++;
+  }
   toml::table Root;
   try {
     Root = toml::parse(Text, SourceName);

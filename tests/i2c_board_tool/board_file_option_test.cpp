@@ -33,6 +33,8 @@ TEST(I2cBoardBoardFile, ABadBoardFileGetsOneMessageAndNothingRuns) {
   std::filesystem::create_directories(Directory);
   const std::string Path = (Directory / "bad.toml").string();
   const std::string Target = "[controller.0]\n[[controller.0.target]]\n";
+  std::string ManyParts = "[controller.0]\n[a";
+  for (int Part = 0; Part < 100000; Part++) ManyParts += ".a";
   struct CASE {
     std::string Text, Message;
   };
@@ -44,6 +46,9 @@ TEST(I2cBoardBoardFile, ABadBoardFileGetsOneMessageAndNothingRuns) {
        ":6:11: two targets at address 0x48 (the first at line 3)"},
       {Target + "address = 0x50\nmodel = \"24c32\"\nfile = \"gone.bin\"\n",
        ":5:8: cannot read the contents file"},
+      // A key of that many parts would take the TOML reader's whole stack.
+      {ManyParts + "]\n",
+       ":2:2003: more than 1000 dots on one line; no key of a board file has that many parts"},
   };
   for (const CASE &Case : Cases) {
     SCOPED_TRACE(Case.Text);
