@@ -1,6 +1,12 @@
 // The bus commands of the built i2c-board program, run as a user would, on the default board.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/common/program_run.h"
@@ -45,6 +51,23 @@ TEST(I2cBoardShell, ACommentMayFollowACommandOnItsLine) {
   EXPECT_NE(R.Err.find("'0x10#1' is not a register"), std::string::npos) << R.Err;
   EXPECT_NE(R.Err.find("i2c-board shell: 1 of 3 commands failed (line 3)\n"), std::string::npos)
       << R.Err;
+}
+
+TEST(I2cBoardOutput, OutputThatCannotBeWrittenIsAFailure) {
+  const std::string Err =
+      testing::TempDir() + "i2c_board_full_" + std::to_string(getpid()) + ".err";
+  for (const char *Arguments : {"info", "dump 0 0x50", "get 0 0x50 0x10"}) {
+    SCOPED_TRACE(Arguments);
+    const int Status = std::system(
+        (std::string(I2CDXE_BINARY_DIR) + "/tools/i2c-board " + Arguments + " >/dev/full 2>" + Err)
+            .c_str());
+    ASSERT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), 1);
+    std::ifstream In(Err);
+    const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Text, "i2c-board: cannot write the output to standard output\n");
+  }
+  std::remove(Err.c_str());
 }
 
 TEST(I2cBoardTransfer, StatusNamesGoToStandardErrorWithExitStatus1) {

@@ -59,5 +59,10 @@ int main(int argc, char **argv) {
     std::cerr << "i2c-board: cannot write " << *BoardOptions.VcdFile << ": " << Error << "\n";
     return EXIT_FAILED;
   }
+  // Output lost on a full disk or a closed descriptor is a failure, not a run that went well.
+  if (!std::cout.flush()) {
+    std::cerr << "i2c-board: cannot write the output to standard output\n";
+    return EXIT_FAILED;
+  }
   return Status;
 }
