@@ -425,7 +425,8 @@ class Reader {
 
   void ReadRegisters(const toml::node &Node, std::vector<RegisterMapTarget::REGISTER> &Registers) {
     const toml::array *List = Node.as_array();
-    if (List == nullptr || !List->is_array_of_tables()) {
+    // An empty list is a device without registers, as when the key is left out.
+    if (List == nullptr || (!List->empty() && !List->is_array_of_tables())) {
       Fail(Node.source(),
            "'registers' must be a list of tables such as { at = 0x00, reset = 0x12 }");
       return;

@@ -170,6 +170,20 @@ TEST_F(BoardFileFaultTest, ContentsComeFromBytesOrAFileNextToTheBoardFile) {
   EXPECT_FALSE(Read.Controllers[1].Present) << "a controller not described is absent";
 }
 
+TEST_F(BoardFileFaultTest, AnEmptyRegisterListIsADeviceWithoutRegisters) {
+  for (const char *Registers : {"", "registers = []\n"}) {
+    SCOPED_TRACE(Registers);
+    BOARD_DESCRIPTION Read;
+    ASSERT_EQ(Load(std::string("[controller.0]\n[[controller.0.target]]\naddress = 0x60\n"
+                               "model = \"registers\"\n") +
+                       Registers,
+                   Read),
+              "");
+    ASSERT_EQ(Read.Controllers[0].Targets.size(), 1u);
+    EXPECT_TRUE(Read.Controllers[0].Targets[0].Registers.empty());
+  }
+}
+
 TEST_F(BoardFileFaultTest, AMissingBoardFileIsNamed) {
   BOARD_DESCRIPTION Read;
   std::string Error;
