@@ -53,6 +53,13 @@ TEST(I2cBoardShell, ACommentMayFollowACommandOnItsLine) {
       << R.Err;
 }
 
+TEST(I2cBoardShell, CrlfLineEndsAreLineEnds) {
+  const PROGRAM_RUN R = RunTool("shell --echo", "get 0 0x50 0x10\r\nbogus\r\n");
+  EXPECT_EQ(R.ExitCode, 1);
+  EXPECT_EQ(R.Out, "> get 0 0x50 0x10\n0xff\n> bogus\n");
+  EXPECT_NE(R.Err.find("i2c-board: 'bogus': "), std::string::npos) << R.Err;
+}
+
 TEST(I2cBoardOutput, OutputThatCannotBeWrittenIsAFailure) {
   const std::string Err =
       testing::TempDir() + "i2c_board_full_" + std::to_string(getpid()) + ".err";

@@ -53,6 +53,9 @@ int RunShell(const COMMAND_RUN &Run) {
   std::vector<unsigned> FailedLines;
   while (std::getline(std::cin, Line)) {
     Number++;
+    // A script saved with CRLF line ends: the CR belongs to the line end, not to the echo or
+    // the messages.
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     size_t First = Line.find_first_not_of(" \t\r");
     if (First == std::string::npos) continue;
     if (Run.Values.Echo) std::cout << "> " << Line.substr(First) << std::endl;
