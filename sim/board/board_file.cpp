@@ -405,6 +405,11 @@ class Reader {
                         std::vector<uint8_t> &Contents) {
     auto Name = String(toml::key("file"), Node);
     if (!Name) return;
+    // The file system would take the name up to the NUL: another file than the one named.
+    if (Name->find('\0') != std::string::npos) {
+      Fail(Node.source(), "the contents file " + Quoted(*Name) + " has a NUL in its name");
+      return;
+    }
     const std::filesystem::path Path = std::filesystem::path(Directory) / *Name;
     std::ifstream In(Path, std::ios::binary);
     if (!In || std::filesystem::is_directory(Path)) {

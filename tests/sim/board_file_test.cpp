@@ -139,6 +139,8 @@ TEST_F(BoardFileFaultTest, EachFaultIsReportedAtItsLineAndColumn) {
        "2:15: Error while parsing boolean: expected 'false', saw 'fals\\x0A'"},
       {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"/dev/zero\"\n",
        "5:8: '/dev/zero' holds more than 256 bytes, all a 24c02 holds"},
+      {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"eight.bin\\u0000.old\"\n",
+       "5:8: the contents file 'eight.bin\\x00.old' has a NUL in its name"},
       {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"/proc/self/mem\"\n",
        "5:8: cannot read the contents file '/proc/self/mem'"},
       {Target + "address = 0x50\nmodel = \"24c02\"\nfaults = [\"x\\ty\"]\n",
