@@ -60,6 +60,20 @@ TEST(I2cBoardShell, CrlfLineEndsAreLineEnds) {
   EXPECT_NE(R.Err.find("i2c-board: 'bogus': "), std::string::npos) << R.Err;
 }
 
+TEST(I2cBoardShell, InputThatCannotBeReadIsAFailure) {
+  const std::string Err =
+      testing::TempDir() + "i2c_board_folder_" + std::to_string(getpid()) + ".err";
+  const int Status = std::system((std::string(I2CDXE_BINARY_DIR) + "/tools/i2c-board shell <" +
+                                  testing::TempDir() + " 2>" + Err)
+                                     .c_str());
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 1);
+  std::ifstream In(Err);
+  const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(Text, "i2c-board shell: cannot read standard input\n");
+  std::remove(Err.c_str());
+}
+
 TEST(I2cBoardOutput, OutputThatCannotBeWrittenIsAFailure) {
   const std::string Err =
       testing::TempDir() + "i2c_board_full_" + std::to_string(getpid()) + ".err";

@@ -2,6 +2,7 @@
 // driver, so state such as an EEPROM's contents carries from one line to the next. A failed
 // line is reported and the session goes on (or stops, with --stop-on-error); the shell exits 1
 // when any line failed and says which.
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -70,7 +71,14 @@ int RunShell(const COMMAND_RUN &Run) {
     }
     std::cerr.flush();
   }
-  if (FailedLines.empty()) return EXIT_DONE;
+  // std::cin reads through stdin: a read that failed (a folder, a closed descriptor) is no end
+  // of the script.
+  const bool ReadFailed = std::ferror(stdin) != 0;
+  if (ReadFailed) {
+    std::cerr << "i2c-board shell: cannot read standard input"
+              << (Number == 0 ? "" : " after line " + std::to_string(Number)) << "\n";
+  }
+  if (FailedLines.empty()) return ReadFailed ? EXIT_FAILED : EXIT_DONE;
   std::string Lines;
   for (unsigned Failed : FailedLines) Lines += (Lines.empty() ? "" : ", ") + std::to_string(Failed);
   std::cerr << "i2c-board shell: " << FailedLines.size() << " of " << Ran
