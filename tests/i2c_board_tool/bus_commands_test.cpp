@@ -131,6 +131,17 @@ TEST(I2cBoardUsage, WrongCommandLinesPrintUsageAndExit2) {
   }
 }
 
+TEST(I2cBoardUsage, ANumberWithABlankOrASignFirstIsRefused) {
+  // " -1" would otherwise read as 2^64 - 1.
+  for (const char *Arguments : {"wait ' -1'", "speed 0 ' -5'", "wait +5", "get ' 0' 0x50",
+                                "get 0 ' 0x50'", "set 0 0x50 0 ' 1'"}) {
+    SCOPED_TRACE(Arguments);
+    const PROGRAM_RUN R = RunTool(Arguments);
+    EXPECT_EQ(R.ExitCode, 2);
+    EXPECT_EQ(R.Out, "");
+  }
+}
+
 TEST(I2cBoardDetect, ShowsTheAnsweringAddressesInAGrid) {
   const PROGRAM_RUN R = RunTool("detect 1");
   EXPECT_EQ(R.ExitCode, 0);

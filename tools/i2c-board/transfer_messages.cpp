@@ -11,7 +11,8 @@ constexpr unsigned long long LongestMessage = 0xFFFF;
 }  // namespace
 
 bool ParseNumber(const std::string &Text, unsigned long long Limit, unsigned long long &Value) {
-  if (Text.empty() || Text[0] == '-' || Text[0] == '+') {
+  // A digit first: strtoull would skip leading blanks and then take a sign, " -1" as 2^64 - 1.
+  if (Text.empty() || Text[0] < '0' || Text[0] > '9') {
     return false;
   }
   char *End = nullptr;
