@@ -2,6 +2,7 @@
 // make-load-option, tolerant decoding, --json, strict UTF-8 text input. Every fixture is built
 // here, the load options by make-load-option itself.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -126,6 +127,16 @@ TEST_F(EfivarFolder, AVariableThatCannotBeDecodedIsListedWithItsReason) {
             "devpath: cannot read " + Folder + "/none: No such file or directory\n");
 }
 
+TEST_F(EfivarFolder, AFileThatIsNotARegularFileIsNotRead) {
+  MakeOption("Boot0001", "--description Good --path 'PciRoot(0x0)'");
+  ASSERT_EQ(mkfifo(File("Boot0002").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", File("PK"));
+  const PROGRAM_RUN Run = RunDevpath("boot " + Folder);
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_EQ(Run.Out, "Boot0001* Good\tPciRoot(0x0)\nBoot0002  (cannot decode: cannot read " +
+                         File("Boot0002") + ": not a regular file)\n");
+}
+
 // The entry as firmware in the field writes it: FilePathListLength two bytes past the End node.
 std::string PaddedEntry(std::string Entry) {
   const size_t ListLengthAt = 4 + 4;  // after the variable's and the option's attributes
@@ -191,6 +202,12 @@ TEST_F(EfivarFolder, MakeLoadOptionBuildsWhatLoadOptionShows) {
             "Optional data: 68 00 69 00 00 00\n"
             "Optional text: hi\n");
   EXPECT_EQ(RunDevpath("load-option --form efivarfs -", Run.Out).ExitCode, 1);
+  // An empty text is still a string: its NUL alone.
+  Run = RunDevpath("make-load-option --description X --path 'PciRoot(0x1)' --optional-text ''");
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_NE(RunDevpath("load-option --form bare -", Run.Out)
+                .Out.find("Optional data: 00 00\nOptional text: \n"),
+            std::string::npos);
 }
 
 TEST(DevpathMakeLoadOption, RefusesWhatItCannotBuild) {

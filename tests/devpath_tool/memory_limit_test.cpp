@@ -42,14 +42,16 @@ std::string ReadWhole(const std::string &Path) {
   return Text.str();
 }
 
-// Runs the built devpath program on a file with RLIMIT_AS at Limit bytes.
+// Runs the built devpath program on a file with RLIMIT_AS at Limit bytes: a file of Input, or
+// Source when given.
 LIMITED_RUN RunDevpathLimited(const std::string &Command, const std::vector<uint8_t> &Input,
-                              rlim_t Limit) {
+                              rlim_t Limit, const std::string &Source = "") {
   const std::string Stem = testing::TempDir() + "devpath_limit_" + std::to_string(getpid());
   std::ofstream(Stem + ".bin", std::ios::binary)
       .write(reinterpret_cast<const char *>(Input.data()), (std::streamsize)Input.size());
   const std::string Program = std::string(I2CDXE_BINARY_DIR) + "/tools/devpath";
-  const std::string File = Stem + ".bin", Out = Stem + ".out", Err = Stem + ".err";
+  const std::string Written = Stem + ".bin", Out = Stem + ".out", Err = Stem + ".err";
+  const std::string File = Source.empty() ? Written : Source;
   const pid_t Child = fork();
   if (Child == 0) {
     dup2(open("/dev/null", O_RDONLY), 0);
@@ -63,7 +65,7 @@ LIMITED_RUN RunDevpathLimited(const std::string &Command, const std::vector<uint
   int Status = 0;
   waitpid(Child, &Status, 0);
   LIMITED_RUN Result{WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, ReadWhole(Out), ReadWhole(Err)};
-  for (const std::string &Name : {File, Out, Err}) std::remove(Name.c_str());
+  for (const std::string &Name : {Written, Out, Err}) std::remove(Name.c_str());
   return Result;
 }
 
@@ -158,6 +160,17 @@ INSTANTIATE_TEST_SUITE_P(Large, DevpathMemoryLimit,
                          [](const testing::TestParamInfo<LIMIT_CASE> &Info) {
                            return std::string(Info.param.Name);
                          });
+
+TEST(DevpathMemoryLimitReached, InputThatNeverEndsIsRefusedAsOutOfMemory) {
+#ifdef UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than the program uses";
+#endif
+  for (const char *Command : {"to-text", "from-text"}) {
+    const LIMITED_RUN Run = RunDevpathLimited(Command, {}, PROGRAM_ALLOWANCE, "/dev/zero");
+    EXPECT_EQ(Run.ExitCode, 1) << Command;
+    EXPECT_EQ(Run.Err, "devpath: out of memory\n") << Command;
+  }
+}
 
 TEST(DevpathLibraryEnvironment, FreedPoolGoesBackAtOnce) {
   LIBRARY_ENVIRONMENT Environment;

@@ -1,7 +1,10 @@
 // The devpath program as a user runs it: output, messages and exit codes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -103,6 +106,8 @@ TEST(DevpathProgram, BadInputGetsOneClearMessageAndExitOne) {
       {"to-text 0101060000 15", "", "without an End-of-entire-path node"},
       {"from-text 'Bogus(1)'", "", "node 0, character 0: unknown keyword"},
       {"from-text 'Pci(0x1F'", "", "node 0, character 3: unbalanced parenthesis"},
+      {"from-text --file -", "PciRoot(0x0)\0/Pci(0x1,0x0)"s,
+       "a NUL character at byte 12 would end the text there"},
       {"load-option -",
        "\x01\x00\x00\x00\x40\x00"
        "a\x00\x00\x00\x7f\xff\x04\x00"s,
@@ -120,6 +125,20 @@ TEST(DevpathProgram, BadInputGetsOneClearMessageAndExitOne) {
     EXPECT_NE(Result.Err.find(Case.Message), std::string::npos)
         << Case.Arguments << ": " << Result.Err;
   }
+}
+
+TEST(DevpathProgram, OutputThatCannotBeWrittenFailsTheRun) {
+  const std::string Err = testing::TempDir() + "devpath_full_" + std::to_string(getpid()) + ".err";
+  for (const char *Arguments :
+       {"from-text 'PciRoot(0x0)'", "to-text 7fff0400",
+        "make-load-option --description X --path 'PciRoot(0x0)'"}) {
+    const std::string Command = std::string(I2CDXE_BINARY_DIR) + "/tools/devpath " + Arguments +
+                                " >/dev/full 2>" + Err;
+    const int Status = std::system(Command.c_str());
+    EXPECT_EQ(WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, 1) << Arguments;
+    EXPECT_EQ(ReadFile(Err), "devpath: cannot write standard output\n") << Arguments;
+  }
+  std::remove(Err.c_str());
 }
 
 TEST(DevpathProgram, WrongCommandLinePrintsUsageAndExitsTwo) {

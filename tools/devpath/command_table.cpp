@@ -178,8 +178,8 @@ int MakeLoadOption(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream
     if (!Bytes) return RefuseOption(Err, "--optional-data", Error);
     Spec.OptionalData = *Bytes;
   }
-  if (!Values.OptionalText.empty()) {
-    const auto Text = DecodeUtf8(Values.OptionalText, &Error);
+  if (Values.OptionalText) {
+    const auto Text = DecodeUtf8(*Values.OptionalText, &Error);
     if (!Text) return RefuseOption(Err, "--optional-text", Error);
     Spec.OptionalData = OptionalTextBytes(*Text);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -29,7 +30,7 @@ struct DEVPATH_VALUES {
   std::vector<std::string> Paths;
   std::vector<std::string> Attributes;
   std::string OptionalData;
-  std::string OptionalText;
+  std::optional<std::string> OptionalText;  // given, even when empty: the text's NUL alone
   bool Efivarfs = false;
 };
 

@@ -1,6 +1,7 @@
 #include "tools/devpath/efi_variables.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <strings.h>
 #include <cerrno>
@@ -31,7 +32,15 @@ std::optional<std::map<std::string, EFI_VARIABLE_FILE>> ReadGlobalVariables(
       continue;
     }
     EFI_VARIABLE_FILE &Variable = Variables[File.substr(0, File.size() - SuffixLength)];
-    Variable.Bytes = ReadInputFile(Folder + "/" + File, &Variable.Error);
+    // efivarfs holds regular files only; a FIFO or a device would block or never end.
+    struct stat Status;
+    const std::string Path = Folder + "/" + File;
+    if (stat(Path.c_str(), &Status) == 0 && !S_ISREG(Status.st_mode) && !S_ISDIR(Status.st_mode)) {
+      Variable.Bytes.reset();
+      Variable.Error = "cannot read " + Path + ": not a regular file";
+      continue;
+    }
+    Variable.Bytes = ReadInputFile(Path, &Variable.Error);
     if (Variable.Bytes && Variable.Bytes->size() < 4) {
       Variable.Error = std::to_string(Variable.Bytes->size()) +
                        " bytes: an efivarfs file starts with a 4-byte attribute word";

@@ -1,6 +1,7 @@
 // devpath: UEFI device paths between their binary form and their text form, and the boot
 // entries (EFI_LOAD_OPTION) that carry them.
 #include <iostream>
+#include <new>
 
 #include "tools/devpath/command_table.h"
 #include "tools/devpath/devpath_commands.h"
@@ -25,5 +26,17 @@ int main(int argc, char **argv) {
     return EXIT_USAGE;
   }
   if (Selected == nullptr) return EXIT_USAGE;
-  return Selected->Run(Values, std::cout, std::cerr);
+  int Status = EXIT_DONE;
+  try {
+    Status = Selected->Run(Values, std::cout, std::cerr);
+  } catch (const std::bad_alloc &) {
+    std::cerr << "devpath: out of memory\n";
+    return EXIT_BAD_INPUT;
+  }
+  // Output that did not reach its reader (a full disk, a closed pipe) is a failure.
+  if (!std::cout.flush()) {
+    std::cerr << "devpath: cannot write standard output\n";
+    return EXIT_BAD_INPUT;
+  }
+  return Status;
 }
