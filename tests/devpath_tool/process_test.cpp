@@ -129,11 +129,10 @@ TEST(DevpathProgram, BadInputGetsOneClearMessageAndExitOne) {
 
 TEST(DevpathProgram, OutputThatCannotBeWrittenFailsTheRun) {
   const std::string Err = testing::TempDir() + "devpath_full_" + std::to_string(getpid()) + ".err";
-  for (const char *Arguments :
-       {"from-text 'PciRoot(0x0)'", "to-text 7fff0400",
-        "make-load-option --description X --path 'PciRoot(0x0)'"}) {
-    const std::string Command = std::string(I2CDXE_BINARY_DIR) + "/tools/devpath " + Arguments +
-                                " >/dev/full 2>" + Err;
+  for (const char *Arguments : {"from-text 'PciRoot(0x0)'", "to-text 7fff0400",
+                                "make-load-option --description X --path 'PciRoot(0x0)'"}) {
+    const std::string Command =
+        std::string(I2CDXE_BINARY_DIR) + "/tools/devpath " + Arguments + " >/dev/full 2>" + Err;
     const int Status = std::system(Command.c_str());
     EXPECT_EQ(WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, 1) << Arguments;
     EXPECT_EQ(ReadFile(Err), "devpath: cannot write standard output\n") << Arguments;

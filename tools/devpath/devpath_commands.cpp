@@ -66,7 +66,8 @@ std::optional<std::vector<uint8_t>> PathFromText(const std::string &Text, const 
                                                  std::ostream &Err) {
   // The library reads a text up to its first NUL: one inside would cut the path short unseen.
   if (const size_t Nul = Text.find('\0'); Nul != std::string::npos) {
-    Err << "devpath: " << Where << "a NUL character at byte " << Nul << " would end the text there\n";
+    Err << "devpath: " << Where << "a NUL character at byte " << Nul
+        << " would end the text there\n";
     return std::nullopt;
   }
   std::string Error;
