@@ -265,6 +265,13 @@ TEST_F(EfivarFolder, JsonCarriesTheSameFacts) {
   EXPECT_EQ(Option["file_paths"], Entry["file_paths"]);
   EXPECT_EQ(Option["file_paths"][0]["hex"].get<std::string>().substr(0, 8), "04012a00");
 
+  // A variable that does not decode is a document with its reason.
+  Run = RunDevpath("load-option --json " + File("Boot0002"));
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_NE(nlohmann::json::parse(Run.Out)["error"].get<std::string>().find("truncated"),
+            std::string::npos)
+      << Run.Out;
+
   Run = RunDevpath("nodes --json 02010c00d041030a00000000 0101060000157fff0400");
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   const nlohmann::json Nodes = nlohmann::json::parse(Run.Out);

@@ -190,6 +190,8 @@ int RunLoadOption(const std::vector<uint8_t> &Data, LOAD_OPTION_FORM Form,
   std::string Error;
   const auto Decoded = ReportLoadOption(Data, Form, Options, &Error);
   if (!Decoded) {
+    // With --json the reason is a document too, as nodes and boot give it.
+    if (Report.Json) WriteJson({{"error", Error}}, Out);
     Err << "devpath: " << Error << "\n";
     return EXIT_BAD_INPUT;
   }
