@@ -122,7 +122,15 @@ std::optional<LinkMap> LinkMap::ReadFile(const std::string &Path, std::string &E
   // Read by hand, so a read that fails (a folder named like the map) is told as one.
   std::string Text;
   char Chunk[65536];
-  while (File.read(Chunk, sizeof Chunk) || File.gcount() > 0) Text.append(Chunk, File.gcount());
+  // A device file named like the map is read no further than a map can be long.
+  constexpr size_t LargestMap = 64 << 20;  // far above the map of any driver image
+  while (Text.size() <= LargestMap && (File.read(Chunk, sizeof Chunk) || File.gcount() > 0)) {
+    Text.append(Chunk, File.gcount());
+  }
+  if (Text.size() > LargestMap) {
+    Error = "cannot read the link map " + Path + ": it is larger than 64 MiB";
+    return std::nullopt;
+  }
   if (File.bad()) {
     Error = "cannot read the link map " + Path;
     return std::nullopt;

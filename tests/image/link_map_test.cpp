@@ -1,7 +1,9 @@
 // The link map lld-link writes beside the image: its preamble, the public symbols by their
 // names in the source, and where the map of an image lies.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "sim/image/link_map.h"
@@ -92,6 +94,12 @@ TEST(LinkMap, AFileThatCannotBeReadIsNamed) {
   const std::string Folder = testing::TempDir();
   EXPECT_FALSE(LinkMap::ReadFile(Folder, Error));
   EXPECT_EQ(Error, "cannot read the link map " + Folder);
+  // A device named like the map (here through a link) is read no further than a map can be long.
+  const std::string Device = testing::TempDir() + "zero-" + std::to_string(getpid()) + ".map";
+  ASSERT_EQ(symlink("/dev/zero", Device.c_str()), 0);
+  EXPECT_FALSE(LinkMap::ReadFile(Device, Error));
+  EXPECT_EQ(Error, "cannot read the link map " + Device + ": it is larger than 64 MiB");
+  std::remove(Device.c_str());
 }
 
 TEST(LinkMap, SourceNamesOfSymbols) {
