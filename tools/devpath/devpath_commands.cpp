@@ -1,7 +1,9 @@
 #include "tools/devpath/devpath_commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "devicepath/text_to_path.h"
@@ -45,7 +47,7 @@ bool WriteBytes(const std::vector<uint8_t> &Bytes, const std::string &OutFile, s
   std::ofstream File(OutFile, std::ios::binary);
   File.write(reinterpret_cast<const char *>(Bytes.data()), (std::streamsize)Bytes.size());
   File.close();
-  if (!File) Err << "devpath: cannot write " << OutFile << "\n";
+  if (!File) Err << "devpath: cannot write " << OutFile << ": " << std::strerror(errno) << "\n";
   return (bool)File;
 }
 
