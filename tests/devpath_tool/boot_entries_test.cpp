@@ -137,6 +137,29 @@ TEST_F(EfivarFolder, AFileThatIsNotARegularFileIsNotRead) {
                          File("Boot0002") + ": not a regular file)\n");
 }
 
+// A description or file name may hold any character; a listing shows control characters
+// escaped, so an entry cannot print lines that look like other entries or drive the terminal.
+TEST_F(EfivarFolder, ControlCharactersInAnEntryAreShownEscaped) {
+  MakeOption("Boot0001",
+             "--description \"$(printf 'Evil\\tPciRoot(0x0)\\nBoot0000* Windows\\033[2J')\" "
+             "--path \"$(printf 'PciRoot(0x0)/\\\\EFI\\nBoot0002* X')\"");
+  PROGRAM_RUN Run = RunDevpath("boot " + Folder);
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.Out,
+            "Boot0001* Evil\\x09PciRoot(0x0)\\x0ABoot0000* Windows\\x1B[2J"
+            "\tPciRoot(0x0)/\\EFI\\x0ABoot0002* X\n");
+  Run = RunDevpath("load-option " + File("Boot0001"));
+  EXPECT_NE(Run.Out.find("Description: Evil\\x09PciRoot(0x0)\\x0ABoot0000* Windows\\x1B[2J\n"),
+            std::string::npos)
+      << Run.Out;
+  EXPECT_NE(Run.Out.find("File path 0: PciRoot(0x0)/\\EFI\\x0ABoot0002* X\n"), std::string::npos)
+      << Run.Out;
+  // The machine-readable form keeps the text exactly.
+  Run = RunDevpath("load-option --json " + File("Boot0001"));
+  EXPECT_EQ(nlohmann::json::parse(Run.Out)["description"],
+            "Evil\tPciRoot(0x0)\nBoot0000* Windows\x1b[2J");
+}
+
 // The entry as firmware in the field writes it: FilePathListLength two bytes past the End node.
 std::string PaddedEntry(std::string Entry) {
   const size_t ListLengthAt = 4 + 4;  // after the variable's and the option's attributes

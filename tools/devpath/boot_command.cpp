@@ -149,8 +149,8 @@ void ListOption(BOOT_LISTING &Listing, const std::string &Name, const EFI_VARIAB
     Listing.Err << "devpath: " << Name << ": warning: " << Warning << "\n";
   }
   if (Listing.Report.Json) return;
-  Listing.Out << Name << (Active ? "* " : "  ") << Utf16ToUtf8(View.Description);
-  for (const std::string &Text : Decoded->PathTexts) Listing.Out << "\t" << Text;
+  Listing.Out << Name << (Active ? "* " : "  ") << ShownText(Utf16ToUtf8(View.Description));
+  for (const std::string &Text : Decoded->PathTexts) Listing.Out << "\t" << ShownText(Text);
   if (auto Text = OptionalDataText(View.OptionalData)) {
     Listing.Out << "\t\"" << Utf16ToUtf8(*Text) << "\"";
   } else if (!View.OptionalData.empty()) {

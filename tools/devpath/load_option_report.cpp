@@ -42,9 +42,9 @@ void PrintLoadOption(const LOAD_OPTION_REPORT &Report, std::ostream &Out) {
   }
   Out << "Attributes: " << Hex32(View.Attributes) << " ("
       << DescribeLoadOptionAttributes(View.Attributes) << ")\n";
-  Out << "Description: " << Utf16ToUtf8(View.Description) << "\n";
+  Out << "Description: " << ShownText(Utf16ToUtf8(View.Description)) << "\n";
   for (size_t Index = 0; Index < Report.PathTexts.size(); Index++) {
-    Out << "File path " << Index << ": " << Report.PathTexts[Index] << "\n";
+    Out << "File path " << Index << ": " << ShownText(Report.PathTexts[Index]) << "\n";
   }
   Out << "Optional data: "
       << (View.OptionalData.empty()
