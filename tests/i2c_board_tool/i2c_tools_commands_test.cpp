@@ -104,6 +104,7 @@ TEST(I2cBoardUsage, EveryNumberIsCheckedAndWhatTheBusCannotDoIsSaid) {
       {"detect 0 0x03 0x10", "'0x03' is not an address from 0x08 to 0x77"},
       {"detect 0 0x20 0x10", "FIRST comes after LAST"},
       {"wait -1", "'-1' is not a number of ticks"},
+      {"wait 18446744073709000000", "is too long a wait: the board's clock ends at 2^62 ticks"},
       {"transfer 0 w1@0x50", "i2c-board transfer: 'w1@0x50' needs 1 data byte\n"},
       {"transfer 0 w2@0x50 1", "i2c-board transfer: 'w2@0x50' needs 2 data bytes\n"},
       {"transfer 0 w1@0x50 0x100", "'0x100' is not a data byte, 0x00 to 0xff"},

@@ -339,6 +339,14 @@ int RunWait(const COMMAND_RUN &Run) {
   if (!ParseNumber(Run.Values.Ticks, ~0ull, Ticks)) {
     return WrongUsage(Run, "'" + Run.Values.Ticks + "' is not a number of ticks");
   }
+  // The driver's deadlines, like the time-stamp counter's, assume the clock never wraps, so
+  // the board's clock ends far short of 2^64 ticks (2^62 ticks of 5 ns: about 730 years).
+  constexpr unsigned long long ClockEnd = 1ull << 62;
+  const unsigned long long Now = Run.Session.Board->Clock().Now();
+  if (Now >= ClockEnd || Ticks > ClockEnd - Now) {
+    return WrongUsage(
+        Run, "'" + Run.Values.Ticks + "' is too long a wait: the board's clock ends at 2^62 ticks");
+  }
   Run.Session.Board->Clock().Advance(Ticks);
   return EXIT_DONE;
 }
