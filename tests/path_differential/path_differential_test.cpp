@@ -18,6 +18,7 @@
 #include "devicepath/text_to_path.h"
 #include "tests/common/device_path_bytes.h"
 #include "tests/common/device_path_texts.h"
+#include "tests/common/differential_random.h"
 #include "tests/common/sim_firmware_test.h"
 
 namespace {
@@ -26,42 +27,23 @@ constexpr int BATCH_COUNT = 16;
 constexpr int PATHS_PER_BATCH = 1500;
 constexpr int MUTATIONS_PER_BATCH = 1500;
 
-// splitmix64: the same sequence on every machine and library.
-struct RANDOM {
-  uint64_t State;
-  uint64_t Next() {
-    uint64_t Z = (State += 0x9E3779B97F4A7C15ull);
-    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
-    return Z ^ (Z >> 31);
-  }
-  unsigned Below(unsigned Bound) { return (unsigned)(Next() % Bound); }
-  bool Chance(unsigned Percent) { return Below(100) < Percent; }
-};
+using RANDOM = DIFFERENTIAL_RANDOM;
 
-// FNV-1a over everything a conversion gives back.
-struct DIGEST {
-  uint64_t Value = 0xCBF29CE484222325ull;
-  void Byte(uint8_t Data) {
-    Value ^= Data;
-    Value *= 0x100000001B3ull;
-  }
-  void Number(uint64_t Data) {
-    for (int Index = 0; Index < 8; Index++) Byte((uint8_t)(Data >> (8 * Index)));
-  }
+// The digest of everything a conversion gives back: byte arrays and texts with their lengths.
+struct DIGEST : DIFFERENTIAL_DIGEST {
   void Bytes(const uint8_t *Data, size_t Count) {
-    Number(Count);
-    for (size_t Index = 0; Index < Count; Index++) Byte(Data[Index]);
+    Add(Count);
+    Add(Data, Count);
   }
   void Text(const CHAR16 *Text) {
     if (Text == nullptr) {
-      Number(~0ull);
+      Add(~0ull);
       return;
     }
     size_t Count = 0;
     while (Text[Count] != 0) Count++;
-    Number(Count);
-    for (size_t Index = 0; Index < Count; Index++) Number(Text[Index]);
+    Add(Count);
+    for (size_t Index = 0; Index < Count; Index++) Add(uint64_t(Text[Index]));
   }
 };
 
@@ -193,19 +175,19 @@ std::vector<uint8_t> RandomPath(RANDOM &Random) {
 
 void VisitNode(VOID *Context, const PATH_NODE_REPORT *Report) {
   DIGEST &Digest = *(DIGEST *)Context;
-  Digest.Number(Report->Offset);
-  Digest.Number(Report->Type);
-  Digest.Number(Report->SubType);
-  Digest.Number(Report->Length);
-  Digest.Number(Report->Verdict);
-  Digest.Number(Report->TextStart);
-  Digest.Number(Report->TextCount);
+  Digest.Add(Report->Offset);
+  Digest.Add(Report->Type);
+  Digest.Add(Report->SubType);
+  Digest.Add(Report->Length);
+  Digest.Add(Report->Verdict);
+  Digest.Add(Report->TextStart);
+  Digest.Add(Report->TextCount);
 }
 
 // The path bytes of a converted text, up to its End-of-entire-path node.
 void DigestParsedPath(DIGEST &Digest, const EFI_DEVICE_PATH_PROTOCOL *Path) {
   if (Path == nullptr) {
-    Digest.Number(~0ull);
+    Digest.Add(~0ull);
     return;
   }
   const std::vector<UINT8> Bytes = PathBytes(Path);
@@ -258,8 +240,8 @@ class PathDifferential : public SimFirmwareTest {
         const EFI_STATUS Status =
             DevicePathToText(Copy.get(), Path.size(), DisplayOnly, AllowShortcuts, &Text, &Findings,
                              VisitNode, &Digest);
-        Digest.Number(Status);
-        Digest.Number(Findings);
+        Digest.Add(Status);
+        Digest.Add(Findings);
         Digest.Text(Text);
         if (Text != nullptr) {
           if (Flags == 0 && Random.Chance(50)) Texts.emplace_back(Text);
@@ -268,10 +250,9 @@ class PathDifferential : public SimFirmwareTest {
         // The first node alone, as the one-node converter shows it.
         NODE_VERDICT Verdict = NODE_RENDERED;
         Text = nullptr;
-        Digest.Number(DevicePathNodeToText((const EFI_DEVICE_PATH_PROTOCOL *)Copy.get(),
-                                           Path.size(), DisplayOnly, AllowShortcuts, &Text,
-                                           &Verdict));
-        Digest.Number(Verdict);
+        Digest.Add(DevicePathNodeToText((const EFI_DEVICE_PATH_PROTOCOL *)Copy.get(), Path.size(),
+                                        DisplayOnly, AllowShortcuts, &Text, &Verdict));
+        Digest.Add(Verdict);
         Digest.Text(Text);
         if (Text != nullptr) FreeBootPool(Text);
       }
@@ -290,10 +271,10 @@ class PathDifferential : public SimFirmwareTest {
       TEXT_TO_PATH_RESULT Result = {};
       EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePath(Text.c_str(), &Result);
       DigestParsedPath(Digest, Path);
-      Digest.Number(Result.Status);
-      Digest.Number(Result.Error);
-      Digest.Number(Result.NodeIndex);
-      Digest.Number(Result.Position);
+      Digest.Add(Result.Status);
+      Digest.Add(Result.Error);
+      Digest.Add(Result.NodeIndex);
+      Digest.Add(Result.Position);
       if (Path != nullptr) FreeBootPool(Path);
 
       Result = {};
@@ -303,11 +284,11 @@ class PathDifferential : public SimFirmwareTest {
         Digest.Bytes(Bytes.data(), Bytes.size());
         FreeBootPool(Node);
       } else {
-        Digest.Number(~0ull);
+        Digest.Add(~0ull);
       }
-      Digest.Number(Result.Status);
-      Digest.Number(Result.Error);
-      Digest.Number(Result.Position);
+      Digest.Add(Result.Status);
+      Digest.Add(Result.Error);
+      Digest.Add(Result.Position);
     }
   }
 };

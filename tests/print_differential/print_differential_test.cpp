@@ -26,6 +26,7 @@
 #include "sim/image/link_map.h"
 #include "sim/image/pe_image.h"
 #include "support/support.h"
+#include "tests/common/differential_random.h"
 #include "tests/common/driver_under_test.h"
 #include "tests/common/sim_firmware_test.h"
 
@@ -37,35 +38,8 @@ constexpr unsigned POOL_SEQUENCES = 3000;
 constexpr UINT8 SENTINEL = 0xA5;
 constexpr UINTN GUARD = 6;  // characters past the buffer that are checked
 
-// splitmix64: fixed, portable, and independent of the C++ library's distributions.
-struct RANDOM {
-  UINT64 State;
-  UINT64 Next() {
-    UINT64 Z = (State += 0x9E3779B97F4A7C15ull);
-    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
-    return Z ^ (Z >> 31);
-  }
-  UINT64 Below(UINT64 Bound) { return Next() % Bound; }
-  bool OneIn(UINT64 Chance) { return Below(Chance) == 0; }
-  template <typename T, size_t N>
-  const T &Pick(const T (&Table)[N]) {
-    return Table[Below(N)];
-  }
-};
-
-// FNV-1a, 64 bits.
-struct DIGEST {
-  UINT64 Value = 0xCBF29CE484222325ull;
-  void Add(const void *Data, size_t Size) {
-    const UINT8 *Bytes = static_cast<const UINT8 *>(Data);
-    for (size_t Index = 0; Index < Size; Index++) {
-      Value ^= Bytes[Index];
-      Value *= 0x100000001B3ull;
-    }
-  }
-  void Add(UINT64 Number) { Add(&Number, sizeof Number); }
-};
+using RANDOM = DIFFERENTIAL_RANDOM;
+using DIGEST = DIFFERENTIAL_DIGEST;
 
 // The texts, GUIDs and times the pointer arguments point into, some of them at odd addresses.
 struct ARGUMENT_STORE {
