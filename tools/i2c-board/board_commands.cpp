@@ -58,6 +58,13 @@ void AddBusArgument(CLI::App &Command, COMMAND_VALUES &Values) {
   Command.fallthrough();
 }
 
+// The target of get, set and dump.
+void AddAddressArgument(CLI::App &Command, COMMAND_VALUES &Values) {
+  Command.add_option("ADDR", Values.Address, "7-bit target address, 0x00 to 0x7f")
+      ->required()
+      ->check(SevenBitAddress);
+}
+
 // i2c-tools' -y and -f, which ask for nothing here: i2c-board never asks for confirmation and
 // no other driver holds an address.
 void AddAcceptedFlags(CLI::App &Command, COMMAND_VALUES &Values) {
@@ -91,18 +98,14 @@ void AddDumpArguments(CLI::App &Command, COMMAND_VALUES &Values) {
   Command.add_option("-r", Values.RegisterRange, "only the registers FIRST to LAST")
       ->option_text("FIRST-LAST");
   AddBusArgument(Command, Values);
-  Command.add_option("ADDR", Values.Address, "7-bit target address, 0x00 to 0x7f")
-      ->required()
-      ->check(SevenBitAddress);
+  AddAddressArgument(Command, Values);
   Command.add_option("MODE", Values.Mode, "b (byte data, default), w (word data), c or i");
 }
 
 void AddGetArguments(CLI::App &Command, COMMAND_VALUES &Values) {
   AddAcceptedFlags(Command, Values);
   AddBusArgument(Command, Values);
-  Command.add_option("ADDR", Values.Address, "7-bit target address, 0x00 to 0x7f")
-      ->required()
-      ->check(SevenBitAddress);
+  AddAddressArgument(Command, Values);
   Command.add_option("REG", Values.Register, "register, 0x00 to 0xff");
   Command.add_option("MODE", Values.Mode, "b (byte data, default), w (word data), c or i");
   Command.add_option("LENGTH", Values.Length, "bytes of a block read (mode i), 1 to 32");
@@ -111,9 +114,7 @@ void AddGetArguments(CLI::App &Command, COMMAND_VALUES &Values) {
 void AddSetArguments(CLI::App &Command, COMMAND_VALUES &Values) {
   AddAcceptedFlags(Command, Values);
   AddBusArgument(Command, Values);
-  Command.add_option("ADDR", Values.Address, "7-bit target address, 0x00 to 0x7f")
-      ->required()
-      ->check(SevenBitAddress);
+  AddAddressArgument(Command, Values);
   Command.add_option("REG", Values.Register, "register, 0x00 to 0xff")->required();
   Command.add_option("VALUE", Values.Data,
                      "values, then the mode: b (default), w, c (no value), i or s");
