@@ -23,6 +23,7 @@
 #include "devicepath/path_to_text.h"
 #include "devicepath/text_to_path.h"
 #include "include/efi_device_path.h"
+#include "tests/common/device_path_bytes.h"
 #include "tests/common/device_path_texts.h"
 
 namespace {
@@ -87,21 +88,12 @@ const CORPUS &Corpus() {
     for (const char16_t *Text : LongPaths) Sources.push_back(Text);
     for (const std::u16string &Source : Sources) {
       EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePath(Source.c_str(), nullptr);
-      const UINT8 *Bytes = reinterpret_cast<const UINT8 *>(Path);
-      size_t Size = 0;
-      for (;;) {
-        const size_t Length = Bytes[Size + 2] | Bytes[Size + 3] << 8;
-        const bool End = Bytes[Size] == END_DEVICE_PATH_TYPE &&
-                         Bytes[Size + 1] == END_ENTIRE_DEVICE_PATH_SUBTYPE;
-        Size += Length;
-        if (End) break;
-      }
-      Corpus.Paths.emplace_back(Bytes, Bytes + Size);
-      Corpus.Bytes += Size;
+      Corpus.Paths.push_back(PathBytes(Path));
+      Corpus.Bytes += Corpus.Paths.back().size();
       FreeBootPool(Path);
       CHAR16 *Text = nullptr;
-      DevicePathToText(Corpus.Paths.back().data(), Size, FALSE, FALSE, &Text, nullptr, nullptr,
-                       nullptr);
+      DevicePathToText(Corpus.Paths.back().data(), Corpus.Paths.back().size(), FALSE, FALSE, &Text,
+                       nullptr, nullptr, nullptr);
       Corpus.Texts.emplace_back(Text);
       FreeBootPool(Text);
       Corpus.NarrowTexts.emplace_back(Corpus.Texts.back().begin(), Corpus.Texts.back().end());

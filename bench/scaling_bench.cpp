@@ -20,6 +20,7 @@
 #include "devicepath/text_to_path.h"
 #include "include/efi_device_path.h"
 #include "support/support.h"
+#include "tests/common/device_path_bytes.h"
 #include "tests/common/device_path_texts.h"
 
 namespace {
@@ -75,17 +76,6 @@ class CountingPool {
 constexpr size_t SIZES[] = {1 << 10, 64 << 10, 1 << 20};
 constexpr UINT8 END_PATH[] = {END_DEVICE_PATH_TYPE, END_ENTIRE_DEVICE_PATH_SUBTYPE, 4, 0};
 
-size_t PathSize(const UINT8 *Bytes) {
-  size_t Size = 0;
-  for (;;) {
-    const size_t Length = Bytes[Size + 2] | Bytes[Size + 3] << 8;
-    const bool End =
-        Bytes[Size] == END_DEVICE_PATH_TYPE && Bytes[Size + 1] == END_ENTIRE_DEVICE_PATH_SUBTYPE;
-    Size += Length;
-    if (End) return Size;
-  }
-}
-
 // One node of every keyword, as bytes (without End nodes) and as texts.
 struct KEYWORD_NODES {
   std::vector<std::vector<UINT8>> Nodes;
@@ -99,8 +89,9 @@ const KEYWORD_NODES &KeywordNodes() {
     for (const std::u16string &Text : KeywordNodeTexts()) {
       EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePath(Text.c_str(), nullptr);
       if (Path == nullptr) continue;
-      const UINT8 *Bytes = reinterpret_cast<const UINT8 *>(Path);
-      All.Nodes.emplace_back(Bytes, Bytes + PathSize(Bytes) - sizeof(END_PATH));
+      std::vector<UINT8> Bytes = PathBytes(Path);
+      Bytes.resize(Bytes.size() - sizeof(END_PATH));
+      All.Nodes.push_back(std::move(Bytes));
       All.Texts.push_back(Text);
       FreeBootPool(Path);
     }
