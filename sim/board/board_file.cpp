@@ -67,9 +67,14 @@ std::string Quoted(std::string_view Text) { return "'" + OneLine(Text) + "'"; }
 
 // Up to Limit bytes of the stream.
 std::vector<uint8_t> ReadAtMost(std::istream &In, size_t Limit) {
-  std::vector<uint8_t> Bytes(Limit);
-  In.read(reinterpret_cast<char *>(Bytes.data()), std::streamsize(Limit));
-  Bytes.resize(size_t(In.gcount()));
+  // In chunks, so a small file costs no buffer of the limit's size.
+  std::vector<uint8_t> Bytes;
+  char Chunk[65536];
+  while (Bytes.size() < Limit) {
+    In.read(Chunk, std::streamsize(std::min(sizeof Chunk, Limit - Bytes.size())));
+    Bytes.insert(Bytes.end(), Chunk, Chunk + In.gcount());
+    if (In.gcount() == 0 || !In) break;
+  }
   return Bytes;
 }
 
