@@ -49,96 +49,138 @@ const char *const NoPec =
     "packet error checking (mode suffix p) is not available: the driver's Transfer neither "
     "sends nor checks a PEC byte";
 
+// i2c-tools' -y and -f, which ask for nothing here: i2c-board never asks for confirmation and
+// no other driver holds an address.
+struct ACCEPTED_FLAGS {
+  bool Yes = false, Force = false;
+};
+
+// The arguments of each command. Numbers stay text until the command checks them, so that
+// each refusal can say what is wrong.
+struct DETECT_ARGUMENTS {
+  unsigned Bus = 0;
+  std::string First, Last;
+  bool Yes = false;
+  bool QuickWrite = false, ReadProbe = false, AllAddresses = false;  // -q, -r, -a
+};
+struct TRANSFER_ARGUMENTS {
+  unsigned Bus = 0;
+  ACCEPTED_FLAGS Accepted;
+  std::vector<std::string> Messages;
+};
+struct DUMP_ARGUMENTS {
+  unsigned Bus = 0;
+  ACCEPTED_FLAGS Accepted;
+  std::string Address, Mode;
+  std::string RegisterRange;  // -r FIRST-LAST
+};
+struct GET_ARGUMENTS {
+  unsigned Bus = 0;
+  ACCEPTED_FLAGS Accepted;
+  std::string Address, Register, Mode, Length;
+};
+struct SET_ARGUMENTS {
+  unsigned Bus = 0;
+  ACCEPTED_FLAGS Accepted;
+  std::string Address, Register;
+  std::vector<std::string> Data;  // VALUE... and MODE
+};
+struct SPEED_ARGUMENTS {
+  unsigned Bus = 0;
+  std::string Hertz;
+};
+struct WAIT_ARGUMENTS {
+  std::string Ticks;
+};
+
 // The bus argument every bus command takes; the options of the command line may also follow
 // the command.
-void AddBusArgument(CLI::App &Command, COMMAND_VALUES &Values) {
-  Command.add_option("BUS", Values.Bus, "bus number, the controller index 0 to 3, or i2c-N")
+void AddBusArgument(CLI::App &Command, unsigned &Bus) {
+  Command.add_option("BUS", Bus, "bus number, the controller index 0 to 3, or i2c-N")
       ->required()
       ->transform(BusName);
   Command.fallthrough();
 }
 
 // The target of get, set and dump.
-void AddAddressArgument(CLI::App &Command, COMMAND_VALUES &Values) {
-  Command.add_option("ADDR", Values.Address, "7-bit target address, 0x00 to 0x7f")
+void AddAddressArgument(CLI::App &Command, std::string &Address) {
+  Command.add_option("ADDR", Address, "7-bit target address, 0x00 to 0x7f")
       ->required()
       ->check(SevenBitAddress);
 }
 
-// i2c-tools' -y and -f, which ask for nothing here: i2c-board never asks for confirmation and
-// no other driver holds an address.
-void AddAcceptedFlags(CLI::App &Command, COMMAND_VALUES &Values) {
-  Command.add_flag("-y", Values.Yes, "accepted: i2c-board never asks for confirmation");
-  Command.add_flag("-f", Values.Force, "accepted: no other driver holds an address here");
+void AddAcceptedFlags(CLI::App &Command, ACCEPTED_FLAGS &Flags) {
+  Command.add_flag("-y", Flags.Yes, "accepted: i2c-board never asks for confirmation");
+  Command.add_flag("-f", Flags.Force, "accepted: no other driver holds an address here");
 }
 
-void AddNothing(CLI::App &, COMMAND_VALUES &) {}
+void AddInfoArguments(CLI::App &, INFO_ARGUMENTS &) {}
 
-void AddDetectArguments(CLI::App &Command, COMMAND_VALUES &Values) {
+void AddDetectArguments(CLI::App &Command, DETECT_ARGUMENTS &Values) {
   Command.add_flag("-y", Values.Yes, "accepted: i2c-board never asks for confirmation");
   Command.add_flag("-q", Values.QuickWrite, "probe with quick writes (not available here)");
   Command.add_flag("-r", Values.ReadProbe, "probe with one-byte reads (what detect does anyway)");
   Command.add_flag("-a", Values.AllAddresses, "probe every address, 0x00 to 0x7f");
-  AddBusArgument(Command, Values);
+  AddBusArgument(Command, Values.Bus);
   Command.add_option("FIRST", Values.First, "the first address to probe (default 0x08)");
   Command.add_option("LAST", Values.Last, "the last address to probe (default 0x77)");
 }
 
-void AddTransferArguments(CLI::App &Command, COMMAND_VALUES &Values) {
-  AddAcceptedFlags(Command, Values);
-  AddBusArgument(Command, Values);
+void AddTransferArguments(CLI::App &Command, TRANSFER_ARGUMENTS &Values) {
+  AddAcceptedFlags(Command, Values.Accepted);
+  AddBusArgument(Command, Values.Bus);
   Command
       .add_option("MSG", Values.Messages,
                   "messages as for i2ctransfer: w2@0x50 0x00 0x10, r4@0x50, r4")
       ->required();
 }
 
-void AddDumpArguments(CLI::App &Command, COMMAND_VALUES &Values) {
-  AddAcceptedFlags(Command, Values);
+void AddDumpArguments(CLI::App &Command, DUMP_ARGUMENTS &Values) {
+  AddAcceptedFlags(Command, Values.Accepted);
   Command.add_option("-r", Values.RegisterRange, "only the registers FIRST to LAST")
       ->option_text("FIRST-LAST");
-  AddBusArgument(Command, Values);
-  AddAddressArgument(Command, Values);
+  AddBusArgument(Command, Values.Bus);
+  AddAddressArgument(Command, Values.Address);
   Command.add_option("MODE", Values.Mode, "b (byte data, default), w (word data), c or i");
 }
 
-void AddGetArguments(CLI::App &Command, COMMAND_VALUES &Values) {
-  AddAcceptedFlags(Command, Values);
-  AddBusArgument(Command, Values);
-  AddAddressArgument(Command, Values);
+void AddGetArguments(CLI::App &Command, GET_ARGUMENTS &Values) {
+  AddAcceptedFlags(Command, Values.Accepted);
+  AddBusArgument(Command, Values.Bus);
+  AddAddressArgument(Command, Values.Address);
   Command.add_option("REG", Values.Register, "register, 0x00 to 0xff");
   Command.add_option("MODE", Values.Mode, "b (byte data, default), w (word data), c or i");
   Command.add_option("LENGTH", Values.Length, "bytes of a block read (mode i), 1 to 32");
 }
 
-void AddSetArguments(CLI::App &Command, COMMAND_VALUES &Values) {
-  AddAcceptedFlags(Command, Values);
-  AddBusArgument(Command, Values);
-  AddAddressArgument(Command, Values);
+void AddSetArguments(CLI::App &Command, SET_ARGUMENTS &Values) {
+  AddAcceptedFlags(Command, Values.Accepted);
+  AddBusArgument(Command, Values.Bus);
+  AddAddressArgument(Command, Values.Address);
   Command.add_option("REG", Values.Register, "register, 0x00 to 0xff")->required();
   Command.add_option("VALUE", Values.Data,
                      "values, then the mode: b (default), w, c (no value), i or s");
 }
 
-void AddSpeedArguments(CLI::App &Command, COMMAND_VALUES &Values) {
-  AddBusArgument(Command, Values);
+void AddSpeedArguments(CLI::App &Command, SPEED_ARGUMENTS &Values) {
+  AddBusArgument(Command, Values.Bus);
   Command.add_option("HZ", Values.Hertz, "bus clock in hertz to set before reporting it");
 }
 
-void AddWaitArguments(CLI::App &Command, COMMAND_VALUES &Values) {
+void AddWaitArguments(CLI::App &Command, WAIT_ARGUMENTS &Values) {
   Command.add_option("TICKS", Values.Ticks, "simulated ticks to let pass (a tick is 5 ns)")
       ->required();
 }
 
-void AddShellArguments(CLI::App &Command, COMMAND_VALUES &Values) {
+void AddShellArguments(CLI::App &Command, SHELL_ARGUMENTS &Values) {
   Command.add_flag("--echo", Values.Echo, "print each line, prefixed with '> ', before its output");
   Command.add_flag("--stop-on-error", Values.StopOnError, "stop at the first line that fails");
   Command.fallthrough();
 }
 
-uint8_t AddressOf(const COMMAND_RUN &Run) {
+uint8_t AddressOf(const std::string &Text) {
   unsigned long long Address = 0;
-  ParseNumber(Run.Values.Address, 0x7F, Address);  // checked by the parser
+  ParseNumber(Text, 0x7F, Address);  // checked by the parser
   return uint8_t(Address);
 }
 
@@ -167,8 +209,7 @@ bool IsModeWord(const std::string &Word) {
   return !Word.empty() && (Word[0] < '0' || Word[0] > '9');
 }
 
-int RunDetect(const COMMAND_RUN &Run) {
-  const COMMAND_VALUES &Values = Run.Values;
+int RunDetect(const COMMAND_RUN &Run, const DETECT_ARGUMENTS &Values) {
   if (Values.QuickWrite) {
     return NotAvailable(Run,
                         "-q (quick write) is not available: a quick write carries no byte, and "
@@ -203,32 +244,27 @@ int RunDetect(const COMMAND_RUN &Run) {
   });
 }
 
-int RunTransfer(const COMMAND_RUN &Run) {
+int RunTransfer(const COMMAND_RUN &Run, const TRANSFER_ARGUMENTS &Values) {
   std::vector<TransferMessage> Messages;
   std::string Error;
-  if (!ParseTransferMessages(Run.Values.Messages, Messages, Error)) return WrongUsage(Run, Error);
-  return RunOnBus(Run.Session, Run.Values.Bus, Run.Bus, [&Messages](I2C_HOST_PROTOCOL *Bus) {
+  if (!ParseTransferMessages(Values.Messages, Messages, Error)) return WrongUsage(Run, Error);
+  return RunOnBus(Run.Session, Values.Bus, Run.Bus, [&Messages](I2C_HOST_PROTOCOL *Bus) {
     return TransferCommand(Bus, Messages, std::cout, std::cerr);
   });
 }
 
-int RunDump(const COMMAND_RUN &Run) {
+int RunDump(const COMMAND_RUN &Run, const DUMP_ARGUMENTS &Values) {
   DUMP_REQUEST Request;
-  Request.Address = AddressOf(Run);
-  if (!Run.Values.Mode.empty()) {
-    ACCESS_MODE Mode = ACCESS_MODE::Byte;
+  Request.Address = AddressOf(Values.Address);
+  if (!Values.Mode.empty()) {
     std::string Why;
-    if (!ParseMode(Run.Values.Mode, Mode, false, Why)) {
+    if (!ParseMode(Values.Mode, Request.Mode, false, Why)) {
       return Why == NoPec || Why == NoSmbusBlockRead ? NotAvailable(Run, Why)
                                                      : WrongUsage(Run, Why);
     }
-    Request.Mode = Mode == ACCESS_MODE::Byte          ? DUMP_MODE::Byte
-                   : Mode == ACCESS_MODE::Word        ? DUMP_MODE::Word
-                   : Mode == ACCESS_MODE::Consecutive ? DUMP_MODE::Consecutive
-                                                      : DUMP_MODE::Block;
   }
-  if (!Run.Values.RegisterRange.empty()) {
-    const std::string &Range = Run.Values.RegisterRange;
+  if (!Values.RegisterRange.empty()) {
+    const std::string &Range = Values.RegisterRange;
     const size_t Dash = Range.find('-');
     unsigned long long First = 0, Last = 0;
     if (Dash == std::string::npos || !ParseNumber(Range.substr(0, Dash), 0xFF, First) ||
@@ -239,15 +275,14 @@ int RunDump(const COMMAND_RUN &Run) {
     Request.First = uint8_t(First);
     Request.Last = uint8_t(Last);
   }
-  return RunOnBus(Run.Session, Run.Values.Bus, Run.Bus, [&Request](I2C_HOST_PROTOCOL *Bus) {
+  return RunOnBus(Run.Session, Values.Bus, Run.Bus, [&Request](I2C_HOST_PROTOCOL *Bus) {
     return DumpCommand(Bus, Request, std::cout, std::cerr);
   });
 }
 
-int RunGet(const COMMAND_RUN &Run) {
-  const COMMAND_VALUES &Values = Run.Values;
+int RunGet(const COMMAND_RUN &Run, const GET_ARGUMENTS &Values) {
   GET_REQUEST Request;
-  Request.Address = AddressOf(Run);
+  Request.Address = AddressOf(Values.Address);
   unsigned long long Number = 0;
   if (!Values.Register.empty()) {
     if (!ParseNumber(Values.Register, 0xFF, Number)) {
@@ -274,11 +309,11 @@ int RunGet(const COMMAND_RUN &Run) {
   });
 }
 
-int RunSet(const COMMAND_RUN &Run) {
-  std::vector<std::string> Words = Run.Values.Data;
-  Words.insert(Words.begin(), Run.Values.Register);
+int RunSet(const COMMAND_RUN &Run, const SET_ARGUMENTS &Values) {
+  std::vector<std::string> Words = Values.Data;
+  Words.insert(Words.begin(), Values.Register);
   SET_REQUEST Request;
-  Request.Address = AddressOf(Run);
+  Request.Address = AddressOf(Values.Address);
   unsigned long long Number = 0;
   if (!ParseNumber(Words[0], 0xFF, Number)) {
     return WrongUsage(Run, "'" + Words[0] + "' is not a register, 0x00 to 0xff");
@@ -315,30 +350,30 @@ int RunSet(const COMMAND_RUN &Run) {
     Request.Data.push_back(uint8_t(Number));
     if (Request.Mode == ACCESS_MODE::Word) Request.Data.push_back(uint8_t(Number >> 8));
   }
-  return RunOnBus(Run.Session, Run.Values.Bus, Run.Bus, [&Request](I2C_HOST_PROTOCOL *Bus) {
+  return RunOnBus(Run.Session, Values.Bus, Run.Bus, [&Request](I2C_HOST_PROTOCOL *Bus) {
     return SetCommand(Bus, Request, std::cerr);
   });
 }
 
-int RunSpeed(const COMMAND_RUN &Run) {
+int RunSpeed(const COMMAND_RUN &Run, const SPEED_ARGUMENTS &Values) {
   std::optional<unsigned long long> Hertz;
-  if (!Run.Values.Hertz.empty()) {
+  if (!Values.Hertz.empty()) {
     unsigned long long Value = 0;
-    if (!ParseNumber(Run.Values.Hertz, ~0ull, Value) || Value == 0) {
-      return WrongUsage(Run, "'" + Run.Values.Hertz +
-                                 "' is not a bus clock: give a whole number of hertz from 1 up");
+    if (!ParseNumber(Values.Hertz, ~0ull, Value) || Value == 0) {
+      return WrongUsage(
+          Run, "'" + Values.Hertz + "' is not a bus clock: give a whole number of hertz from 1 up");
     }
     Hertz = Value;
   }
-  return RunOnBus(Run.Session, Run.Values.Bus, Run.Bus, [&Hertz](I2C_HOST_PROTOCOL *Bus) {
+  return RunOnBus(Run.Session, Values.Bus, Run.Bus, [&Hertz](I2C_HOST_PROTOCOL *Bus) {
     return SpeedCommand(Bus, Hertz, std::cout, std::cerr);
   });
 }
 
-int RunWait(const COMMAND_RUN &Run) {
+int RunWait(const COMMAND_RUN &Run, const WAIT_ARGUMENTS &Values) {
   unsigned long long Ticks = 0;
-  if (!ParseNumber(Run.Values.Ticks, ~0ull, Ticks)) {
-    return WrongUsage(Run, "'" + Run.Values.Ticks + "' is not a number of ticks");
+  if (!ParseNumber(Values.Ticks, ~0ull, Ticks)) {
+    return WrongUsage(Run, "'" + Values.Ticks + "' is not a number of ticks");
   }
   // The driver's deadlines, like the time-stamp counter's, assume the clock never wraps, so
   // the board's clock ends far short of 2^64 ticks (2^62 ticks of 5 ns: about 730 years).
@@ -346,7 +381,7 @@ int RunWait(const COMMAND_RUN &Run) {
   const unsigned long long Now = Run.Session.Board->Clock().Now();
   if (Now >= ClockEnd || Ticks > ClockEnd - Now) {
     return WrongUsage(
-        Run, "'" + Run.Values.Ticks + "' is too long a wait: the board's clock ends at 2^62 ticks");
+        Run, "'" + Values.Ticks + "' is too long a wait: the board's clock ends at 2^62 ticks");
   }
   Run.Session.Board->Clock().Advance(Ticks);
   return EXIT_DONE;
@@ -354,32 +389,37 @@ int RunWait(const COMMAND_RUN &Run) {
 
 const BOARD_COMMAND Commands[] = {
     {"detect", "probe the addresses of a bus with one-byte reads, like i2cdetect", true,
-     AddDetectArguments, RunDetect},
-    {"dump", "show a target's registers as a table, like i2cdump", true, AddDumpArguments, RunDump},
-    {"get", "read a target's register, like i2cget", true, AddGetArguments, RunGet},
-    {"info", "start the driver and list the controllers it found", true, AddNothing, RunInfo},
-    {"set", "write a target's register, like i2cset", true, AddSetArguments, RunSet},
+     CommandWithValues<DETECT_ARGUMENTS, AddDetectArguments, RunDetect>},
+    {"dump", "show a target's registers as a table, like i2cdump", true,
+     CommandWithValues<DUMP_ARGUMENTS, AddDumpArguments, RunDump>},
+    {"get", "read a target's register, like i2cget", true,
+     CommandWithValues<GET_ARGUMENTS, AddGetArguments, RunGet>},
+    {"info", "start the driver and list the controllers it found", true,
+     CommandWithValues<INFO_ARGUMENTS, AddInfoArguments, RunInfo>},
+    {"set", "write a target's register, like i2cset", true,
+     CommandWithValues<SET_ARGUMENTS, AddSetArguments, RunSet>},
     {"shell", "run commands from standard input, one per line, on the same board", false,
-     AddShellArguments, RunShell},
-    {"speed", "report a bus's speed, after setting it when HZ is given", true, AddSpeedArguments,
-     RunSpeed},
-    {"transfer", "one transfer of i2ctransfer-style messages on a bus", true, AddTransferArguments,
-     RunTransfer},
-    {"wait", "let simulated time pass, as between two commands of a script", true, AddWaitArguments,
-     RunWait},
+     CommandWithValues<SHELL_ARGUMENTS, AddShellArguments, RunShell>},
+    {"speed", "report a bus's speed, after setting it when HZ is given", true,
+     CommandWithValues<SPEED_ARGUMENTS, AddSpeedArguments, RunSpeed>},
+    {"transfer", "one transfer of i2ctransfer-style messages on a bus", true,
+     CommandWithValues<TRANSFER_ARGUMENTS, AddTransferArguments, RunTransfer>},
+    {"wait", "let simulated time pass, as between two commands of a script", true,
+     CommandWithValues<WAIT_ARGUMENTS, AddWaitArguments, RunWait>},
 };
 
 }  // namespace
 
 std::span<const BOARD_COMMAND> BoardCommands() { return Commands; }
 
-void AddBoardCommands(CLI::App &App, COMMAND_VALUES &Values, bool ShellLine,
-                      const BOARD_COMMAND *&Selected) {
-  Selected = nullptr;
+void AddBoardCommands(CLI::App &App, bool ShellLine, SELECTED_COMMAND &Selected) {
+  Selected = {};
   for (const BOARD_COMMAND &Command : Commands) {
     if (ShellLine && !Command.OnShellLine) continue;
     CLI::App *Subcommand = App.add_subcommand(Command.Name, Command.Description);
-    Command.AddArguments(*Subcommand, Values);
-    Subcommand->callback([&Selected, &Command] { Selected = &Command; });
+    COMMAND_RUNNER Runner = Command.AddArguments(*Subcommand);
+    Subcommand->callback([&Selected, &Command, Subcommand, Runner] {
+      Selected = {&Command, Subcommand, Runner};
+    });
   }
 }

@@ -88,21 +88,22 @@ EFI_STATUS ReadDumpValues(I2C_HOST_PROTOCOL *Bus, const DUMP_REQUEST &Request,
                           DUMP_VALUES &Values) {
   Values.ReadUpTo = Request.First;
   const unsigned End = unsigned(Request.Last) + 1;
-  if (Request.Mode == DUMP_MODE::Consecutive) {
+  if (Request.Mode == ACCESS_MODE::Consecutive) {
     EFI_STATUS Status = Write(Bus, Request.Address, {Request.First});
     if (Status != EFI_SUCCESS) return Status;
   }
   while (Values.ReadUpTo < End) {
     const unsigned Register = Values.ReadUpTo;
-    const unsigned Length = Request.Mode == DUMP_MODE::Block ? std::min(BlockLength, End - Register)
-                            : Request.Mode == DUMP_MODE::Word ? 2
-                                                              : 1;
+    const unsigned Length = Request.Mode == ACCESS_MODE::Block
+                                ? std::min(BlockLength, End - Register)
+                            : Request.Mode == ACCESS_MODE::Word ? 2
+                                                                : 1;
     std::vector<uint8_t> Read(Length);
     std::vector<uint8_t> Pointer;
-    if (Request.Mode != DUMP_MODE::Consecutive) Pointer.push_back(uint8_t(Register));
+    if (Request.Mode != ACCESS_MODE::Consecutive) Pointer.push_back(uint8_t(Register));
     EFI_STATUS Status = WriteRead(Bus, Request.Address, Pointer, Read);
     if (Status != EFI_SUCCESS) return Status;
-    if (Request.Mode == DUMP_MODE::Word) {
+    if (Request.Mode == ACCESS_MODE::Word) {
       Values.Value[Register] = Read[0] | unsigned(Read[1]) << 8;
       Values.ReadUpTo++;
       continue;
@@ -114,7 +115,7 @@ EFI_STATUS ReadDumpValues(I2C_HOST_PROTOCOL *Bus, const DUMP_REQUEST &Request,
 
 // The table's rows that were read whole, in i2cdump's layout; registers outside the range blank.
 std::string DumpTable(const DUMP_REQUEST &Request, const DUMP_VALUES &Values) {
-  const bool Words = Request.Mode == DUMP_MODE::Word;
+  const bool Words = Request.Mode == ACCESS_MODE::Word;
   const unsigned RowLength = Words ? WordRowLength : GridRowLength;
   std::string Table = Words ? "     0,8  1,9  2,a  3,b  4,c  5,d  6,e  7,f\n"
                             : "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f"

@@ -34,20 +34,20 @@ int DetectCommand(I2C_HOST_PROTOCOL *Bus, const DETECT_REQUEST &Request, std::os
 int TransferCommand(I2C_HOST_PROTOCOL *Bus, const std::vector<TransferMessage> &Messages,
                     std::ostream &Out, std::ostream &Err);
 
-// i2cdump's modes: byte data, word data, consecutive bytes (one pointer write, then plain
-// reads), I2C block reads of 32 bytes.
-enum class DUMP_MODE { Byte, Word, Consecutive, Block };
+// The modes of i2cget, i2cset and i2cdump: byte data, word data (low byte first), consecutive
+// bytes (one pointer write, then plain reads; i2cset's write of the register alone), I2C block
+// reads and writes of bytes from the register (i2cdump's blocks are 32 bytes).
+enum class ACCESS_MODE { Byte, Word, Consecutive, Block };
+
 struct DUMP_REQUEST {
   uint8_t Address = 0;
-  DUMP_MODE Mode = DUMP_MODE::Byte;
+  ACCESS_MODE Mode = ACCESS_MODE::Byte;
   uint8_t First = 0x00, Last = 0xFF;  // registers shown
 };
 int DumpCommand(I2C_HOST_PROTOCOL *Bus, const DUMP_REQUEST &Request, std::ostream &Out,
                 std::ostream &Err);
 
-// i2cget and i2cset: without a register a plain read (or write of the register alone, mode c);
-// b a register's byte, w its word (low byte first), i a block of bytes from the register.
-enum class ACCESS_MODE { Byte, Word, Consecutive, Block };
+// i2cget and i2cset: without a register a plain read (or write of the register alone, mode c).
 struct GET_REQUEST {
   uint8_t Address = 0;
   std::optional<uint8_t> Register;

@@ -53,7 +53,7 @@ const char *ReprobeState(const SimFirmware &Firmware) {
 
 }  // namespace
 
-int RunInfo(const COMMAND_RUN &Run) {
+int RunInfo(const COMMAND_RUN &Run, const INFO_ARGUMENTS &) {
   BOARD_SESSION &Session = Run.Session;
   std::printf("driver entry: %s\n", StatusName(Session.EntryStatus).c_str());
   for (unsigned Index = 0; Index < SimBoard::CONTROLLER_COUNT; Index++) {

@@ -11,11 +11,10 @@ int main(int argc, char **argv) {
   App.set_version_flag("--version", "i2c-board " I2CDXE_VERSION);
   BOARD_OPTIONS BoardOptions;
   BUS_OPTIONS BusOptions;
-  COMMAND_VALUES Values;
-  const BOARD_COMMAND *Selected = nullptr;
+  SELECTED_COMMAND Selected;
   AddBoardOptions(App, BoardOptions);
   AddBusOptions(App, BusOptions);
-  AddBoardCommands(App, Values, false, Selected);
+  AddBoardCommands(App, false, Selected);
 
   try {
     App.parse(argc, argv);
@@ -32,7 +31,7 @@ int main(int argc, char **argv) {
     std::cerr << "i2c-board: " << Error.what() << "\n\n" << App.help();
     return EXIT_WRONG_USAGE;
   }
-  if (Selected == nullptr) {
+  if (Selected.Command == nullptr) {
     std::cerr << App.help();
     return EXIT_WRONG_USAGE;
   }
@@ -54,7 +53,7 @@ int main(int argc, char **argv) {
               << Error << "\n";
     return EXIT_FAILED;
   }
-  int Status = Selected->Run({Session, Values, BusOptions, *App.get_subcommand(Selected->Name)});
+  int Status = Selected.Run({Session, BusOptions, *Selected.Subcommand});
   if (BoardOptions.VcdFile && !Session.WriteVcd(*BoardOptions.VcdFile, Error)) {
     std::cerr << "i2c-board: cannot write " << *BoardOptions.VcdFile << ": " << Error << "\n";
     return EXIT_FAILED;

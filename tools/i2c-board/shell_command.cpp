@@ -18,9 +18,8 @@ int RunLine(BOARD_SESSION &Session, const BUS_OPTIONS &CommandLineOptions,
   App.require_subcommand(1);
   BUS_OPTIONS LineOptions = CommandLineOptions;
   AddBusOptions(App, LineOptions);
-  COMMAND_VALUES Values;
-  const BOARD_COMMAND *Selected = nullptr;
-  AddBoardCommands(App, Values, true, Selected);
+  SELECTED_COMMAND Selected;
+  AddBoardCommands(App, true, Selected);
   try {
     App.parse(Line, false);
   } catch (const CLI::CallForHelp &) {
@@ -30,8 +29,8 @@ int RunLine(BOARD_SESSION &Session, const BUS_OPTIONS &CommandLineOptions,
     std::cerr << "i2c-board: '" << Line << "': " << Error.what() << "\n";
     return EXIT_WRONG_USAGE;
   }
-  if (Selected == nullptr) return EXIT_WRONG_USAGE;
-  return Selected->Run({Session, Values, LineOptions, *App.get_subcommand(Selected->Name)});
+  if (Selected.Command == nullptr) return EXIT_WRONG_USAGE;
+  return Selected.Run({Session, LineOptions, *Selected.Subcommand});
 }
 
 // The line up to a '#' that starts a word, which begins a comment, as in a shell script.
@@ -48,7 +47,7 @@ std::string WithoutComment(const std::string &Line) {
 
 }  // namespace
 
-int RunShell(const COMMAND_RUN &Run) {
+int RunShell(const COMMAND_RUN &Run, const SHELL_ARGUMENTS &Arguments) {
   std::string Line;
   unsigned Number = 0, Ran = 0;
   std::vector<unsigned> FailedLines;
@@ -59,13 +58,13 @@ int RunShell(const COMMAND_RUN &Run) {
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     size_t First = Line.find_first_not_of(" \t\r");
     if (First == std::string::npos) continue;
-    if (Run.Values.Echo) std::cout << "> " << Line.substr(First) << std::endl;
+    if (Arguments.Echo) std::cout << "> " << Line.substr(First) << std::endl;
     if (Line[First] == '#') continue;
     Ran++;
     const int Status = RunLine(Run.Session, Run.Bus, WithoutComment(Line));
     std::cout.flush();
     if (Status != EXIT_DONE) FailedLines.push_back(Number);
-    if (Status != EXIT_DONE && Run.Values.StopOnError) {
+    if (Status != EXIT_DONE && Arguments.StopOnError) {
       std::cerr << "i2c-board shell: stopped at line " << Number << ", which failed\n";
       return EXIT_FAILED;
     }
