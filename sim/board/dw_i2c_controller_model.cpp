@@ -2,27 +2,27 @@
 
 #include <algorithm>
 
-#include "i2c/dw_i2c_registers.h"
+#include "sim/board/dw_apb_i2c_register_map.h"
 
 namespace {
 
 // Power-on values of the registers that simply hold what is written.
 const std::pair<uint32_t, uint32_t> PlainResetValues[] = {
-    {IC_CON, 0x65},          {IC_TAR, 0x55},         {IC_SS_SCL_HCNT, 0x190},
-    {IC_SS_SCL_LCNT, 0x1D6}, {IC_FS_SCL_HCNT, 0x3C}, {IC_FS_SCL_LCNT, 0x82},
-    {IC_INTR_MASK, 0x8FF},   {IC_SDA_HOLD, 0x1},
+    {DW_IC_CON, 0x65},          {DW_IC_TAR, 0x55},         {DW_IC_SS_SCL_HCNT, 0x190},
+    {DW_IC_SS_SCL_LCNT, 0x1D6}, {DW_IC_FS_SCL_HCNT, 0x3C}, {DW_IC_FS_SCL_LCNT, 0x82},
+    {DW_IC_INTR_MASK, 0x8FF},   {DW_IC_SDA_HOLD, 0x1},
 };
 
 // These take writes only while IC_ENABLE is clear, as on the real core.
 bool WritableOnlyWhenDisabled(uint32_t Offset) {
   switch (Offset) {
-    case IC_CON:
-    case IC_TAR:
-    case IC_SS_SCL_HCNT:
-    case IC_SS_SCL_LCNT:
-    case IC_FS_SCL_HCNT:
-    case IC_FS_SCL_LCNT:
-    case IC_SDA_HOLD:
+    case DW_IC_CON:
+    case DW_IC_TAR:
+    case DW_IC_SS_SCL_HCNT:
+    case DW_IC_SS_SCL_LCNT:
+    case DW_IC_FS_SCL_HCNT:
+    case DW_IC_FS_SCL_LCNT:
+    case DW_IC_SDA_HOLD:
       return true;
     default:
       return false;
@@ -31,22 +31,21 @@ bool WritableOnlyWhenDisabled(uint32_t Offset) {
 
 bool ReadOnly(uint32_t Offset) {
   switch (Offset) {
-    case IC_INTR_STAT:
-    case IC_RAW_INTR_STAT:
-    case IC_CLR_INTR:
-    case IC_CLR_TX_ABRT:
-    case IC_STATUS:
-    case IC_TXFLR:
-    case IC_RXFLR:
-    case IC_TX_ABRT_SOURCE:
-    case IC_ENABLE_STATUS:
+    case DW_IC_INTR_STAT:
+    case DW_IC_RAW_INTR_STAT:
+    case DW_IC_CLR_INTR:
+    case DW_IC_CLR_TX_ABRT:
+    case DW_IC_STATUS:
+    case DW_IC_TXFLR:
+    case DW_IC_RXFLR:
+    case DW_IC_TX_ABRT_SOURCE:
+    case DW_IC_ENABLE_STATUS:
       return true;
     default:
       return false;
   }
 }
 
-constexpr uint32_t IC_INTR_TX_OVER = 0x08;
 constexpr uint64_t BitsPerByte = 9;  // eight data bits and the acknowledge
 
 uint32_t WidthMask(unsigned Width) { return Width >= 4 ? 0xFFFFFFFFu : (1u << (Width * 8)) - 1; }
@@ -71,17 +70,17 @@ void DwI2cControllerModel::SetFaults(const ControllerFaults &Wanted) {
 }
 
 void DwI2cControllerModel::UpdateTiming() {
-  uint32_t Speed = (StoredValue(IC_CON) & IC_CON_SPEED_MASK) >> IC_CON_SPEED_SHIFT;
-  bool Standard = Speed <= IC_CON_SPEED_STANDARD;
-  uint64_t High = StoredValue(Standard ? IC_SS_SCL_HCNT : IC_FS_SCL_HCNT);
-  uint64_t Low = StoredValue(Standard ? IC_SS_SCL_LCNT : IC_FS_SCL_LCNT);
+  uint32_t Speed = (StoredValue(DW_IC_CON) & DW_IC_CON_SPEED_MASK) >> DW_IC_CON_SPEED_SHIFT;
+  bool Standard = Speed <= DW_IC_CON_SPEED_STANDARD;
+  uint64_t High = StoredValue(Standard ? DW_IC_SS_SCL_HCNT : DW_IC_FS_SCL_HCNT);
+  uint64_t Low = StoredValue(Standard ? DW_IC_SS_SCL_LCNT : DW_IC_FS_SCL_LCNT);
   uint64_t Period = std::max<uint64_t>(High + Low, 1) * TicksPerClockCount;
   ByteTicks = BitsPerByte * Period;
   // The wire's bit period is the engine's, so the two agree.
   BitTiming.High = std::min(High * TicksPerClockCount, Period);
   BitTiming.Low = Period - BitTiming.High;
   // SDA changes at least a tick after SCL falls and before it rises again.
-  uint64_t Hold = (StoredValue(IC_SDA_HOLD) & 0xFFFF) * TicksPerClockCount;
+  uint64_t Hold = (StoredValue(DW_IC_SDA_HOLD) & 0xFFFF) * TicksPerClockCount;
   BitTiming.Hold = BitTiming.Low < 2 ? 0 : std::clamp<uint64_t>(Hold, 1, BitTiming.Low - 1);
 }
 
@@ -107,10 +106,10 @@ void DwI2cControllerModel::WriteRegister(uint32_t Offset, unsigned Width, uint32
 }
 
 uint32_t DwI2cControllerModel::StoredValue(uint32_t Offset) const {
-  if (Offset == IC_ENABLE) {
+  if (Offset == DW_IC_ENABLE) {
     return Enable;
   }
-  if (Offset == I2C_PRIVATE_RESETS) {
+  if (Offset == DW_PRIVATE_RESETS) {
     return Resets;
   }
   auto Found = Plain.find(Offset);
@@ -119,7 +118,7 @@ uint32_t DwI2cControllerModel::StoredValue(uint32_t Offset) const {
 
 uint32_t DwI2cControllerModel::ReadAligned(uint32_t Offset) {
   switch (Offset) {
-    case IC_DATA_CMD: {
+    case DW_IC_DATA_CMD: {
       if (RxFifo.empty()) {
         return 0;
       }
@@ -127,43 +126,43 @@ uint32_t DwI2cControllerModel::ReadAligned(uint32_t Offset) {
       RxFifo.pop_front();
       return Byte;
     }
-    case IC_INTR_STAT:
-      return RawInterrupts() & StoredValue(IC_INTR_MASK);
-    case IC_RAW_INTR_STAT:
+    case DW_IC_INTR_STAT:
+      return RawInterrupts() & StoredValue(DW_IC_INTR_MASK);
+    case DW_IC_RAW_INTR_STAT:
       return RawInterrupts();
-    case IC_CLR_INTR: {
+    case DW_IC_CLR_INTR: {
       bool Any = LatchedInterrupts != 0;
       LatchedInterrupts = 0;
       AbortSource = 0;
       TxFlushed = false;
       return Any ? 1 : 0;
     }
-    case IC_CLR_TX_ABRT: {
-      bool Was = (LatchedInterrupts & IC_INTR_R_TX_ABRT) != 0;
-      LatchedInterrupts &= ~IC_INTR_R_TX_ABRT;
+    case DW_IC_CLR_TX_ABRT: {
+      bool Was = (LatchedInterrupts & DW_IC_INTR_TX_ABRT) != 0;
+      LatchedInterrupts &= ~DW_IC_INTR_TX_ABRT;
       AbortSource = 0;
       TxFlushed = false;
       return Was ? 1 : 0;
     }
-    case IC_STATUS:
+    case DW_IC_STATUS:
       return Status();
-    case IC_TXFLR:
+    case DW_IC_TXFLR:
       return (uint32_t)TxFifo.size();
-    case IC_RXFLR:
+    case DW_IC_RXFLR:
       return (uint32_t)RxFifo.size();
-    case IC_TX_ABRT_SOURCE:
+    case DW_IC_TX_ABRT_SOURCE:
       return AbortSource;
-    case IC_ENABLE_STATUS:
-      return ReportedEnabled() ? IC_ENABLE_STATUS_IC_EN : 0;
+    case DW_IC_ENABLE_STATUS:
+      return ReportedEnabled() ? DW_IC_ENABLE_STATUS_IC_EN : 0;
     default:
       return StoredValue(Offset);
   }
 }
 
 void DwI2cControllerModel::WriteAligned(uint32_t Offset, uint32_t Value) {
-  if (Offset == I2C_PRIVATE_RESETS) {
+  if (Offset == DW_PRIVATE_RESETS) {
     Resets = Value;
-    bool Hold = (Value & I2C_PRIVATE_RESETS_MASK) != I2C_PRIVATE_RESETS_MASK;
+    bool Hold = (Value & DW_PRIVATE_RESETS_RELEASED) != DW_PRIVATE_RESETS_RELEASED;
     if (Hold && !HeldInReset) {
       ResetCore();
       ResetsEntered++;
@@ -174,23 +173,23 @@ void DwI2cControllerModel::WriteAligned(uint32_t Offset, uint32_t Value) {
   if (HeldInReset || ReadOnly(Offset)) {
     return;
   }
-  if (Offset == IC_ENABLE) {
+  if (Offset == DW_IC_ENABLE) {
     WriteEnable(Value);
     return;
   }
-  if (Offset == IC_DATA_CMD) {
-    if ((Enable & IC_ENABLE_ENABLE) == 0 || TxFlushed) {
+  if (Offset == DW_IC_DATA_CMD) {
+    if ((Enable & DW_IC_ENABLE_ENABLE) == 0 || TxFlushed) {
       return;
     }
     if (TxFifo.size() >= FifoDepth) {
-      LatchedInterrupts |= IC_INTR_TX_OVER;
+      LatchedInterrupts |= DW_IC_INTR_TX_OVER;
       return;
     }
     TxFifo.push_back(
-        (uint16_t)(Value & (IC_DATA_CMD_DATA_MASK | IC_DATA_CMD_CMD | IC_DATA_CMD_STOP)));
+        (uint16_t)(Value & (DW_IC_DATA_CMD_DAT_MASK | DW_IC_DATA_CMD_CMD | DW_IC_DATA_CMD_STOP)));
     return;
   }
-  if (WritableOnlyWhenDisabled(Offset) && (Enable & IC_ENABLE_ENABLE) != 0) {
+  if (WritableOnlyWhenDisabled(Offset) && (Enable & DW_IC_ENABLE_ENABLE) != 0) {
     return;
   }
   Plain[Offset] = Value;
@@ -217,9 +216,9 @@ void DwI2cControllerModel::ResetCore() {
 }
 
 void DwI2cControllerModel::WriteEnable(uint32_t Value) {
-  bool Want = (Value & IC_ENABLE_ENABLE) != 0;
-  bool Was = (Enable & IC_ENABLE_ENABLE) != 0;
-  Enable = Want ? IC_ENABLE_ENABLE : 0;
+  bool Want = (Value & DW_IC_ENABLE_ENABLE) != 0;
+  bool Was = (Enable & DW_IC_ENABLE_ENABLE) != 0;
+  Enable = Want ? DW_IC_ENABLE_ENABLE : 0;
   if (Want == Was) {
     return;
   }
@@ -243,11 +242,11 @@ bool DwI2cControllerModel::ChangesWithTime() const {
   if (ChangePending) return true;
   if (!Running() || TxFifo.empty() || ActiveFaults.SdaHeldLow) return false;
   // A read waits for room in the receive FIFO, which only the driver can make.
-  return (TxFifo.front() & IC_DATA_CMD_CMD) == 0 || RxFifo.size() < FifoDepth;
+  return (TxFifo.front() & DW_IC_DATA_CMD_CMD) == 0 || RxFifo.size() < FifoDepth;
 }
 
 bool DwI2cControllerModel::Running() const {
-  return Active && (Enable & IC_ENABLE_ENABLE) != 0 && !HeldInReset;
+  return Active && (Enable & DW_IC_ENABLE_ENABLE) != 0 && !HeldInReset;
 }
 
 bool DwI2cControllerModel::ReportedEnabled() const {
@@ -264,19 +263,19 @@ uint32_t DwI2cControllerModel::Status() const {
   uint32_t Value = 0;
   bool Busy = Running() && (TransactionOpen || !TxFifo.empty() || ActiveFaults.SdaHeldLow);
   if (Busy) {
-    Value |= IC_STATUS_ACTIVITY | IC_STATUS_MST_ACTIVITY;
+    Value |= DW_IC_STATUS_ACTIVITY | DW_IC_STATUS_MST_ACTIVITY;
   }
   if (TxFifo.size() < FifoDepth) {
-    Value |= IC_STATUS_TFNF;
+    Value |= DW_IC_STATUS_TFNF;
   }
   if (TxFifo.empty()) {
-    Value |= IC_STATUS_TFE;
+    Value |= DW_IC_STATUS_TFE;
   }
   if (!RxFifo.empty()) {
-    Value |= IC_STATUS_RFNE;
+    Value |= DW_IC_STATUS_RFNE;
   }
   if (RxFifo.size() >= FifoDepth) {
-    Value |= IC_STATUS_RFF;
+    Value |= DW_IC_STATUS_RFF;
   }
   return Value;
 }
@@ -284,10 +283,10 @@ uint32_t DwI2cControllerModel::Status() const {
 uint32_t DwI2cControllerModel::RawInterrupts() const {
   uint32_t Value = LatchedInterrupts;
   if (TxFifo.empty()) {
-    Value |= IC_INTR_TX_EMPTY;
+    Value |= DW_IC_INTR_TX_EMPTY;
   }
   if (!RxFifo.empty()) {
-    Value |= IC_INTR_RX_FULL;
+    Value |= DW_IC_INTR_RX_FULL;
   }
   return Value;
 }
@@ -315,7 +314,7 @@ void DwI2cControllerModel::RunEngine(uint64_t Now) {
       return;
     }
     uint16_t Command = TxFifo.front();
-    bool Read = (Command & IC_DATA_CMD_CMD) != 0;
+    bool Read = (Command & DW_IC_DATA_CMD_CMD) != 0;
     if (Read && RxFifo.size() >= FifoDepth) {
       // The master holds the clock low until the receive FIFO has room.
       EngineTime = std::max(EngineTime, Now);
@@ -336,35 +335,35 @@ uint64_t DwI2cControllerModel::CommandTime(uint16_t Command, bool NeedsStart) co
   const BUS_TIMING Wire = Timing();
   uint64_t Ticks = TicksPerByte();
   if (NeedsStart) {
-    bool Restart = TransactionOpen && (StoredValue(IC_CON) & IC_CON_RESTART_EN) != 0;
+    bool Restart = TransactionOpen && (StoredValue(DW_IC_CON) & DW_IC_CON_RESTART_EN) != 0;
     bool StopFirst = TransactionOpen && !Restart;
     Ticks += TicksPerByte() + BusWire::StartLength(Wire, Restart) +
              (StopFirst ? BusWire::StopLength(Wire) : 0);
   }
-  if ((Command & IC_DATA_CMD_STOP) != 0) {
+  if ((Command & DW_IC_DATA_CMD_STOP) != 0) {
     Ticks += BusWire::StopLength(Wire);
   }
   return Ticks;
 }
 
 uint64_t DwI2cControllerModel::Execute(uint16_t Command, bool NeedsStart, uint64_t SlotStart) {
-  bool Read = (Command & IC_DATA_CMD_CMD) != 0;
+  bool Read = (Command & DW_IC_DATA_CMD_CMD) != 0;
   const BUS_TIMING Wire = Timing();
   uint64_t At = SlotStart;
   if (NeedsStart) {
     // A change of direction is a repeated START, or STOP and START without IC_RESTART_EN.
-    if (TransactionOpen && (StoredValue(IC_CON) & IC_CON_RESTART_EN) == 0) {
+    if (TransactionOpen && (StoredValue(DW_IC_CON) & DW_IC_CON_RESTART_EN) == 0) {
       At = CloseTransaction(At);
     }
     At = WireRecord.Start(At, Wire, TransactionOpen);
-    uint8_t Address = (uint8_t)(StoredValue(IC_TAR) & 0x7F);
+    uint8_t Address = (uint8_t)(StoredValue(DW_IC_TAR) & DW_IC_TAR_7BIT_MASK);
     I2cTarget *Target = TargetAt(Address);
     bool Acknowledged = Target != nullptr && !ActiveFaults.NackAddress && Target->Start(Read);
     At = WireRecord.Byte(At, Wire, (uint8_t)(Address << 1 | (Read ? 1 : 0)), Acknowledged, true);
     if (!Acknowledged) {
       // The START is on the wire until the abort's STOP.
       TransactionOpen = true;
-      return Abort(IC_TX_ABRT_7B_ADDR_NOACK, At);
+      return Abort(DW_ABRT_7B_ADDR_NOACK, At);
     }
     Current = Target;
     TransactionOpen = true;
@@ -373,21 +372,21 @@ uint64_t DwI2cControllerModel::Execute(uint16_t Command, bool NeedsStart, uint64
   if (Read) {
     uint8_t Byte = Current->ReadByte();
     // The controller acknowledges every byte but the last before STOP or a change of direction.
-    bool Last = (Command & IC_DATA_CMD_STOP) != 0 ||
-                (!TxFifo.empty() && (TxFifo.front() & IC_DATA_CMD_CMD) == 0);
+    bool Last = (Command & DW_IC_DATA_CMD_STOP) != 0 ||
+                (!TxFifo.empty() && (TxFifo.front() & DW_IC_DATA_CMD_CMD) == 0);
     At = WireRecord.Byte(At, Wire, Byte, !Last, false);
     RxFifo.push_back(Byte);
   } else {
     DataBytesWritten++;
-    uint8_t Byte = (uint8_t)(Command & IC_DATA_CMD_DATA_MASK);
+    uint8_t Byte = (uint8_t)(Command & DW_IC_DATA_CMD_DAT_MASK);
     bool Refused = ActiveFaults.NackDataByte != 0 && DataBytesWritten == ActiveFaults.NackDataByte;
     bool Acknowledged = !Refused && Current->WriteByte(Byte);
     At = WireRecord.Byte(At, Wire, Byte, Acknowledged, false);
     if (!Acknowledged) {
-      return Abort(IC_TX_ABRT_TXDATA_NOACK, At);
+      return Abort(DW_ABRT_TXDATA_NOACK, At);
     }
   }
-  if ((Command & IC_DATA_CMD_STOP) != 0) {
+  if ((Command & DW_IC_DATA_CMD_STOP) != 0) {
     At = CloseTransaction(At);
   }
   return At;
@@ -397,7 +396,7 @@ uint64_t DwI2cControllerModel::Abort(uint32_t Source, uint64_t At) {
   // The master sends STOP, flushes the transmit FIFO and keeps it flushed until cleared.
   WireRecord.MarkAborted();
   At = CloseTransaction(At);
-  LatchedInterrupts |= IC_INTR_R_TX_ABRT;
+  LatchedInterrupts |= DW_IC_INTR_TX_ABRT;
   AbortSource = Source;
   TxFifo.clear();
   TxFlushed = true;
