@@ -13,6 +13,8 @@ namespace {
 
 constexpr UINTN W_FMT = PRINT_WIDE_FORMAT;
 constexpr UINTN W_OUT = PRINT_WIDE_OUTPUT;
+// Flag bits no directive state uses; a caller setting them changes nothing.
+constexpr UINTN UNNAMED_FLAG_BITS = 0x0400 | 0x1000;
 constexpr UINTN COUNT = PRINT_COUNT_ONLY;
 constexpr UINTN AMPLE = 256;  // characters: more than any row's text
 constexpr UINT8 SENTINEL = 0xA5;
@@ -220,7 +222,7 @@ std::vector<PrintCase> Table() {
       {u"%d|%5d",
        {42, 42},
        PRINT_LEFT_ALIGN | PRINT_PLUS_SIGN | PRINT_ZERO_FILL | PRINT_HEX | PRINT_HAS_WIDTH |
-           PRINT_HAS_PRECISION | PRINT_DIGITS_REVERSED | PRINT_UNSIGNED | PRINT_THOUSANDS,
+           PRINT_HAS_PRECISION | PRINT_UNSIGNED | PRINT_THOUSANDS | UNNAMED_FLAG_BITS,
        AMPLE,
        u"42|   42",
        8},
