@@ -9,6 +9,7 @@
 int main(int argc, char **argv) {
   CLI::App App{"devpath: UEFI device paths to text and back, and boot entries", "devpath"};
   App.require_subcommand(1);
+  App.set_version_flag("--version", "devpath " I2CDXE_VERSION);
   DEVPATH_VALUES Values;
   const DEVPATH_COMMAND *Selected = nullptr;
   AddDevpathCommands(App, Values, Selected);
@@ -20,6 +21,9 @@ int main(int argc, char **argv) {
     if (!Problem.empty()) throw CLI::ValidationError(Problem);
   } catch (const CLI::CallForHelp &) {
     std::cout << App.help();
+    return EXIT_DONE;
+  } catch (const CLI::CallForVersion &Version) {
+    std::cout << Version.what() << "\n";
     return EXIT_DONE;
   } catch (const CLI::ParseError &Error) {
     std::cerr << "devpath: " << Error.what() << "\n\n" << App.help();
