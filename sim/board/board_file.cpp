@@ -159,6 +159,7 @@ class Reader {
   }
 
   void ReadControllers(const toml::table &Controllers, BOARD_DESCRIPTION &Board) {
+    std::vector<std::pair<unsigned, toml::source_position>> Blocks;  // preassigned, so far
     for (auto &&[Key, Node] : Controllers) {
       const std::string_view Name = Key.str();
       if (Name.size() != 1 || Name[0] < '0' || Name[0] >= char('0' + SimBoard::CONTROLLER_COUNT)) {
@@ -166,7 +167,20 @@ class Reader {
         continue;
       }
       if (const toml::table *Controller = TableAt(Key, Node)) {
-        ReadController(*Controller, Board.Controllers[Name[0] - '0']);
+        CONTROLLER_DESCRIPTION &Read = Board.Controllers[Name[0] - '0'];
+        ReadController(*Controller, Read);
+        if (!Read.Present || Read.BarAddress == 0) continue;
+        // Two register blocks at one address would both answer every access to it.
+        const toml::node &Address = *Controller->get("bar0-address");
+        for (const auto &[Other, At] : Blocks) {
+          if (Board.Controllers[Other].BarAddress == Read.BarAddress) {
+            Fail(Address.source(), "'bar0-address' " + Hex(int64_t(Read.BarAddress)) +
+                                       " is controller " + std::to_string(Other) +
+                                       "'s register block too (its BAR0 at line " +
+                                       std::to_string(At.line) + ")");
+          }
+        }
+        Blocks.emplace_back(unsigned(Name[0] - '0'), Address.source().begin);
       }
     }
   }

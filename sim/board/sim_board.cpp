@@ -126,14 +126,19 @@ void SimBoard::ConfigPoke32(unsigned Index, uint32_t Offset, uint32_t Value) {
   Put(Functions.at(Index).Space, Offset, Value, 4);
 }
 
+// The address BAR0 (with BAR1 for a 64-bit BAR) holds, whether it decodes yet or not.
+static uint64_t BarAddress(const std::array<uint8_t, 4096> &Space) {
+  const uint32_t Bar0 = Get(Space, BAR0, 4);
+  uint64_t Base = Bar0 & 0xFFFFF000u;
+  if ((Bar0 & 0x6) == BAR_TYPE_64) Base |= uint64_t(Get(Space, BAR1, 4)) << 32;
+  return Base;
+}
+
 uint64_t SimBoard::RegisterBlockBase(unsigned Index) const {
   const FUNCTION &Function = Functions.at(Index);
   if (!Function.Config.Present) return 0;
   if ((Get(Function.Space, COMMAND, 2) & MEMORY_SPACE_ENABLE) == 0) return 0;
-  const uint32_t Bar0 = Get(Function.Space, BAR0, 4);
-  uint64_t Base = Bar0 & 0xFFFFF000u;
-  if ((Bar0 & 0x6) == BAR_TYPE_64) Base |= uint64_t(Get(Function.Space, BAR1, 4)) << 32;
-  return Base;
+  return BarAddress(Function.Space);
 }
 
 bool SimBoard::DecodeRegisterBlock(uint64_t Address, unsigned &Index, uint32_t &Offset) const {
@@ -231,6 +236,19 @@ uint64_t SimBoard::ReadTimeStampCounter() {
     }
   }
   return BoardClock.ReadCounterWhileSettled(SettledCount++);
+}
+
+uint64_t SimBoard::ClaimedUntil(uint64_t Address, uint64_t Bytes) const {
+  auto Overlaps = [&](uint64_t Base, uint64_t Size) {
+    return Address < Base + Size && Base < Address + Bytes;
+  };
+  if (Overlaps(CONFIG_BASE, CONFIG_SIZE)) return CONFIG_BASE + CONFIG_SIZE;
+  for (const FUNCTION &Function : Functions) {
+    if (!Function.Config.Present) continue;
+    const uint64_t Base = BarAddress(Function.Space);
+    if (Base != 0 && Overlaps(Base, 4096)) return Base + 4096;
+  }
+  return 0;
 }
 
 std::unique_ptr<SimBoard> DefaultBoard() { return BuildBoard(DefaultBoardDescription()); }

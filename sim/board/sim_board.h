@@ -103,6 +103,9 @@ class SimBoard : public HostBus {
   // Time moves on a step per read, faster and faster while no device can change by itself
   // (SimClock::ReadCounterWhileSettled).
   uint64_t ReadTimeStampCounter() override;
+  // The configuration window and every register block a present function's BAR0 holds, decoded
+  // or not yet.
+  uint64_t ClaimedUntil(uint64_t Address, uint64_t Bytes) const override;
   // Counter reads in a row that found every device settled.
   unsigned SettledReads() const { return SettledCount; }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/host_bus.h"
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #include <sanitizer/asan_interface.h>
@@ -270,29 +272,32 @@ EFI_STATUS SimFirmware::AllocatePages(EFI_ALLOCATE_TYPE Type, EFI_MEMORY_TYPE Me
   if (!TakeAllocationSlot()) return EFI_OUT_OF_RESOURCES;
   const UINT64 Bytes = Pages * EFI_PAGE_SIZE;
   const EFI_PHYSICAL_ADDRESS Limit = *Memory;
-
-  // A region can serve the request when it is not exhausted and, for AllocateMaxAddress, the
-  // last byte of the range stays at or below the limit.
-  auto Fits = [&](EFI_PHYSICAL_ADDRESS Next, bool Exhausted) {
-    if (Exhausted) return false;
-    if (Type == AllocateMaxAddress) return Next + Bytes - 1 <= Limit;
-    return true;
+  // The memory map leaves out what the board's devices claim (register blocks that BARs
+  // already hold, the configuration window), so no page is ever one of them.
+  const HostBus *Bus = AttachedHostBus();
+  auto FirstFree = [&](EFI_PHYSICAL_ADDRESS Next) {
+    while (const uint64_t End = Bus != nullptr ? Bus->ClaimedUntil(Next, Bytes) : 0) {
+      Next = (End + EFI_PAGE_SIZE - 1) & ~(EFI_PAGE_SIZE - 1);
+    }
+    return Next;
   };
   const bool LowFirst = Type == AllocateMaxAddress || AnyPlacement == PAGE_PLACEMENT::Below4Gb;
   EFI_PHYSICAL_ADDRESS *Order[2] = {LowFirst ? &NextLowPage : &NextHighPage,
                                     LowFirst ? &NextHighPage : &NextLowPage};
   EFI_PHYSICAL_ADDRESS Address = 0;
   if (Type == AllocateAddress) {
-    if ((Limit & (EFI_PAGE_SIZE - 1)) != 0) return EFI_NOT_FOUND;
+    if ((Limit & (EFI_PAGE_SIZE - 1)) != 0 || FirstFree(Limit) != Limit) return EFI_NOT_FOUND;
     Address = Limit;
   } else {
     for (EFI_PHYSICAL_ADDRESS *Next : Order) {
       const bool Exhausted = Next == &NextLowPage ? LowExhausted : HighExhausted;
-      if (Fits(*Next, Exhausted)) {
-        Address = *Next;
-        *Next += Bytes;
-        break;
-      }
+      if (Exhausted) continue;
+      const EFI_PHYSICAL_ADDRESS Free = FirstFree(*Next);
+      // For AllocateMaxAddress the last byte of the range stays at or below the limit.
+      if (Type == AllocateMaxAddress && Free + Bytes - 1 > Limit) continue;
+      Address = Free;
+      *Next = Free + Bytes;
+      break;
     }
     if (Address == 0) return EFI_OUT_OF_RESOURCES;
   }

@@ -63,6 +63,8 @@ class SimFirmware {
   // ---- Pages ------------------------------------------------------------------------------
   enum class PAGE_PLACEMENT { Below4Gb, Above4Gb };
   // Where AllocateAnyPages looks first (default Below4Gb); it falls back to the other region.
+  // A page is never one the attached bus claims (HostBus::ClaimedUntil): a board's preassigned
+  // register blocks are no memory.
   void SetAnyPagePlacement(PAGE_PLACEMENT Placement) { AnyPlacement = Placement; }
   // An exhausted region hands out no page; both exhausted means no page at all.
   void SetLowPagesExhausted(bool Exhausted) { LowExhausted = Exhausted; }

@@ -46,6 +46,8 @@ TEST(I2cBoardBoardFile, ABadBoardFileGetsOneMessageAndNothingRuns) {
        ":6:11: two targets at address 0x48 (the first at line 3)"},
       {Target + "address = 0x50\nmodel = \"24c32\"\nfile = \"gone.bin\"\n",
        ":5:8: cannot read the contents file"},
+      {"[controller.0]\nbar0-address = 0xFE02_0000\n[controller.1]\nbar0-address = 0xFE020000\n",
+       ":4:16: 'bar0-address' 0xFE020000 is controller 0's register block too"},
       // A key of that many parts would take the TOML reader's whole stack.
       {ManyParts + "]\n",
        ":2:2003: more than 1000 dots on one line; no key of a board file has that many parts"},
@@ -64,6 +66,29 @@ TEST(I2cBoardBoardFile, ABadBoardFileGetsOneMessageAndNothingRuns) {
   EXPECT_EQ(Missing.Err, "i2c-board: " + (Directory / "none.toml").string() +
                              ": cannot read the board file (No such file or directory)\n");
   std::filesystem::remove_all(Directory);
+}
+
+TEST(I2cBoardBoardFile, AnUnassignedBarGetsNoPageAnotherBarHolds) {
+  // Controller 0 sits where the firmware's first low page would be.
+  const std::filesystem::path Path = std::filesystem::temp_directory_path() /
+                                     ("i2c-board-bars-" + std::to_string(getpid()) + ".toml");
+  std::ofstream(Path, std::ios::binary)
+      << "[controller.0]\nbar0-address = 0x7F00_0000\n[controller.1]\n"
+         "[[controller.1.target]]\naddress = 0x48\nmodel = \"lm75\"\n";
+  const PROGRAM_RUN Info = RunTool("--board " + Path.string() + " info");
+  EXPECT_EQ(Info.ExitCode, 0) << Info.Err;
+  EXPECT_NE(Info.Out.find("controller 0  00:15.0  probe EFI_SUCCESS           BaseAddress "
+                          "0x000000007F000000  published"),
+            std::string::npos)
+      << Info.Out;
+  EXPECT_NE(Info.Out.find("controller 1  00:15.1  probe EFI_SUCCESS           BaseAddress "
+                          "0x000000007F001000  published"),
+            std::string::npos)
+      << Info.Out;
+  const PROGRAM_RUN Read = RunTool("--board " + Path.string() + " transfer 1 w1@0x48 0x00 r2");
+  EXPECT_EQ(Read.ExitCode, 0) << Read.Err;
+  EXPECT_EQ(Read.Out, "0x19 0x80\n");
+  std::filesystem::remove(Path);
 }
 
 TEST(I2cBoardBoardFile, Eeprom24c256PageReadsBackAndIsRefusedDuringItsWriteCycle) {

@@ -125,6 +125,11 @@ TEST_F(BoardFileFaultTest, EachFaultIsReportedAtItsLineAndColumn) {
       {"[controller.1]\nbar0-address = 0xE000_0000\n",
        "2:16: 'bar0-address' 0xE0000000 lies in the PCI configuration window"},
       {"[controller.1]\nbar0-width = 48\n", "2:14: 'bar0-width' must be 32 or 64"},
+      {"[controller.0]\nbar0-address = 0x7F00_0000\n[controller.2]\npresent = false\n"
+       "bar0-address = 0x7F00_0000\n[controller.3]\nbar0-width = 64\n"
+       "bar0-address = 0x7F00_0000\n",
+       "8:16: 'bar0-address' 0x7F000000 is controller 0's register block too (its BAR0 at line "
+       "2)"},
       {"[controller.1]\nfifo-depth = 0\n", "2:14: 'fifo-depth' is 0, outside 1..256"},
       {"[controller.1]\nfaults = [\"vanished\"]\n", "2:11: unknown fault 'vanished'"},
       {Target + "address = 0x60\nmodel = \"registers\"\nregisters = [{ at = 1 }, { at = 1 }]\n",

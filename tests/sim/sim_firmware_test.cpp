@@ -75,6 +75,37 @@ TEST_F(SimFirmwareTest, MaxAddressIsHonoured) {
   EXPECT_EQ(Page, SimFirmware::LOW_PAGE_BASE);
 }
 
+TEST_F(SimFirmwareTest, NoPageIsARegisterBlockABarHolds) {
+  // Two register blocks preassigned at the first low pages; an absent function claims nothing.
+  SimBoard Board;
+  Board.SetFunction(0, Bar32(SimFirmware::LOW_PAGE_BASE));
+  Board.SetFunction(1, Bar64(SimFirmware::LOW_PAGE_BASE + EFI_PAGE_SIZE));
+  SimBoard::FUNCTION_CONFIG Absent = Bar32(SimFirmware::LOW_PAGE_BASE + 3 * EFI_PAGE_SIZE);
+  Absent.Present = false;
+  Board.SetFunction(2, Absent);
+  BoardAttachment Attached(Board);
+  EFI_BOOT_SERVICES *Services = Firmware.BootServices();
+  struct CASE {
+    EFI_ALLOCATE_TYPE Type;
+    EFI_PHYSICAL_ADDRESS Asked;
+    UINTN Pages;
+    EFI_STATUS Status;
+    EFI_PHYSICAL_ADDRESS Given;
+  };
+  const CASE Cases[] = {
+      {AllocateAnyPages, 0, 1, EFI_SUCCESS, SimFirmware::LOW_PAGE_BASE + 2 * EFI_PAGE_SIZE},
+      {AllocateAnyPages, 0, 1, EFI_SUCCESS, SimFirmware::LOW_PAGE_BASE + 3 * EFI_PAGE_SIZE},
+      {AllocateAddress, SimFirmware::LOW_PAGE_BASE + EFI_PAGE_SIZE, 1, EFI_NOT_FOUND, 0},
+      {AllocateAddress, SimBoard::CONFIG_BASE - EFI_PAGE_SIZE, 2, EFI_NOT_FOUND, 0},
+  };
+  for (const CASE &Case : Cases) {
+    EFI_PHYSICAL_ADDRESS Page = Case.Asked;
+    EXPECT_EQ(Services->AllocatePages(Case.Type, EfiBootServicesData, Case.Pages, &Page),
+              Case.Status);
+    if (Case.Status == EFI_SUCCESS) EXPECT_EQ(Page, Case.Given);
+  }
+}
+
 int Interface1, Interface2;
 unsigned NotifyRuns;
 EFI_EVENT LastEvent;
