@@ -1,5 +1,6 @@
 #include "i2c/controller_instance.h"
 
+#include "i2c/bus_speed.h"
 #include "i2c/i2c_operations.h"
 #include "support/support.h"
 
@@ -24,5 +25,6 @@ VOID InitializeControllerRecord(I2C_CONTROLLER_INSTANCE *Record, UINT8 Index) {
   Record->RecordVersion = I2C_CONTROLLER_RECORD_VERSION;
   Record->ControllerIndex = Index;
   Record->Handle = nullptr;
+  Record->BusSpeed = BUS_SPEED_TRANSFER_DEFAULT;
   CopyBytes(&Record->Protocol, &I2cHostProtocolTemplate, sizeof I2cHostProtocolTemplate);
 }

@@ -5,7 +5,7 @@
 
 #define I2C_CONTROLLER_SIGNATURE 0x63326970u  // "pi2c" read as a little-endian UINT32
 #define I2C_CONTROLLER_COUNT 4
-#define I2C_CONTROLLER_RECORD_VERSION 1
+#define I2C_CONTROLLER_RECORD_VERSION 2
 
 #pragma pack(push, 1)
 struct I2C_CONTROLLER_INSTANCE {
@@ -16,16 +16,18 @@ struct I2C_CONTROLLER_INSTANCE {
   UINT64 BaseAddress;
   UINT8 ControllerIndex;
   I2C_HOST_PROTOCOL Protocol;
+  UINT8 BusSpeed;  // the band transfers run at (BUS_SPEED_*, i2c/bus_speed.h); 0 until one is set
 };
 #pragma pack(pop)
 
-static_assert(sizeof(I2C_CONTROLLER_INSTANCE) == 85);
+static_assert(sizeof(I2C_CONTROLLER_INSTANCE) == 86);
 static_assert(offsetof(I2C_CONTROLLER_INSTANCE, RecordVersion) == 4);
 static_assert(offsetof(I2C_CONTROLLER_INSTANCE, Handle) == 8);
 static_assert(offsetof(I2C_CONTROLLER_INSTANCE, RegisterBase) == 16);
 static_assert(offsetof(I2C_CONTROLLER_INSTANCE, BaseAddress) == 24);
 static_assert(offsetof(I2C_CONTROLLER_INSTANCE, ControllerIndex) == 32);
 static_assert(offsetof(I2C_CONTROLLER_INSTANCE, Protocol) == 33);
+static_assert(offsetof(I2C_CONTROLLER_INSTANCE, BusSpeed) == 85);
 
 // The four records, back to back in one pool block.
 extern I2C_CONTROLLER_INSTANCE *ControllerInstances;

@@ -5,7 +5,7 @@
 #include "support/support.h"
 
 #define CONTROLLER_BLOCK_SIZE (sizeof(I2C_CONTROLLER_INSTANCE) * I2C_CONTROLLER_COUNT)
-static_assert(CONTROLLER_BLOCK_SIZE == 340);
+static_assert(CONTROLLER_BLOCK_SIZE == 344);
 
 // The handle field sits at an unaligned address inside the packed record, so its address is
 // formed from the record's bytes rather than from the member.

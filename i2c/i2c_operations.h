@@ -13,5 +13,10 @@ EFI_STATUS EFIAPI Transfer(I2C_HOST_PROTOCOL *This, UINTN SlaveAddress,
 EFI_STATUS EFIAPI Reset(I2C_HOST_PROTOCOL *This);
 EFI_STATUS EFIAPI SetMode(I2C_HOST_PROTOCOL *This, UINT32 Mode);
 
+// EFI_DEVICE_ERROR when the controller has vanished (IC_CON reads all ones, or zero), as every
+// operation that reaches the controller tests first.
+EFI_STATUS CheckControllerPresent(UINT64 Registers);
+
+// One transfer at the fixed fast-mode timing a transfer has before any speed is set.
 EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength,
                           UINT8 *WriteBuffer, UINT32 ReadLength, UINT8 *ReadBuffer);

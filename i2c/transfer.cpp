@@ -1,19 +1,11 @@
 // The Transfer operation and the polled bus transfer engine behind it.
+#include "i2c/bus_speed.h"
 #include "i2c/controller_instance.h"
 #include "i2c/dw_i2c_registers.h"
 #include "i2c/i2c_operations.h"
 #include "include/efi_i2c.h"
 #include "platform/platform.h"
 #include "support/support.h"
-
-// Every transfer runs at fast speed with this fixed timing, whatever SetBusFrequency chose.
-#define TRANSFER_SDA_HOLD 0x001E001Eu
-#define TRANSFER_FS_SCL_HCNT 193u
-#define TRANSFER_FS_SCL_LCNT 313u
-#define TRANSFER_CONTROL                                                                \
-  (IC_CON_MASTER_MODE | (IC_CON_SPEED_FAST << IC_CON_SPEED_SHIFT) | IC_CON_RESTART_EN | \
-   IC_CON_SLAVE_DISABLE)
-static_assert(TRANSFER_CONTROL == 0x65);
 
 #define I2C_HIGHEST_7BIT_ADDRESS 0x7Fu
 
@@ -46,32 +38,29 @@ EFI_STATUS ShutDownReturning(UINT64 Registers, EFI_STATUS Status) {
   return EFI_ERROR(Status) ? Status : ShutDownStatus;
 }
 
-}  // namespace
-
-EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength,
-                          UINT8 *WriteBuffer, UINT32 ReadLength, UINT8 *ReadBuffer) {
+// One transaction at Timing: START, the write bytes, a repeated START before the read bytes, STOP.
+EFI_STATUS BusTransfer(UINT64 Registers, const BUS_SPEED_TIMING *Timing, UINT8 SlaveAddress,
+                       UINT32 WriteLength, UINT8 *WriteBuffer, UINT32 ReadLength,
+                       UINT8 *ReadBuffer) {
   if ((WriteLength != 0 && WriteBuffer == nullptr) || (WriteLength == 0 && ReadLength == 0) ||
       (ReadLength != 0 && ReadBuffer == nullptr)) {
     return EFI_INVALID_PARAMETER;
   }
 
-  // A vanished controller reads all ones, or zero.
-  if (ReadRegister(Registers, IC_CON) == 0xFFFFFFFFu) {
-    return EFI_DEVICE_ERROR;
-  }
-  if (ReadRegister(Registers, IC_CON) == 0) {
-    return EFI_DEVICE_ERROR;
+  EFI_STATUS Status = CheckControllerPresent(Registers);
+  if (EFI_ERROR(Status)) {
+    return Status;
   }
 
   WriteRegister(Registers, IC_ENABLE, 0);
   // Both reads clear interrupt state left by an earlier transfer.
   ReadRegister(Registers, IC_CLR_INTR);
   ReadRegister(Registers, IC_CLR_TX_ABRT);
-  WriteRegister(Registers, IC_SDA_HOLD, TRANSFER_SDA_HOLD);
-  WriteRegister(Registers, IC_FS_SCL_HCNT, TRANSFER_FS_SCL_HCNT);
-  WriteRegister(Registers, IC_FS_SCL_LCNT, TRANSFER_FS_SCL_LCNT);
+  WriteRegister(Registers, IC_SDA_HOLD, Timing->SdaHold);
+  WriteRegister(Registers, Timing->HighCountRegister, Timing->HighCount);
+  WriteRegister(Registers, Timing->LowCountRegister, Timing->LowCount);
   WriteRegister(Registers, IC_TAR, SlaveAddress);
-  WriteRegister(Registers, IC_CON, TRANSFER_CONTROL);
+  WriteRegister(Registers, IC_CON, Timing->Control);
   WriteRegister(Registers, IC_ENABLE, IC_ENABLE_ENABLE);
 
   UINT64 Deadline = ReadTimeStampCounter() + TRANSFER_TIMEOUT_TICKS;
@@ -137,6 +126,25 @@ EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLeng
   }
 }
 
+}  // namespace
+
+EFI_STATUS CheckControllerPresent(UINT64 Registers) {
+  // A vanished controller reads all ones, or zero.
+  if (ReadRegister(Registers, IC_CON) == 0xFFFFFFFFu) {
+    return EFI_DEVICE_ERROR;
+  }
+  if (ReadRegister(Registers, IC_CON) == 0) {
+    return EFI_DEVICE_ERROR;
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS I2cBusTransfer(UINT64 Registers, UINT8 SlaveAddress, UINT32 WriteLength,
+                          UINT8 *WriteBuffer, UINT32 ReadLength, UINT8 *ReadBuffer) {
+  return BusTransfer(Registers, BusSpeedTiming(BUS_SPEED_TRANSFER_DEFAULT), SlaveAddress,
+                     WriteLength, WriteBuffer, ReadLength, ReadBuffer);
+}
+
 EFI_STATUS EFIAPI Transfer(I2C_HOST_PROTOCOL *This, UINTN SlaveAddress,
                            EFI_I2C_REQUEST_PACKET *RequestPacket) {
   if (RequestPacket == nullptr) {
@@ -180,6 +188,7 @@ EFI_STATUS EFIAPI Transfer(I2C_HOST_PROTOCOL *This, UINTN SlaveAddress,
   }
 
   I2C_CONTROLLER_INSTANCE *Record = InstanceFromProtocol(This);
-  return I2cBusTransfer(InstanceRegisterBase(Record), (UINT8)SlaveAddress, WriteLength, WriteBuffer,
-                        ReadLength, ReadBuffer);
+  // At the band SetBusFrequency chose, or the fixed fast-mode timing before any.
+  return BusTransfer(InstanceRegisterBase(Record), BusSpeedTiming(Record->BusSpeed),
+                     (UINT8)SlaveAddress, WriteLength, WriteBuffer, ReadLength, ReadBuffer);
 }

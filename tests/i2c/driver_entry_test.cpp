@@ -65,7 +65,7 @@ TEST_P(DriverEntryTest, DefaultBoardPublishesThePresentControllersAndArmsTheNoti
   const auto Blocks = Firmware.LivePoolBlocks();
   ASSERT_EQ(Blocks.size(), 1u);
   EXPECT_EQ(Blocks[0].Address, ControllerInstances);
-  EXPECT_EQ(Blocks[0].Size, 340u);
+  EXPECT_EQ(Blocks[0].Size, 344u);
   EXPECT_EQ(Blocks[0].Type, EfiBootServicesData);
 
   const uint64_t Expected[4] = {CONTROLLER0_BASE, ASSIGNED_PAGE, CONTROLLER2_BASE, 1};
@@ -73,8 +73,9 @@ TEST_P(DriverEntryTest, DefaultBoardPublishesThePresentControllersAndArmsTheNoti
     SCOPED_TRACE(Index);
     I2C_CONTROLLER_INSTANCE &R = Record(Index);
     EXPECT_EQ(std::memcmp(R.Signature, "pi2c", 4), 0);
-    EXPECT_EQ(uint32_t(R.RecordVersion), 1u);
+    EXPECT_EQ(uint32_t(R.RecordVersion), 2u);
     EXPECT_EQ(unsigned(R.ControllerIndex), Index);
+    EXPECT_EQ(unsigned(R.BusSpeed), 0u);  // transfers keep their own timing until a speed is set
     EXPECT_EQ(uint32_t(R.Protocol.Revision), 1u);
     EXPECT_TRUE(R.Protocol.GetBaseAddress == Operations.GetBaseAddress);
     EXPECT_TRUE(R.Protocol.GetBusFrequency == Operations.GetBusFrequency);

@@ -197,15 +197,38 @@ TEST(I2cBoardDump, ShowsTheEepromAsATable) {
 TEST(I2cBoardSpeed, ReportsAndSetsTheBusSpeed) {
   EXPECT_EQ(RunTool("speed 0").Out, "400000 Hz\n");
   EXPECT_EQ(RunTool("speed 0 100000").Out, "100000 Hz\n");
-  EXPECT_EQ(RunTool("speed 0 1000000").Out, "400000 Hz\n");
-  // A transfer puts the bus back to fast speed.
+  EXPECT_EQ(RunTool("speed 0 1000000").Out, "1000000 Hz\n");
+  // The speed set is the one the transfers after it run at.
   EXPECT_EQ(RunTool("shell", "speed 1 100000\ntransfer 1 r1@0x48\nspeed 1\n").Out,
-            "100000 Hz\n0x19\n400000 Hz\n");
+            "100000 Hz\n0x19\n100000 Hz\n");
+}
+
+// A speed below the slowest band, or a controller that vanished, is the driver's failure.
+TEST(I2cBoardSpeed, ARefusedSpeedExitsWithTheStatus) {
+  struct {
+    const char *Arguments;
+    const char *Message;
+  } const Cases[] = {
+      {"speed 0 1", "i2c-board: SetBusFrequency failed: Unsupported\n"},
+      {"speed 0 99999", "i2c-board: SetBusFrequency failed: Unsupported\n"},
+      {"--fault vanished-all-ones speed 0 100000",
+       "i2c-board: SetBusFrequency failed: Device Error\n"},
+      {"--fault vanished-con-zero speed 0", "i2c-board: GetBusFrequency failed: Device Error\n"},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Arguments);
+    const PROGRAM_RUN R = RunTool(Case.Arguments);
+    EXPECT_EQ(R.ExitCode, 1);
+    EXPECT_EQ(R.Out, "");
+    EXPECT_EQ(R.Err, Case.Message);
+  }
 }
 
 TEST(I2cBoardTrace, PrintsTheCommandsRegisterAccessesAfterItsResult) {
   const PROGRAM_RUN R = RunTool("--trace speed 0");
-  EXPECT_EQ(R.Out, "400000 Hz\nR1 0x00000000FE020000 -> 0x65 [register]  controller 0 IC_CON\n");
+  EXPECT_EQ(R.Out,
+            "400000 Hz\nR4 0x00000000FE020000 -> 0x00000065 [register]  controller 0 IC_CON\n"
+            "R4 0x00000000FE020000 -> 0x00000065 [register]  controller 0 IC_CON\n");
 }
 
 TEST(I2cBoardFaults, NoFaultHangsAnyCommandAndEachFailsALine) {

@@ -125,7 +125,7 @@ TEST_P(DefaultBoardTest, SpeedResetAndModeOnAPublishedBus) {
   EXPECT_EQ(P->Reset(P), EFI_SUCCESS);
   EXPECT_EQ(ControllerModel(*Board, 1)->ResetCount(), 1u);
   P->GetBusFrequency(P, &Hertz);
-  EXPECT_EQ(Hertz, 400000u);  // the core's power-on speed field
+  EXPECT_EQ(Hertz, 400000u);  // reset: transfers are back at their own fast-mode timing
   EXPECT_EQ(P->SetMode(P, 1), EFI_SUCCESS);
   std::vector<uint8_t> Received(2);
   EXPECT_EQ(WriteRead(1, DEFAULT_SENSOR_ADDRESS, {0x00}, Received), EFI_SUCCESS);

@@ -1,5 +1,5 @@
-// The speed, reset, mode and base-address operations: registers written, their order and what
-// GetBusFrequency reports afterwards.
+// The speed, reset, mode and base-address operations: registers written, their order, what
+// GetBusFrequency reports afterwards, and a vanished controller refused by each.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -28,8 +28,9 @@ class SpeedResetModeTest : public ::testing::Test {
 
 struct BandCase {
   UINTN Hertz;
+  EFI_STATUS Status;
   std::vector<RegisterAccess> Writes;
-  UINTN Reported;  // by GetBusFrequency afterwards, from a controller left at 0x61
+  UINTN Reported;  // by GetBusFrequency afterwards: the band's nominal rate, whatever IC_CON holds
 };
 void PrintTo(const BandCase &Case, std::ostream *Out) { *Out << Case.Hertz; }
 
@@ -37,8 +38,11 @@ class SpeedBand : public SpeedResetModeTest, public ::testing::WithParamInterfac
 
 TEST_P(SpeedBand, WritesTheBandsTimingWithIcConLast) {
   SetControl(0x61);
-  EXPECT_EQ(P()->SetBusFrequency(P(), GetParam().Hertz), EFI_SUCCESS);
-  EXPECT_EQ(Bus.Trace, GetParam().Writes);
+  EXPECT_EQ(P()->SetBusFrequency(P(), GetParam().Hertz), GetParam().Status);
+  std::vector<RegisterAccess> Accesses;
+  if (!GetParam().Writes.empty()) Accesses = {R(IC_CON, 0x61), R(IC_CON, 0x61)};  // presence
+  Accesses.insert(Accesses.end(), GetParam().Writes.begin(), GetParam().Writes.end());
+  EXPECT_EQ(Bus.Trace, Accesses);
   EXPECT_EQ(Frequency(), GetParam().Reported);
 }
 
@@ -50,33 +54,54 @@ const std::vector<RegisterAccess> FastPlusBand = {W(IC_SDA_HOLD, 0x00280028), W(
                                                   W(IC_FS_SCL_LCNT, 80), W(IC_CON, 0x65)};
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, SpeedBand,
-                         ::testing::Values(BandCase{0, {}, 12345}, BandCase{99999, {}, 12345},
-                                           BandCase{100000, StandardBand, 100000},
-                                           BandCase{399999, StandardBand, 100000},
-                                           BandCase{400000, FastBand, 400000},
-                                           BandCase{999999, FastBand, 400000},
-                                           BandCase{1000000, FastPlusBand, 400000},
-                                           BandCase{~0ull, FastPlusBand, 400000}),
+                         // Below the slowest band nothing is written and transfers keep the
+                         // fixed fast-mode timing, which GetBusFrequency reports.
+                         ::testing::Values(BandCase{0, EFI_UNSUPPORTED, {}, 400000},
+                                           BandCase{1, EFI_UNSUPPORTED, {}, 400000},
+                                           BandCase{99999, EFI_UNSUPPORTED, {}, 400000},
+                                           BandCase{100000, EFI_SUCCESS, StandardBand, 100000},
+                                           BandCase{399999, EFI_SUCCESS, StandardBand, 100000},
+                                           BandCase{400000, EFI_SUCCESS, FastBand, 400000},
+                                           BandCase{999999, EFI_SUCCESS, FastBand, 400000},
+                                           BandCase{1000000, EFI_SUCCESS, FastPlusBand, 1000000},
+                                           BandCase{~0ull, EFI_SUCCESS, FastPlusBand, 1000000}),
                          [](const auto &Info) { return "Hz" + std::to_string(Info.param.Hertz); });
 
-TEST_F(SpeedResetModeTest, GetBusFrequencyReadsOnlyTheLowByteOfIcCon) {
-  struct {
-    uint32_t Control;
-    UINTN Reported;
-  } const Cases[] = {
-      {0x63, 100000}, {0x65, 400000}, {0x67, 3400000}, {0x61, 12345}, {0xFFFFFF61, 12345}};
-  for (const auto &Case : Cases) {
-    SetControl(Case.Control);
-    EXPECT_EQ(Frequency(), Case.Reported) << std::hex << Case.Control;
-    EXPECT_EQ(Bus.Trace, (std::vector<RegisterAccess>{{false, IC_CON, 1, Case.Control & 0xFF}}));
+// The report is the band transfers will use, not IC_CON's speed field, and is always written.
+TEST_F(SpeedResetModeTest, GetBusFrequencyReportsTheBandNotTheSpeedField) {
+  for (uint32_t Control : {0x63u, 0x65u, 0x67u, 0x61u, 0xFFFFFF61u}) {
+    SetControl(Control);
+    EXPECT_EQ(Frequency(), 400000u) << std::hex << Control;
+    EXPECT_EQ(Bus.Trace, (std::vector<RegisterAccess>{R(IC_CON, Control), R(IC_CON, Control)}));
   }
+  ASSERT_EQ(P()->SetBusFrequency(P(), 100000), EFI_SUCCESS);
+  SetControl(0x65);
+  EXPECT_EQ(Frequency(), 100000u);
+  ASSERT_EQ(P()->SetBusFrequency(P(), 1), EFI_UNSUPPORTED);  // the band set stays
+  EXPECT_EQ(Frequency(), 100000u);
 }
 
-TEST_F(SpeedResetModeTest, AnAllOnesControllerReportsHighSpeed) {
-  ControllerFaults F;
-  F.Vanished = ControllerFaults::Vanish::AllOnes;
-  Bus.Model.SetFaults(F);
-  EXPECT_EQ(Frequency(), 3400000u);
+// A controller reading all ones (or zero) is an error for every operation that reaches it, as
+// for Transfer: nothing is written and no output is filled in.
+TEST_F(SpeedResetModeTest, AVanishedControllerIsADeviceErrorForEveryOperation) {
+  using VANISH = ControllerFaults::Vanish;
+  for (VANISH Vanished : {VANISH::AllOnes, VANISH::ControlZero}) {
+    ControllerFaults F;
+    F.Vanished = Vanished;
+    Bus.Model.SetFaults(F);
+    Bus.ClearTrace();
+    UINTN Hertz = 12345;
+    EXPECT_EQ(P()->GetBusFrequency(P(), &Hertz), EFI_DEVICE_ERROR);
+    EXPECT_EQ(Hertz, 12345u);
+    EXPECT_EQ(P()->SetBusFrequency(P(), 100000), EFI_DEVICE_ERROR);
+    EXPECT_EQ(P()->Reset(P()), EFI_DEVICE_ERROR);
+    EXPECT_EQ(P()->SetMode(P(), 0), EFI_DEVICE_ERROR);
+    EXPECT_EQ(P()->SetMode(P(), 1), EFI_DEVICE_ERROR);
+    EXPECT_TRUE(Bus.Writes().empty());
+    for (const RegisterAccess &A : Bus.Trace) EXPECT_EQ(A.Offset, IC_CON) << A;
+    EXPECT_EQ(Bus.Model.ResetCount(), 0u);
+    EXPECT_EQ(unsigned(Instance.Record.BusSpeed), 0u);  // the refused speed is not kept
+  }
 }
 
 TEST_F(SpeedResetModeTest, NullOutputsAreRefusedWithoutAccess) {
@@ -103,8 +128,10 @@ TEST_F(SpeedResetModeTest, SetModeMasksIcCon) {
   for (const auto &Case : Cases) {
     SetControl(Case.Control);
     EXPECT_EQ(P()->SetMode(P(), Case.Mode), EFI_SUCCESS);
-    std::vector<RegisterAccess> Expected;
-    if (Case.Written != 0) Expected = {R(IC_CON, Case.Control), W(IC_CON, Case.Written)};
+    std::vector<RegisterAccess> Expected = {R(IC_CON, Case.Control), R(IC_CON, Case.Control)};
+    if (Case.Written != 0) {
+      Expected.insert(Expected.end(), {R(IC_CON, Case.Control), W(IC_CON, Case.Written)});
+    }
     EXPECT_EQ(Bus.Trace, Expected) << std::hex << Case.Control << " mode " << Case.Mode;
   }
 }
@@ -114,7 +141,7 @@ TEST_F(SpeedResetModeTest, SlaveThenMasterModeLeavesMasterOffUntilTheNextTransfe
   P()->SetMode(P(), 1);
   P()->SetMode(P(), 0);
   EXPECT_EQ(Bus.Model.ReadRegister(IC_CON, 4), 0x20u);
-  EXPECT_EQ(Frequency(), 12345u);
+  EXPECT_EQ(Frequency(), 400000u);  // what the next transfer runs at
   uint8_t Byte = 0;
   DriverUnderTest().I2cBusTransfer(ModelBus::Base, 0x50, 0, nullptr, 1, &Byte);
   EXPECT_EQ(Bus.Model.ReadRegister(IC_CON, 4), 0x65u);
@@ -125,9 +152,10 @@ TEST_F(SpeedResetModeTest, ResetClearsThenSetsTheResetBitsKeepingTheOthers) {
   SetControl(0x63);
   EXPECT_EQ(P()->Reset(P()), EFI_SUCCESS);
   EXPECT_EQ(Bus.Trace, (std::vector<RegisterAccess>{
-                           R(I2C_PRIVATE_RESETS, 0xABCD00F7), W(I2C_PRIVATE_RESETS, 0xABCD00F0),
-                           R(I2C_PRIVATE_RESETS, 0xABCD00F0), R(I2C_PRIVATE_RESETS, 0xABCD00F0),
-                           W(I2C_PRIVATE_RESETS, 0xABCD00F7), R(I2C_PRIVATE_RESETS, 0xABCD00F7)}));
+                           R(IC_CON, 0x63), R(IC_CON, 0x63), R(I2C_PRIVATE_RESETS, 0xABCD00F7),
+                           W(I2C_PRIVATE_RESETS, 0xABCD00F0), R(I2C_PRIVATE_RESETS, 0xABCD00F0),
+                           R(I2C_PRIVATE_RESETS, 0xABCD00F0), W(I2C_PRIVATE_RESETS, 0xABCD00F7),
+                           R(I2C_PRIVATE_RESETS, 0xABCD00F7)}));
   EXPECT_EQ(Bus.Model.ResetCount(), 1u);
   EXPECT_FALSE(Bus.Model.InReset());
   EXPECT_EQ(Bus.Model.ReadRegister(IC_CON, 4), 0x65u);  // the core's power-on value

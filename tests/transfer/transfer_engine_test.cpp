@@ -365,7 +365,51 @@ TEST_F(TransferTest, AVanishedControllerIsNotWritten) {
   EXPECT_EQ(Bus.Trace, (std::vector<RegisterAccess>{R(IC_CON, 0), R(IC_CON, 0)}));
 }
 
-TEST_F(TransferTest, RunsAtFastSpeedWhateverSetBusFrequencyChose) {
+// The band SetBusFrequency chose is what every later transfer programs, in the set-up's own
+// order, until Reset; before any, the fixed fast-mode timing.
+TEST_F(TransferTest, RunsAtTheSpeedSetUntilReset) {
+  struct {
+    UINTN Hertz;  // 0: no SetBusFrequency
+    uint32_t Hold, HighRegister, High, LowRegister, Low, Control;
+  } const Cases[] = {
+      {0, 0x001E001E, IC_FS_SCL_HCNT, 193, IC_FS_SCL_LCNT, 313, 0x65},
+      {100000, 0x001C001C, IC_SS_SCL_HCNT, 528, IC_SS_SCL_LCNT, 640, 0x63},
+      {400000, 0x001C001C, IC_FS_SCL_HCNT, 128, IC_FS_SCL_LCNT, 160, 0x65},
+      {1000000, 0x00280028, IC_FS_SCL_HCNT, 30, IC_FS_SCL_LCNT, 80, 0x65},
+  };
+  const auto SetUpWrites = [](uint32_t Hold, uint32_t HighRegister, uint32_t High,
+                              uint32_t LowRegister, uint32_t Low, uint32_t Control) {
+    return std::vector<RegisterAccess>{
+        W(IC_ENABLE, 0),          W(IC_SDA_HOLD, Hold), W(HighRegister, High), W(LowRegister, Low),
+        W(IC_TAR, TargetAddress), W(IC_CON, Control),   W(IC_ENABLE, 1)};
+  };
+  I2C_HOST_PROTOCOL *P = Instance.Protocol();
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Hertz);
+    if (Case.Hertz != 0) ASSERT_EQ(P->SetBusFrequency(P, Case.Hertz), EFI_SUCCESS);
+    const std::vector<RegisterAccess> Band = SetUpWrites(Case.Hold, Case.HighRegister, Case.High,
+                                                         Case.LowRegister, Case.Low, Case.Control);
+    for (int Transfer = 0; Transfer < 2; Transfer++) {
+      Bus.ClearTrace();
+      std::vector<uint8_t> Bytes = {0x01};
+      ASSERT_EQ(Send(TargetAddress, {WriteOp(Bytes)}), EFI_SUCCESS);
+      const std::vector<RegisterAccess> Writes = Bus.Writes();
+      ASSERT_GE(Writes.size(), Band.size());
+      EXPECT_EQ(std::vector(Writes.begin(), Writes.begin() + Band.size()), Band);
+      EXPECT_EQ(Bus.Model.Timing().High,
+                Case.High * DwI2cControllerModel::DefaultTicksPerClockCount);
+    }
+    ASSERT_EQ(P->Reset(P), EFI_SUCCESS);
+    Bus.ClearTrace();
+    std::vector<uint8_t> Bytes = {0x02};
+    ASSERT_EQ(Send(TargetAddress, {WriteOp(Bytes)}), EFI_SUCCESS);
+    EXPECT_EQ(Bus.WritesTo(IC_FS_SCL_HCNT), (std::vector<uint32_t>{193}));
+    EXPECT_EQ(Bus.WritesTo(IC_CON), (std::vector<uint32_t>{0x65}));
+  }
+}
+
+// The engine's own entry, which tests and the image runner call, keeps the fixed timing.
+TEST_F(TransferTest, TheEngineEntryRunsAtTheFixedTiming) {
   Instance.Protocol()->SetBusFrequency(Instance.Protocol(), 100000);
   Bus.ClearTrace();
   std::vector<uint8_t> Received;
@@ -373,9 +417,6 @@ TEST_F(TransferTest, RunsAtFastSpeedWhateverSetBusFrequencyChose) {
   EXPECT_EQ(Bus.WritesTo(IC_CON), (std::vector<uint32_t>{0x65}));
   EXPECT_EQ(Bus.WritesTo(IC_FS_SCL_HCNT), (std::vector<uint32_t>{193}));
   EXPECT_EQ(Bus.WritesTo(IC_FS_SCL_LCNT), (std::vector<uint32_t>{313}));
-  UINTN Hertz = 0;
-  Instance.Protocol()->GetBusFrequency(Instance.Protocol(), &Hertz);
-  EXPECT_EQ(Hertz, 400000u);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "i2c/bus_speed.h"
+
+#include "i2c/dw_i2c_registers.h"
+
+#define SPEED_CONTROL(Speed) \
+  (IC_CON_MASTER_MODE | ((Speed) << IC_CON_SPEED_SHIFT) | IC_CON_RESTART_EN | IC_CON_SLAVE_DISABLE)
+static_assert(SPEED_CONTROL(IC_CON_SPEED_STANDARD) == 0x63 &&
+              SPEED_CONTROL(IC_CON_SPEED_FAST) == 0x65);
+
+// Indexed by BusSpeed. Fast mode plus runs in the core's fast speed mode with its own counts.
+static const BUS_SPEED_TIMING BusSpeedTimings[BUS_SPEED_COUNT] = {
+    {400000, 0x001E001Eu, IC_FS_SCL_HCNT, 193, IC_FS_SCL_LCNT, 313,
+     SPEED_CONTROL(IC_CON_SPEED_FAST)},
+    {100000, 0x001C001Cu, IC_SS_SCL_HCNT, 528, IC_SS_SCL_LCNT, 640,
+     SPEED_CONTROL(IC_CON_SPEED_STANDARD)},
+    {400000, 0x001C001Cu, IC_FS_SCL_HCNT, 128, IC_FS_SCL_LCNT, 160,
+     SPEED_CONTROL(IC_CON_SPEED_FAST)},
+    {1000000, 0x00280028u, IC_FS_SCL_HCNT, 30, IC_FS_SCL_LCNT, 80,
+     SPEED_CONTROL(IC_CON_SPEED_FAST)},
+};
+
+UINT8 BusSpeedForHertz(UINTN Hertz) {
+  // Each band begins at its nominal rate and reaches up to the next band's.
+  for (UINT8 Speed = BUS_SPEED_FAST_PLUS; Speed >= BUS_SPEED_STANDARD; Speed--) {
+    if (Hertz >= BusSpeedTimings[Speed].NominalHertz) return Speed;
+  }
+  return BUS_SPEED_NONE;
+}
+
+const BUS_SPEED_TIMING *BusSpeedTiming(UINT8 Speed) {
+  return &BusSpeedTimings[Speed < BUS_SPEED_COUNT ? Speed : BUS_SPEED_TRANSFER_DEFAULT];
+}
