@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -125,6 +126,42 @@ TEST_F(EfivarFolder, AVariableThatCannotBeDecodedIsListedWithItsReason) {
             "Boot0001* Good\tPciRoot(0x0)\n");
   EXPECT_EQ(RunDevpath("boot " + Folder + "/none").Err,
             "devpath: cannot read " + Folder + "/none: No such file or directory\n");
+}
+
+// UEFI: a Timeout of 0xFFFF waits for a key, without a countdown.
+TEST_F(EfivarFolder, TimeoutShowsItsSeconds) {
+  const struct {
+    unsigned Value;
+    const char *Line;
+  } Cases[] = {{0, "Timeout: 0 seconds\n"},
+               {0xFFFE, "Timeout: 65534 seconds\n"},
+               {0xFFFF, "Timeout: wait indefinitely\n"}};
+  for (const auto &Case : Cases) {
+    WriteUint16s("Timeout", {Case.Value});
+    const PROGRAM_RUN Run = RunDevpath("boot " + Folder);
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+    EXPECT_EQ(Run.Out, Case.Line);
+    EXPECT_EQ(nlohmann::json::parse(RunDevpath("boot --json " + Folder).Out)["Timeout"],
+              Case.Value);
+  }
+}
+
+// efivarfs names a GUID in lower case; a copied folder may hold the same variable again under
+// an upper-case GUID, and neither file may silently win.
+TEST_F(EfivarFolder, TwoFilesWhoseGuidsDifferOnlyInCaseAreReported) {
+  MakeOption("Boot0001", "--description Lower --path 'PciRoot(0x0)'");
+  std::string Upper = GlobalGuid;
+  for (char &Character : Upper) Character = (char)std::toupper((unsigned char)Character);
+  std::filesystem::copy_file(File("Boot0001"), Folder + "/Boot0001" + Upper);
+  MakeOption("Boot0002", "--description Alone --path 'PciRoot(0x1)'");
+  const PROGRAM_RUN Run = RunDevpath("boot " + Folder);
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_EQ(Run.Out,
+            "Boot0001  (cannot decode: 2 files hold this variable, their GUIDs differing "
+            "only in case: Boot0001"s +
+                Upper + ", Boot0001" + GlobalGuid +
+                ")\n"
+                "Boot0002* Alone\tPciRoot(0x1)\n");
 }
 
 TEST_F(EfivarFolder, AFileThatIsNotARegularFileIsNotRead) {

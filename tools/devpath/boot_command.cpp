@@ -96,7 +96,12 @@ void ListScalar(BOOT_LISTING &Listing, const char *Name) {
   Listing.Json[Name] = Values->front();
   if (Listing.Report.Json) return;
   if (std::string(Name) == "Timeout") {
-    Listing.Out << "Timeout: " << Values->front() << " seconds\n";
+    // UEFI: 0xFFFF makes the boot manager wait for a key, without a countdown.
+    if (Values->front() == 0xFFFF) {
+      Listing.Out << "Timeout: wait indefinitely\n";
+    } else {
+      Listing.Out << "Timeout: " << Values->front() << " seconds\n";
+    }
   } else {
     Listing.Out << Name << ": " << Number4(Values->front()) << "\n";
   }

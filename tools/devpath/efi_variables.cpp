@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <strings.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -25,13 +26,16 @@ std::optional<std::map<std::string, EFI_VARIABLE_FILE>> ReadGlobalVariables(
     return std::nullopt;
   }
   std::map<std::string, EFI_VARIABLE_FILE> Variables;
+  std::map<std::string, std::vector<std::string>> FileNames;  // the files each name came from
   while (const dirent *Entry = readdir(Listing)) {
     const std::string File = Entry->d_name;
     if (File.size() <= SuffixLength ||
         strcasecmp(File.c_str() + File.size() - SuffixLength, GlobalVariableSuffix) != 0) {
       continue;
     }
-    EFI_VARIABLE_FILE &Variable = Variables[File.substr(0, File.size() - SuffixLength)];
+    const std::string Name = File.substr(0, File.size() - SuffixLength);
+    FileNames[Name].push_back(File);
+    EFI_VARIABLE_FILE &Variable = Variables[Name];
     // efivarfs holds regular files only; a FIFO or a device would block or never end.
     struct stat Status;
     const std::string Path = Folder + "/" + File;
@@ -48,5 +52,17 @@ std::optional<std::map<std::string, EFI_VARIABLE_FILE>> ReadGlobalVariables(
     }
   }
   closedir(Listing);
+  // efivarfs writes the GUID in lower case; a copied folder may hold more files whose GUIDs
+  // differ only in case. None is taken over the others unseen.
+  for (auto &[Name, Files] : FileNames) {
+    if (Files.size() < 2) continue;
+    std::sort(Files.begin(), Files.end());
+    std::string Listed;
+    for (const std::string &File : Files) Listed += (Listed.empty() ? "" : ", ") + File;
+    Variables[Name] = {std::nullopt, std::to_string(Files.size()) +
+                                         " files hold this variable, their GUIDs differing only "
+                                         "in case: " +
+                                         Listed};
+  }
   return Variables;
 }
