@@ -197,6 +197,45 @@ TEST_F(EfivarFolder, ControlCharactersInAnEntryAreShownEscaped) {
             "Evil\tPciRoot(0x0)\nBoot0000* Windows\x1b[2J");
 }
 
+// Characters that reorder or break the text around them are escaped as control characters are.
+TEST_F(EfivarFolder, BidirectionalAndLineSeparatorCharactersAreShownEscaped) {
+  MakeOption("Boot0001",
+             "--description \"$(printf 'Safe\\342\\200\\256exe.txt\\342\\200\\250Boot0000')\" "
+             "--path 'PciRoot(0x0)' --optional-text \"$(printf 'a\\342\\200\\256b')\"");
+  PROGRAM_RUN Run = RunDevpath("boot " + Folder);
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.Out, "Boot0001* Safe\\u202Eexe.txt\\u2028Boot0000\tPciRoot(0x0)\t\"a\\u202Eb\"\n");
+  Run = RunDevpath("load-option " + File("Boot0001"));
+  EXPECT_NE(Run.Out.find("Description: Safe\\u202Eexe.txt\\u2028Boot0000\n"), std::string::npos)
+      << Run.Out;
+  EXPECT_NE(Run.Out.find("Optional text: a\\u202Eb\n"), std::string::npos) << Run.Out;
+  Run = RunDevpath("load-option --json " + File("Boot0001"));
+  EXPECT_EQ(nlohmann::json::parse(Run.Out)["description"],
+            "Safe\xe2\x80\xae"
+            "exe.txt\xe2\x80\xa8"
+            "Boot0000");
+}
+
+// The messages quote what was given escaped, the caret still under the character it marks.
+TEST(DevpathMessages, ShowControlCharactersOfTheInputEscaped) {
+  PROGRAM_RUN Run = RunDevpath("from-text \"$(printf 'PciRoot(0x0)/\\342\\200\\256Ab\\033[2J(')\"");
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_EQ(Run.Err,
+            "devpath: node 1, character 20: unbalanced parenthesis\n"
+            "  PciRoot(0x0)/\\u202EAb\\x1B[2J(\n"
+            "                              ^\n");
+  Run = RunDevpath("to-text --file \"$(printf 'none\\033[2J')\"");
+  EXPECT_EQ(Run.Err, "devpath: cannot read none\\x1B[2J: No such file or directory\n");
+  Run = RunDevpath(
+      "make-load-option --description X --path 'PciRoot(0x0)' --attributes \"$(printf "
+      "'\\033]0;x\\007')\"");
+  EXPECT_NE(Run.Err.find("'\\x1B]0;x\\x07' is neither"), std::string::npos) << Run.Err;
+  Run = RunDevpath("to-text \"$(printf '\\033[2J')\" --bogus\"$(printf '\\033')\"");
+  EXPECT_EQ(Run.ExitCode, 2);
+  EXPECT_NE(Run.Err.find("--bogus\\x1B"), std::string::npos) << Run.Err;
+  EXPECT_EQ(Run.Err.find('\x1b'), std::string::npos) << Run.Err;
+}
+
 // The entry as firmware in the field writes it: FilePathListLength two bytes past the End node.
 std::string PaddedEntry(std::string Entry) {
   const size_t ListLengthAt = 4 + 4;  // after the variable's and the option's attributes

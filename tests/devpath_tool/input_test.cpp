@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tools/common/shown_text.h"
 #include "tools/devpath/hex_input.h"
 #include "tools/devpath/load_option.h"
 #include "tools/devpath/text_encoding.h"
@@ -239,6 +240,29 @@ TEST(LoadOption, NamesTheAttributes) {
   EXPECT_EQ(DescribeLoadOptionAttributes(0x0B), "ACTIVE, FORCE_RECONNECT, HIDDEN, CATEGORY BOOT");
   EXPECT_EQ(DescribeLoadOptionAttributes(0x101), "ACTIVE, CATEGORY APP");
   EXPECT_EQ(DescribeLoadOptionAttributes(0x10000), "CATEGORY BOOT, reserved bits 0x10000");
+}
+
+TEST(ShownText, EscapesWhatCouldStartALineDriveTheTerminalOrReorderText) {
+  const struct {
+    std::string Text, Shown;
+  } Cases[] = {
+      {"PciRoot(0x0)", "PciRoot(0x0)"},
+      {"a\tb\nc\rd\x1b[2J\x7f", "a\\x09b\\x0Ac\\x0Dd\\x1B[2J\\x7F"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+      {"\xc2\x85\xc2\x9b", "\\u0085\\u009B"},  // C1: NEL, CSI
+      {"\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+       "\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+      {"\xe2\x80\xae"
+       "abc\xe2\x80\xac",
+       "\\u202Eabc\\u202C"},                           // right-to-left override, pop
+      {"\xe2\x80\xa8\xe2\x80\xa9", "\\u2028\\u2029"},  // line and paragraph separators
+      {"\xe2\x81\xa6\xe2\x81\xa9\xe2\x80\x8f\xd8\x9c", "\\u2066\\u2069\\u200F\\u061C"},
+      {"\xe2\x80\xad\xe2\x80\xaa", "\\u202D\\u202A"},
+      {"\x9b"
+       "2J \xff \xc0\x80 \xed\xa0\x80 \xe2\x80",
+       "\\x9B2J \\xFF \\xC0\\x80 \\xED\\xA0\\x80 \\xE2\\x80"},
+  };
+  for (const auto &Case : Cases) EXPECT_EQ(ShownText(Case.Text), Case.Shown) << Case.Shown;
 }
 
 }  // namespace

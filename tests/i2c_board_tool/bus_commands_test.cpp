@@ -60,6 +60,40 @@ TEST(I2cBoardShell, CrlfLineEndsAreLineEnds) {
   EXPECT_NE(R.Err.find("i2c-board: 'bogus': "), std::string::npos) << R.Err;
 }
 
+// A line, or a word of a command line, may hold terminal escapes and bidirectional overrides;
+// the echo and every message quoting them show them escaped.
+TEST(I2cBoardMessages, ShowControlCharactersOfTheInputEscaped) {
+  const struct {
+    const char *Arguments;
+    const char *Input;
+    const char *Shown;  // in the output or the messages
+  } Cases[] = {
+      {"shell --echo", "\x1b]0;pwned\a\x1b[2J get 0 0x50 0\n",
+       "> \\x1B]0;pwned\\x07\\x1B[2J get 0 0x50 0\n"},
+      {"shell", "\x1b]0;pwned\a\x1b[2J get 0 0x50 0\n",
+       "i2c-board: '\\x1B]0;pwned\\x07\\x1B[2J get 0 0x50 0': "},
+      {"shell", "get 0 0x50 1\x1b[2J\n", "'1\\x1B[2J' is not a register"},
+      {"shell",
+       "get 0 \xe2\x80\xae"
+       "05x0\n",
+       "'\\u202E05x0' is not a 7-bit address"},
+      {"shell",
+       "wait 1\xe2\x80\xa8"
+       "2\n",
+       "'1\\u20282' is not a number of ticks"},
+      {"get 0 \"$(printf '0x50\\033[2J')\"", "", "'0x50\\x1B[2J' is not a 7-bit address"},
+      {"--board \"$(printf 'no\\033[2J.toml')\" info", "", "no\\x1B[2J.toml"},
+  };
+  for (const auto &Case : Cases) {
+    const PROGRAM_RUN R = RunTool(Case.Arguments, Case.Input);
+    const std::string Both = R.Out + R.Err;
+    EXPECT_NE(Both.find(Case.Shown), std::string::npos) << Case.Arguments << ":\n" << Both;
+    for (const char *Raw : {"\x1b", "\a", "\xe2\x80\xae", "\xe2\x80\xa8"}) {
+      EXPECT_EQ(Both.find(Raw), std::string::npos) << Case.Arguments << ":\n" << Both;
+    }
+  }
+}
+
 TEST(I2cBoardShell, InputThatCannotBeReadIsAFailure) {
   const std::string Err =
       testing::TempDir() + "i2c_board_folder_" + std::to_string(getpid()) + ".err";

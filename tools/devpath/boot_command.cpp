@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tools/common/shown_text.h"
 #include "tools/devpath/devpath_commands.h"
 #include "tools/devpath/efi_variables.h"
 #include "tools/devpath/hex_input.h"
@@ -83,7 +84,8 @@ struct BOOT_LISTING {
 void ListUndecodable(BOOT_LISTING &Listing, const char *Name, const std::string &Error) {
   Listing.Failed = true;
   Listing.Json[Name] = {{"error", Error}};
-  if (!Listing.Report.Json) Listing.Out << Name << ": (cannot decode: " << Error << ")\n";
+  if (!Listing.Report.Json)
+    Listing.Out << Name << ": (cannot decode: " << ShownText(Error) << ")\n";
 }
 
 // BootCurrent, BootNext and Timeout: one UINT16 each, shown where set.
@@ -141,7 +143,8 @@ void ListOption(BOOT_LISTING &Listing, const std::string &Name, const EFI_VARIAB
     Listing.Failed = true;
     Entry["error"] = Error;
     Entries.push_back(Entry);
-    if (!Listing.Report.Json) Listing.Out << Name << "  (cannot decode: " << Error << ")\n";
+    if (!Listing.Report.Json)
+      Listing.Out << Name << "  (cannot decode: " << ShownText(Error) << ")\n";
     return;
   }
   const LOAD_OPTION_VIEW &View = Decoded->View;
@@ -151,13 +154,13 @@ void ListOption(BOOT_LISTING &Listing, const std::string &Name, const EFI_VARIAB
   Entries.push_back(Entry);
   for (const std::string &Warning : View.Warnings) {
     Listing.Warned = true;
-    Listing.Err << "devpath: " << Name << ": warning: " << Warning << "\n";
+    Listing.Err << "devpath: " << Name << ": warning: " << ShownText(Warning) << "\n";
   }
   if (Listing.Report.Json) return;
   Listing.Out << Name << (Active ? "* " : "  ") << ShownText(Utf16ToUtf8(View.Description));
   for (const std::string &Text : Decoded->PathTexts) Listing.Out << "\t" << ShownText(Text);
   if (auto Text = OptionalDataText(View.OptionalData)) {
-    Listing.Out << "\t\"" << Utf16ToUtf8(*Text) << "\"";
+    Listing.Out << "\t\"" << ShownText(Utf16ToUtf8(*Text)) << "\"";
   } else if (!View.OptionalData.empty()) {
     Listing.Out << "\t" << FormatHexBytes(View.OptionalData.data(), View.OptionalData.size());
   }
@@ -198,7 +201,7 @@ int RunBoot(const std::string &Folder, bool All, const RENDER_OPTIONS &Options,
   std::string Error;
   const auto Variables = ReadGlobalVariables(Folder, &Error);
   if (!Variables) {
-    Err << "devpath: " << Error << "\n";
+    Err << "devpath: " << ShownText(Error) << "\n";
     return EXIT_BAD_INPUT;
   }
   LIBRARY_ENVIRONMENT Environment;

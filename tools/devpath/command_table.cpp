@@ -3,6 +3,7 @@
 #include <map>
 
 #include "tools/common/file_input.h"
+#include "tools/common/shown_text.h"
 #include "tools/devpath/devpath_commands.h"
 #include "tools/devpath/hex_input.h"
 #include "tools/devpath/text_encoding.h"
@@ -115,7 +116,7 @@ std::optional<std::vector<uint8_t>> PathInput(const DEVPATH_VALUES &Values, std:
     for (const std::string &Part : Values.Hex) Text += Part + " ";
     Bytes = ParseHexBytes(Text, &Error);
   }
-  if (!Bytes) Err << "devpath: " << Error << "\n";
+  if (!Bytes) Err << "devpath: " << ShownText(Error) << "\n";
   return Bytes;
 }
 
@@ -129,7 +130,7 @@ int FromText(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err)
   std::string Error;
   const auto Bytes = ReadInputFile(Values.File, &Error);
   if (!Bytes) {
-    Err << "devpath: " << Error << "\n";
+    Err << "devpath: " << ShownText(Error) << "\n";
     return EXIT_BAD_INPUT;
   }
   // The text is the file's contents without the line break that ends them.
@@ -147,7 +148,7 @@ int LoadOption(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Er
   std::string Error;
   const auto Data = ReadInputFile(Values.File, &Error);
   if (!Data) {
-    Err << "devpath: " << Error << "\n";
+    Err << "devpath: " << ShownText(Error) << "\n";
     return EXIT_BAD_INPUT;
   }
   return RunLoadOption(*Data, Values.Form, RenderOptions(Values), ReportOptions(Values), Out, Err);
@@ -159,7 +160,7 @@ int Boot(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
 
 // A value of make-load-option that does not parse: its message, exit 1.
 int RefuseOption(std::ostream &Err, const char *Option, const std::string &Error) {
-  Err << "devpath: " << Option << ": " << Error << "\n";
+  Err << "devpath: " << Option << ": " << ShownText(Error) << "\n";
   return EXIT_BAD_INPUT;
 }
 

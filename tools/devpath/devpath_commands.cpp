@@ -9,6 +9,7 @@
 #include "devicepath/text_to_path.h"
 #include "include/efi_device_path.h"
 #include "support/support.h"
+#include "tools/common/shown_text.h"
 #include "tools/devpath/hex_input.h"
 #include "tools/devpath/library_environment.h"
 #include "tools/devpath/load_option_report.h"
@@ -47,7 +48,8 @@ bool WriteBytes(const std::vector<uint8_t> &Bytes, const std::string &OutFile, s
   std::ofstream File(OutFile, std::ios::binary);
   File.write(reinterpret_cast<const char *>(Bytes.data()), (std::streamsize)Bytes.size());
   File.close();
-  if (!File) Err << "devpath: cannot write " << OutFile << ": " << std::strerror(errno) << "\n";
+  if (!File)
+    Err << "devpath: cannot write " << ShownText(OutFile) << ": " << std::strerror(errno) << "\n";
   return (bool)File;
 }
 
@@ -75,7 +77,7 @@ std::optional<std::vector<uint8_t>> PathFromText(const std::string &Text, const 
   std::string Error;
   const auto Wide = DecodeUtf8(Text, &Error);
   if (!Wide) {
-    Err << "devpath: " << Where << Error << "\n";
+    Err << "devpath: " << Where << ShownText(Error) << "\n";
     return std::nullopt;
   }
   TEXT_TO_PATH_RESULT Result{};
@@ -83,10 +85,14 @@ std::optional<std::vector<uint8_t>> PathFromText(const std::string &Text, const 
   if (Path == nullptr) {
     Err << "devpath: " << Where << "node " << Result.NodeIndex << ", character " << Result.Position
         << ": " << (Result.Message != nullptr ? Result.Message : "cannot convert") << "\n";
-    // Show where: the text with a caret under the character.
+    // Show where: the text, escaped as every message quotes it, with a caret under the
+    // character (one column per character shown).
     const std::string Before =
-        Utf16ToUtf8(Wide->substr(0, std::min<size_t>(Result.Position, Wide->size())));
-    Err << "  " << Text << "\n  " << std::string(Before.size(), ' ') << "^\n";
+        ShownText(Utf16ToUtf8(Wide->substr(0, std::min<size_t>(Result.Position, Wide->size()))));
+    const size_t Columns = (size_t)std::count_if(Before.begin(), Before.end(), [](char Byte) {
+      return ((unsigned char)Byte & 0xC0) != 0x80;
+    });
+    Err << "  " << ShownText(Text) << "\n  " << std::string(Columns, ' ') << "^\n";
     return std::nullopt;
   }
   // The path ends at its End-of-entire-path node.
@@ -110,7 +116,7 @@ int RunToText(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options, s
   const PATH_TEXT Converted = ConvertPath(Path, Options);
   const std::string Fault = PathFault(Converted, Path.size());
   if (!Fault.empty()) {
-    Err << "devpath: " << Fault << "\n";
+    Err << "devpath: " << ShownText(Fault) << "\n";
     return EXIT_BAD_INPUT;
   }
   Out << Utf16ToUtf8(Converted.Text) << "\n";
@@ -181,7 +187,7 @@ int RunNodes(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options, bo
     WriteJson(Document, Out);
   }
   if (Fault.empty()) return EXIT_DONE;
-  Err << "devpath: " << Fault << "\n";
+  Err << "devpath: " << ShownText(Fault) << "\n";
   return EXIT_BAD_INPUT;
 }
 
@@ -194,7 +200,7 @@ int RunLoadOption(const std::vector<uint8_t> &Data, LOAD_OPTION_FORM Form,
   if (!Decoded) {
     // With --json the reason is a document too, as nodes and boot give it.
     if (Report.Json) WriteJson({{"error", Error}}, Out);
-    Err << "devpath: " << Error << "\n";
+    Err << "devpath: " << ShownText(Error) << "\n";
     return EXIT_BAD_INPUT;
   }
   if (Report.Json) {
@@ -203,7 +209,7 @@ int RunLoadOption(const std::vector<uint8_t> &Data, LOAD_OPTION_FORM Form,
     PrintLoadOption(*Decoded, Out);
   }
   for (const std::string &Warning : Decoded->View.Warnings) {
-    Err << "devpath: warning: " << Warning << "\n";
+    Err << "devpath: warning: " << ShownText(Warning) << "\n";
   }
   return Report.Strict && !Decoded->View.Warnings.empty() ? EXIT_BAD_INPUT : EXIT_DONE;
 }
@@ -214,7 +220,7 @@ int RunMakeLoadOption(const LOAD_OPTION_SPEC &Spec, const std::string &OutFile, 
   std::string Error;
   const auto Description = DecodeUtf8(Spec.Description, &Error);
   if (!Description) {
-    Err << "devpath: --description: " << Error << "\n";
+    Err << "devpath: --description: " << ShownText(Error) << "\n";
     return EXIT_BAD_INPUT;
   }
   std::vector<std::vector<uint8_t>> Paths;
@@ -228,7 +234,7 @@ int RunMakeLoadOption(const LOAD_OPTION_SPEC &Spec, const std::string &OutFile, 
       Spec.Efivarfs ? std::optional<uint32_t>(LOAD_OPTION_VARIABLE_ATTRIBUTES) : std::nullopt,
       &Error);
   if (!Bytes) {
-    Err << "devpath: " << Error << "\n";
+    Err << "devpath: " << ShownText(Error) << "\n";
     return EXIT_BAD_INPUT;
   }
   return WriteBytes(*Bytes, OutFile, Out, Err) ? EXIT_DONE : EXIT_BAD_INPUT;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tools/common/shown_text.h"
 #include "tools/devpath/hex_input.h"
 #include "tools/devpath/text_encoding.h"
 
@@ -52,7 +53,7 @@ void PrintLoadOption(const LOAD_OPTION_REPORT &Report, std::ostream &Out) {
               : FormatHexBytes(View.OptionalData.data(), View.OptionalData.size()))
       << "\n";
   if (auto Text = OptionalDataText(View.OptionalData)) {
-    Out << "Optional text: " << Utf16ToUtf8(*Text) << "\n";
+    Out << "Optional text: " << ShownText(Utf16ToUtf8(*Text)) << "\n";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <new>
 
+#include "tools/common/shown_text.h"
 #include "tools/devpath/command_table.h"
 #include "tools/devpath/devpath_commands.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char **argv) {
     std::cout << Version.what() << "\n";
     return EXIT_DONE;
   } catch (const CLI::ParseError &Error) {
-    std::cerr << "devpath: " << Error.what() << "\n\n" << App.help();
+    std::cerr << "devpath: " << ShownText(Error.what()) << "\n\n" << App.help();
     return EXIT_USAGE;
   }
   if (Selected == nullptr) return EXIT_USAGE;

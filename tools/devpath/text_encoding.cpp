@@ -92,25 +92,3 @@ std::string Utf16ToUtf8(const std::u16string &Text) {
 std::string Utf16ToUtf8(const char16_t *Text) {
   return Text == nullptr ? std::string() : Utf16ToUtf8(std::u16string(Text));
 }
-
-std::string ShownText(const std::string &Utf8) {
-  static const char Digits[] = "0123456789ABCDEF";
-  std::string Shown;
-  for (size_t Index = 0; Index < Utf8.size(); Index++) {
-    const unsigned char Byte = Utf8[Index];
-    if (Byte < 0x20 || Byte == 0x7F) {
-      Shown += "\\x";
-      Shown += Digits[Byte >> 4];
-      Shown += Digits[Byte & 15];
-    } else if (Byte == 0xC2 && Index + 1 < Utf8.size() && (unsigned char)Utf8[Index + 1] >= 0x80 &&
-               (unsigned char)Utf8[Index + 1] < 0xA0) {
-      const unsigned char Low = Utf8[++Index];
-      Shown += "\\u00";
-      Shown += Digits[Low >> 4];
-      Shown += Digits[Low & 15];
-    } else {
-      Shown += (char)Byte;
-    }
-  }
-  return Shown;
-}

@@ -10,7 +10,3 @@
 std::optional<std::u16string> DecodeUtf8(const std::string &Text, std::string *Error);
 std::string Utf16ToUtf8(const std::u16string &Text);
 std::string Utf16ToUtf8(const char16_t *Text);
-
-// The text as a listing shows it: control characters (C0, DEL, C1) written as \xNN or
-// \u00NN, so that text taken from a variable cannot start lines or drive the terminal.
-std::string ShownText(const std::string &Utf8);

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "tools/common/shown_text.h"
 #include "tools/i2c-board/bus_commands.h"
 #include "tools/i2c-board/bus_runner.h"
 
@@ -31,14 +32,14 @@ const CLI::Validator BusName(
 
 // A refused command line: what is wrong, then the command's usage.
 int WrongUsage(const COMMAND_RUN &Run, const std::string &Why) {
-  std::cerr << "i2c-board " << Run.Command.get_name() << ": " << Why << "\n\n"
+  std::cerr << "i2c-board " << Run.Command.get_name() << ": " << ShownText(Why) << "\n\n"
             << Run.Command.help();
   return EXIT_WRONG_USAGE;
 }
 
 // An option the simulated bus cannot carry out: said, and nothing else done instead.
 int NotAvailable(const COMMAND_RUN &Run, const std::string &Why) {
-  std::cerr << "i2c-board " << Run.Command.get_name() << ": " << Why << "\n";
+  std::cerr << "i2c-board " << Run.Command.get_name() << ": " << ShownText(Why) << "\n";
   return EXIT_WRONG_USAGE;
 }
 

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "sim/board/board_file.h"
+#include "tools/common/shown_text.h"
 #include "tools/i2c-board/board_commands.h"
 
 int main(int argc, char **argv) {
@@ -28,7 +29,7 @@ int main(int argc, char **argv) {
     std::cout << App.help("", CLI::AppFormatMode::All);
     return EXIT_DONE;
   } catch (const CLI::ParseError &Error) {
-    std::cerr << "i2c-board: " << Error.what() << "\n\n" << App.help();
+    std::cerr << "i2c-board: " << ShownText(Error.what()) << "\n\n" << App.help();
     return EXIT_WRONG_USAGE;
   }
   if (Selected.Command == nullptr) {
@@ -43,19 +44,20 @@ int main(int argc, char **argv) {
                              : ParseBoardText(DefaultBoardText(), "boards/default.toml (built in)",
                                               ".", Description, Error);
   if (!BoardRead) {
-    std::cerr << "i2c-board: " << Error << "\n";
+    std::cerr << "i2c-board: " << ShownText(Error) << "\n";
     return EXIT_WRONG_USAGE;
   }
 
   BOARD_SESSION Session(BoardOptions, Description);
   if (!Session.Start(Error)) {
-    std::cerr << "i2c-board: cannot run the driver image " << *BoardOptions.ImageFile << ": "
-              << Error << "\n";
+    std::cerr << "i2c-board: cannot run the driver image " << ShownText(*BoardOptions.ImageFile)
+              << ": " << ShownText(Error) << "\n";
     return EXIT_FAILED;
   }
   int Status = Selected.Run({Session, BusOptions, *Selected.Subcommand});
   if (BoardOptions.VcdFile && !Session.WriteVcd(*BoardOptions.VcdFile, Error)) {
-    std::cerr << "i2c-board: cannot write " << *BoardOptions.VcdFile << ": " << Error << "\n";
+    std::cerr << "i2c-board: cannot write " << ShownText(*BoardOptions.VcdFile) << ": "
+              << ShownText(Error) << "\n";
     return EXIT_FAILED;
   }
   // Output lost on a full disk or a closed descriptor is a failure, not a run that went well.

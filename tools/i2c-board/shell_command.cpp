@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/shown_text.h"
 #include "tools/i2c-board/board_commands.h"
 
 namespace {
@@ -26,7 +27,7 @@ int RunLine(BOARD_SESSION &Session, const BUS_OPTIONS &CommandLineOptions,
     std::cout << App.help();
     return EXIT_DONE;
   } catch (const CLI::ParseError &Error) {
-    std::cerr << "i2c-board: '" << Line << "': " << Error.what() << "\n";
+    std::cerr << "i2c-board: '" << ShownText(Line) << "': " << ShownText(Error.what()) << "\n";
     return EXIT_WRONG_USAGE;
   }
   if (Selected.Command == nullptr) return EXIT_WRONG_USAGE;
@@ -45,6 +46,19 @@ std::string WithoutComment(const std::string &Line) {
   return Line;
 }
 
+// The line as the echo shows it: escaped as messages quote it, but for the tabs, which
+// separate words in a script as blanks do.
+std::string EchoText(const std::string &Line) {
+  std::string Shown;
+  for (size_t Start = 0;;) {
+    const size_t Tab = Line.find('\t', Start);
+    Shown += ShownText(Line.substr(Start, Tab == std::string::npos ? Tab : Tab - Start));
+    if (Tab == std::string::npos) return Shown;
+    Shown += '\t';
+    Start = Tab + 1;
+  }
+}
+
 }  // namespace
 
 int RunShell(const COMMAND_RUN &Run, const SHELL_ARGUMENTS &Arguments) {
@@ -58,7 +72,7 @@ int RunShell(const COMMAND_RUN &Run, const SHELL_ARGUMENTS &Arguments) {
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     size_t First = Line.find_first_not_of(" \t\r");
     if (First == std::string::npos) continue;
-    if (Arguments.Echo) std::cout << "> " << Line.substr(First) << std::endl;
+    if (Arguments.Echo) std::cout << "> " << EchoText(Line.substr(First)) << std::endl;
     if (Line[First] == '#') continue;
     Ran++;
     const int Status = RunLine(Run.Session, Run.Bus, WithoutComment(Line));
