@@ -2,18 +2,17 @@
 
 #include <toml++/toml.h>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 
 #include "sim/board/controller_fault_names.h"
 #include "sim/board/faulty_target.h"
 #include "sim/board/serial_eeprom.h"
+#include "sim/support/whole_file.h"
 
 namespace {
 
@@ -64,19 +63,6 @@ std::string OneLine(std::string_view Text) {
 }
 
 std::string Quoted(std::string_view Text) { return "'" + OneLine(Text) + "'"; }
-
-// Up to Limit bytes of the stream.
-std::vector<uint8_t> ReadAtMost(std::istream &In, size_t Limit) {
-  // In chunks, so a small file costs no buffer of the limit's size.
-  std::vector<uint8_t> Bytes;
-  char Chunk[65536];
-  while (Bytes.size() < Limit) {
-    In.read(Chunk, std::streamsize(std::min(sizeof Chunk, Limit - Bytes.size())));
-    Bytes.insert(Bytes.end(), Chunk, Chunk + In.gcount());
-    if (In.gcount() == 0 || !In) break;
-  }
-  return Bytes;
-}
 
 std::string Join(const std::vector<std::string_view> &Words) {
   std::string Text;
@@ -430,20 +416,18 @@ class Reader {
       return;
     }
     const std::filesystem::path Path = std::filesystem::path(Directory) / *Name;
-    std::ifstream In(Path, std::ios::binary);
-    if (!In || std::filesystem::is_directory(Path)) {
-      Fail(Node.source(), "cannot read the contents file " + Quoted(Path.string()));
-      return;
-    }
-    // At most one byte more than the part holds: a device file or a huge file cannot hold the
-    // reader up.
-    Contents = ReadAtMost(In, Geometry.Size + 1);
-    if (In.bad()) {
-      Fail(Node.source(), "cannot read the contents file " + Quoted(Path.string()));
-    } else if (Contents.size() > Geometry.Size) {
+    // No more than the part holds is read, and a FIFO or device is refused before anything
+    // waits on it.
+    WHOLE_FILE File = ReadWholeFile(Path.string(), Geometry.Size);
+    if (File.Fault == FILE_FAULT::TooLarge) {
       Fail(Node.source(), Quoted(Path.string()) + " holds more than " +
                               std::to_string(Geometry.Size) + " bytes, all a " +
                               std::string(Geometry.Name) + " holds");
+    } else if (!File) {
+      Fail(Node.source(), "cannot read the contents file " + Quoted(Path.string()) + ": " +
+                              OneLine(File.Error.Reason));
+    } else {
+      Contents = std::move(File.Bytes);
     }
   }
 
@@ -550,26 +534,21 @@ bool ParseBoardText(std::string_view Text, const std::string &SourceName,
 }
 
 bool LoadBoardFile(const std::string &Path, BOARD_DESCRIPTION &Board, std::string &Error) {
-  std::ifstream In(Path, std::ios::binary);
-  if (Path.empty() || !In || std::filesystem::is_directory(Path)) {
-    const char *Why = Path.empty() ? "no file named" : !In ? std::strerror(errno) : "a directory";
-    Error =
-        (Path.empty() ? std::string("''") : Path) + ": cannot read the board file (" + Why + ")";
+  if (Path.empty()) {
+    Error = "'': cannot read the board file (no file named)";
     return false;
   }
-  errno = 0;
-  const std::vector<uint8_t> Bytes = ReadAtMost(In, LargestBoardFile + 1);
-  // A read that failed part way is no shorter board.
-  if (In.bad()) {
-    Error = Path + ": cannot read the board file (" +
-            (errno != 0 ? std::strerror(errno) : "a read failed") + ")";
+  // A read that failed part way is no shorter board; a FIFO or device is refused before
+  // anything waits on it.
+  const WHOLE_FILE File = ReadWholeFile(Path, LargestBoardFile);
+  if (!File) {
+    const std::string Why = File.Fault == FILE_FAULT::Directory  ? "a directory"
+                            : File.Fault == FILE_FAULT::TooLarge ? "it is larger than 16 MiB"
+                                                                 : File.Error.Reason;
+    Error = Path + ": cannot read the board file (" + Why + ")";
     return false;
   }
-  if (Bytes.size() > LargestBoardFile) {
-    Error = Path + ": cannot read the board file (it is larger than 16 MiB)";
-    return false;
-  }
-  const std::string Text(Bytes.begin(), Bytes.end());
+  const std::string Text(File.Bytes.begin(), File.Bytes.end());
   const std::string Directory = std::filesystem::path(Path).parent_path().string();
   return ParseBoardText(Text, Path, Directory.empty() ? "." : Directory, Board, Error);
 }

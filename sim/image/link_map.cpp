@@ -2,9 +2,10 @@
 
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "sim/support/whole_file.h"
 
 namespace {
 
@@ -114,27 +115,20 @@ std::optional<LinkMap> LinkMap::Parse(std::string_view Text, std::string &Error)
 }
 
 std::optional<LinkMap> LinkMap::ReadFile(const std::string &Path, std::string &Error) {
-  std::ifstream File(Path);
+  // A huge file named like the map is refused before it is read, a device or FIFO before
+  // anything waits on it.
+  constexpr uint64_t LargestMap = 64 << 20;  // far above the map of any driver image
+  const WHOLE_FILE File = ReadWholeFile(Path, LargestMap);
   if (!File) {
-    Error = "cannot open the link map " + Path;
+    Error = File.Fault == FILE_FAULT::CannotOpen ? "cannot open the link map " + Path
+            : File.Fault == FILE_FAULT::TooLarge
+                ? "cannot read the link map " + Path + ": it is larger than 64 MiB"
+            : File.Fault == FILE_FAULT::NotRegular
+                ? "cannot read the link map " + Path + ": " + File.Error.Reason
+                : "cannot read the link map " + Path;
     return std::nullopt;
   }
-  // Read by hand, so a read that fails (a folder named like the map) is told as one.
-  std::string Text;
-  char Chunk[65536];
-  // A device file named like the map is read no further than a map can be long.
-  constexpr size_t LargestMap = 64 << 20;  // far above the map of any driver image
-  while (Text.size() <= LargestMap && (File.read(Chunk, sizeof Chunk) || File.gcount() > 0)) {
-    Text.append(Chunk, File.gcount());
-  }
-  if (Text.size() > LargestMap) {
-    Error = "cannot read the link map " + Path + ": it is larger than 64 MiB";
-    return std::nullopt;
-  }
-  if (File.bad()) {
-    Error = "cannot read the link map " + Path;
-    return std::nullopt;
-  }
+  const std::string_view Text(reinterpret_cast<const char *>(File.Bytes.data()), File.Bytes.size());
   auto Map = Parse(Text, Error);
   if (!Map) Error = "link map " + Path + ": " + Error;
   return Map;

@@ -12,6 +12,7 @@
 
 #include "sim/image/pe_checksum.h"
 #include "sim/image/pe_format.h"
+#include "sim/support/whole_file.h"
 
 namespace {
 
@@ -404,35 +405,18 @@ std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t> &File, std::st
 }
 
 std::unique_ptr<PeImage> PeImage::LoadFile(const std::string &Path, std::string &Error) {
-  // Plain reads, so a folder or an unreadable file is a message, not an exception.
-  std::vector<uint8_t> File;
-  const int Descriptor = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  bool Read = Descriptor >= 0;
-  uint8_t Chunk[65536];
-  bool TooLarge = false;
-  while (Read) {
-    const ssize_t Count = read(Descriptor, Chunk, sizeof Chunk);
-    if (Count == 0) break;
-    if (Count < 0 && errno == EINTR) continue;
-    Read = Count > 0;
-    if (Read) File.insert(File.end(), Chunk, Chunk + Count);
-    // A device file or a huge file is read no further than an image can be long.
-    TooLarge = File.size() > IMAGE_SIZE_LIMIT;
-    if (TooLarge) break;
-  }
-  const int Reason = errno;
-  if (Descriptor >= 0) close(Descriptor);
-  if (TooLarge) {
+  // A huge file is refused before it is read, a device or FIFO before anything waits on it.
+  const WHOLE_FILE File = ReadWholeFile(Path, IMAGE_SIZE_LIMIT);
+  if (File.Fault == FILE_FAULT::TooLarge) {
     Error = "cannot read " + Path + ": it is larger than " +
             std::to_string(IMAGE_SIZE_LIMIT >> 20) + " MiB, more than any driver image";
     return nullptr;
   }
-  if (!Read) {
-    Error =
-        (Descriptor < 0 ? "cannot open " : "cannot read ") + Path + ": " + std::strerror(Reason);
+  if (!File) {
+    Error = File.Error.Message();
     return nullptr;
   }
-  return Load(File, Error);
+  return Load(File.Bytes, Error);
 }
 
 PeImage::~PeImage() {

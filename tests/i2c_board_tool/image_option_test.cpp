@@ -1,6 +1,7 @@
 // i2c-board --image: the commands run on the built driver image give what the host build gives,
 // and a damaged image is refused before anything runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -102,7 +103,7 @@ TEST(ImageOptionInput, UnreadableOrEmptyNamesAreRefusedWithTheReason) {
   } const Cases[] = {
       {".", "cannot read .: Is a directory"},
       {"/proc/self/mem", "cannot read /proc/self/mem: Input/output error"},
-      {"/dev/zero", "cannot read /dev/zero: it is larger than 256 MiB, more than any driver image"},
+      {"/dev/zero", "cannot read /dev/zero: not a regular file"},
       {"''", "cannot open : No such file or directory"},
   };
   for (const auto &Case : Cases) {
@@ -113,6 +114,30 @@ TEST(ImageOptionInput, UnreadableOrEmptyNamesAreRefusedWithTheReason) {
                            (std::string(Case.File) == "''" ? "" : Case.File) + ": " + Case.Message +
                            "\n");
   }
+}
+
+// A file larger than any image is refused by its size before it is read, and a FIFO is not
+// opened for a read that would wait for a writer.
+TEST(ImageOptionInput, LargeFilesAndFifosAreRefusedWithoutReadingThem) {
+  const std::string Stem = testing::TempDir() + "image-input-" + std::to_string(getpid());
+  const std::string Large = Stem + ".efi", Fifo = Stem + ".fifo";
+  std::ofstream(Large, std::ios::binary) << "MZ";
+  ASSERT_EQ(truncate(Large.c_str(), (256 << 20) + 1), 0);
+  ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+  const struct {
+    std::string File, Message;
+  } Cases[] = {
+      {Large, "it is larger than 256 MiB, more than any driver image"},
+      {Fifo, "not a regular file"},
+  };
+  for (const auto &Case : Cases) {
+    const PROGRAM_RUN Run = RunBoard("--image " + Case.File + " info");
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_EQ(Run.Out, "i2c-board: cannot run the driver image " + Case.File + ": cannot read " +
+                           Case.File + ": " + Case.Message + "\n");
+  }
+  std::remove(Large.c_str());
+  std::remove(Fifo.c_str());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The link map lld-link writes beside the image: its preamble, the public symbols by their
 // names in the source, and where the map of an image lies.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "sim/image/link_map.h"
@@ -94,12 +96,24 @@ TEST(LinkMap, AFileThatCannotBeReadIsNamed) {
   const std::string Folder = testing::TempDir();
   EXPECT_FALSE(LinkMap::ReadFile(Folder, Error));
   EXPECT_EQ(Error, "cannot read the link map " + Folder);
-  // A device named like the map (here through a link) is read no further than a map can be long.
+  // A file larger than a map can be is refused by its size, before it is read.
+  const std::string Large = testing::TempDir() + "large-" + std::to_string(getpid()) + ".map";
+  std::ofstream(Large, std::ios::binary) << "x";
+  ASSERT_EQ(truncate(Large.c_str(), (64 << 20) + 1), 0);
+  EXPECT_FALSE(LinkMap::ReadFile(Large, Error));
+  EXPECT_EQ(Error, "cannot read the link map " + Large + ": it is larger than 64 MiB");
+  std::remove(Large.c_str());
+  // A device named like the map (here through a link), or a FIFO, is not read: nothing waits.
   const std::string Device = testing::TempDir() + "zero-" + std::to_string(getpid()) + ".map";
   ASSERT_EQ(symlink("/dev/zero", Device.c_str()), 0);
   EXPECT_FALSE(LinkMap::ReadFile(Device, Error));
-  EXPECT_EQ(Error, "cannot read the link map " + Device + ": it is larger than 64 MiB");
+  EXPECT_EQ(Error, "cannot read the link map " + Device + ": not a regular file");
   std::remove(Device.c_str());
+  const std::string Fifo = testing::TempDir() + "fifo-" + std::to_string(getpid()) + ".map";
+  ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(LinkMap::ReadFile(Fifo, Error));
+  EXPECT_EQ(Error, "cannot read the link map " + Fifo + ": not a regular file");
+  std::remove(Fifo.c_str());
 }
 
 TEST(LinkMap, SourceNamesOfSymbols) {

@@ -2,6 +2,7 @@
 // the built-in board, and every kind of fault gives one message with its position.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,8 @@ class BoardFileFaultTest : public testing::Test {
                   ("board-file-test-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(Directory);
     std::ofstream(Directory / "eight.bin", std::ios::binary) << "01234567";
+    std::ofstream(Directory / "long.bin", std::ios::binary) << std::string(257, 'x');
+    mkfifo((Directory / "fifo.bin").c_str(), 0600);
   }
   ~BoardFileFaultTest() override { std::filesystem::remove_all(Directory); }
 
@@ -142,8 +145,15 @@ TEST_F(BoardFileFaultTest, EachFaultIsReportedAtItsLineAndColumn) {
       {"\"a\\nb\" = 1\n", "1:1: unknown key 'a\\x0Ab' in the board"},  // still one line
       {"[controller.0]\npresent = fals\n",
        "2:15: Error while parsing boolean: expected 'false', saw 'fals\\x0A'"},
+      {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"long.bin\"\n",
+       "5:8: '" + (Directory / "long.bin").string() +
+           "' holds more than 256 bytes, all a 24c02 holds"},
+      // Nothing that is not a regular file is read, so nothing waits on a FIFO.
       {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"/dev/zero\"\n",
-       "5:8: '/dev/zero' holds more than 256 bytes, all a 24c02 holds"},
+       "5:8: cannot read the contents file '/dev/zero': not a regular file"},
+      {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"fifo.bin\"\n",
+       "5:8: cannot read the contents file '" + (Directory / "fifo.bin").string() +
+           "': not a regular file"},
       {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"eight.bin\\u0000.old\"\n",
        "5:8: the contents file 'eight.bin\\x00.old' has a NUL in its name"},
       {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"/proc/self/mem\"\n",
@@ -198,9 +208,18 @@ TEST_F(BoardFileFaultTest, AMissingBoardFileIsNamed) {
   EXPECT_EQ(Error, (Directory / "none.toml").string() +
                        ": cannot read the board file (No such file or directory)");
   EXPECT_FALSE(LoadBoardFile("", Read, Error));
-  // A device file is read no further than a board file can be long.
+  // A file larger than a board file can be is refused by its size, before it is read; a device
+  // or a FIFO is not read at all.
+  const std::string Large = (Directory / "large.toml").string();
+  std::ofstream(Large, std::ios::binary) << "#";
+  ASSERT_EQ(truncate(Large.c_str(), (16 << 20) + 1), 0);
+  EXPECT_FALSE(LoadBoardFile(Large, Read, Error));
+  EXPECT_EQ(Error, Large + ": cannot read the board file (it is larger than 16 MiB)");
   EXPECT_FALSE(LoadBoardFile("/dev/zero", Read, Error));
-  EXPECT_EQ(Error, "/dev/zero: cannot read the board file (it is larger than 16 MiB)");
+  EXPECT_EQ(Error, "/dev/zero: cannot read the board file (not a regular file)");
+  EXPECT_FALSE(LoadBoardFile((Directory / "fifo.bin").string(), Read, Error));
+  EXPECT_EQ(Error, (Directory / "fifo.bin").string() +
+                       ": cannot read the board file (not a regular file)");
   // A file whose read fails is refused, not read as an empty board.
   EXPECT_FALSE(LoadBoardFile("/proc/self/mem", Read, Error));
   EXPECT_EQ(Error, "/proc/self/mem: cannot read the board file (Input/output error)");
