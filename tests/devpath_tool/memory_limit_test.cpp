@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "support/support.h"
 #include "tests/common/node_byte_builder.h"
+#include "tools/common/file_input.h"
 #include "tools/devpath/library_environment.h"
 
 namespace {
@@ -42,30 +44,45 @@ std::string ReadWhole(const std::string &Path) {
   return Text.str();
 }
 
-// Runs the built devpath program on a file with RLIMIT_AS at Limit bytes: a file of Input, or
-// Source when given.
-LIMITED_RUN RunDevpathLimited(const std::string &Command, const std::vector<uint8_t> &Input,
-                              rlim_t Limit, const std::string &Source = "") {
+// Runs the built devpath program with Arguments and RLIMIT_AS at Limit bytes, standard input
+// read from Input.
+LIMITED_RUN RunLimited(const std::vector<std::string> &Arguments, rlim_t Limit,
+                       const std::string &Input = "/dev/null") {
   const std::string Stem = testing::TempDir() + "devpath_limit_" + std::to_string(getpid());
-  std::ofstream(Stem + ".bin", std::ios::binary)
-      .write(reinterpret_cast<const char *>(Input.data()), (std::streamsize)Input.size());
   const std::string Program = std::string(I2CDXE_BINARY_DIR) + "/tools/devpath";
-  const std::string Written = Stem + ".bin", Out = Stem + ".out", Err = Stem + ".err";
-  const std::string File = Source.empty() ? Written : Source;
+  const std::string Out = Stem + ".out", Err = Stem + ".err";
+  std::vector<char *> Words = {const_cast<char *>(Program.c_str())};
+  for (const std::string &Argument : Arguments)
+    Words.push_back(const_cast<char *>(Argument.c_str()));
+  Words.push_back(nullptr);
   const pid_t Child = fork();
   if (Child == 0) {
-    dup2(open("/dev/null", O_RDONLY), 0);
+    dup2(open(Input.c_str(), O_RDONLY), 0);
     dup2(open(Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
     dup2(open(Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
     const rlimit Bound = {Limit, Limit};
     setrlimit(RLIMIT_AS, &Bound);
-    execl(Program.c_str(), Program.c_str(), Command.c_str(), "--file", File.c_str(), nullptr);
+    execv(Program.c_str(), Words.data());
     _exit(127);
   }
   int Status = 0;
   waitpid(Child, &Status, 0);
   LIMITED_RUN Result{WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, ReadWhole(Out), ReadWhole(Err)};
-  for (const std::string &Name : {Written, Out, Err}) std::remove(Name.c_str());
+  for (const std::string &Name : {Out, Err}) std::remove(Name.c_str());
+  return Result;
+}
+
+// Runs the built devpath program on a file with RLIMIT_AS at Limit bytes: a file of Input, or
+// Source when given.
+LIMITED_RUN RunDevpathLimited(const std::string &Command, const std::vector<uint8_t> &Input,
+                              rlim_t Limit, const std::string &Source = "") {
+  const std::string Written =
+      testing::TempDir() + "devpath_limit_" + std::to_string(getpid()) + ".bin";
+  std::ofstream(Written, std::ios::binary)
+      .write(reinterpret_cast<const char *>(Input.data()), (std::streamsize)Input.size());
+  const LIMITED_RUN Result =
+      RunLimited({Command, "--file", Source.empty() ? Written : Source}, Limit);
+  std::remove(Written.c_str());
   return Result;
 }
 
@@ -161,15 +178,57 @@ INSTANTIATE_TEST_SUITE_P(Large, DevpathMemoryLimit,
                            return std::string(Info.param.Name);
                          });
 
-TEST(DevpathMemoryLimitReached, InputThatNeverEndsIsRefusedAsOutOfMemory) {
+// An input that never ends is read no further than its kind's cap, from a file or from
+// standard input, within memory for the cap alone.
+TEST(DevpathMemoryLimitReached, InputThatNeverEndsIsRefusedAtItsCap) {
 #ifdef UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "AddressSanitizer reserves far more address space than the program uses";
 #endif
-  for (const char *Command : {"to-text", "from-text"}) {
-    const LIMITED_RUN Run = RunDevpathLimited(Command, {}, PROGRAM_ALLOWANCE, "/dev/zero");
-    EXPECT_EQ(Run.ExitCode, 1) << Command;
-    EXPECT_EQ(Run.Err, "devpath: out of memory\n") << Command;
+  const struct {
+    std::vector<std::string> Arguments;
+    uint64_t Cap;
+  } Cases[] = {
+      {{"to-text", "--file", "/dev/zero"}, LargestPathFile},
+      {{"nodes", "--file", "-"}, LargestPathFile},
+      {{"to-text", "-"}, LargestHexPathFile},
+      {{"from-text", "--file", "/dev/zero"}, LargestTextFile},
+      {{"from-text", "--file", "-"}, LargestTextFile},
+      {{"load-option", "/dev/zero"}, LargestVariableFile},
+      {{"load-option", "-"}, LargestVariableFile},
+  };
+  for (const auto &Case : Cases) {
+    const std::string Name = Case.Arguments.back() == "-" ? "standard input" : "/dev/zero";
+    SCOPED_TRACE(Case.Arguments[0] + " " + Name);
+    // The bytes read up to the cap, and the room they grew in.
+    const LIMITED_RUN Run =
+        RunLimited(Case.Arguments, PROGRAM_ALLOWANCE + 3 * Case.Cap, "/dev/zero");
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_EQ(Run.Err,
+              "devpath: " + Name + " is larger than " + std::to_string(Case.Cap) + " bytes\n");
   }
+}
+
+// A file larger than its cap is refused by its size, before a byte of it is read: a 4 GiB
+// sparse variable file, alone or in an efivarfs folder.
+TEST(DevpathMemoryLimitReached, AFileLargerThanItsCapIsNotRead) {
+#ifdef UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than the program uses";
+#endif
+  const std::string Folder = testing::TempDir() + "devpath_sparse_" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(Folder.c_str(), 0700), 0);
+  const std::string Variable = Folder + "/Boot0000-8be4df61-93ca-11d2-aa0d-00e098032b8c";
+  std::ofstream(Variable, std::ios::binary).put('\x07');
+  ASSERT_EQ(truncate(Variable.c_str(), 4ll << 30), 0);
+  const std::string TooLarge =
+      Variable + " is larger than " + std::to_string(LargestVariableFile) + " bytes";
+  LIMITED_RUN Run = RunLimited({"load-option", Variable}, PROGRAM_ALLOWANCE);
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_EQ(Run.Err, "devpath: " + TooLarge + "\n");
+  Run = RunLimited({"boot", Folder}, PROGRAM_ALLOWANCE);
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_EQ(Run.Out, "Boot0000  (cannot decode: " + TooLarge + ")\n");
+  std::remove(Variable.c_str());
+  rmdir(Folder.c_str());
 }
 
 TEST(DevpathLibraryEnvironment, FreedPoolGoesBackAtOnce) {

@@ -106,9 +106,9 @@ std::optional<std::vector<uint8_t>> PathInput(const DEVPATH_VALUES &Values, std:
   std::string Error;
   std::optional<std::vector<uint8_t>> Bytes;
   if (!Values.File.empty()) {
-    Bytes = ReadInputFile(Values.File, &Error);
+    Bytes = ReadInputFile(Values.File, LargestPathFile, &Error);
   } else if (Values.Hex.size() == 1 && Values.Hex[0] == "-") {
-    if (auto Text = ReadInputFile("-", &Error)) {
+    if (auto Text = ReadInputFile("-", LargestHexPathFile, &Error)) {
       Bytes = ParseHexBytes(std::string(Text->begin(), Text->end()), &Error);
     }
   } else {
@@ -128,7 +128,7 @@ int ToText(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
 int FromText(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
   if (Values.File.empty()) return RunFromText(Values.Text, Values.OutFile, Out, Err);
   std::string Error;
-  const auto Bytes = ReadInputFile(Values.File, &Error);
+  const auto Bytes = ReadInputFile(Values.File, LargestTextFile, &Error);
   if (!Bytes) {
     Err << "devpath: " << ShownText(Error) << "\n";
     return EXIT_BAD_INPUT;
@@ -146,7 +146,7 @@ int Nodes(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
 
 int LoadOption(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
   std::string Error;
-  const auto Data = ReadInputFile(Values.File, &Error);
+  const auto Data = ReadInputFile(Values.File, LargestVariableFile, &Error);
   if (!Data) {
     Err << "devpath: " << ShownText(Error) << "\n";
     return EXIT_BAD_INPUT;

@@ -44,7 +44,7 @@ std::optional<std::map<std::string, EFI_VARIABLE_FILE>> ReadGlobalVariables(
       Variable.Error = "cannot read " + Path + ": not a regular file";
       continue;
     }
-    Variable.Bytes = ReadInputFile(Path, &Variable.Error);
+    Variable.Bytes = ReadInputFile(Path, LargestVariableFile, &Variable.Error);
     if (Variable.Bytes && Variable.Bytes->size() < 4) {
       Variable.Error = std::to_string(Variable.Bytes->size()) +
                        " bytes: an efivarfs file starts with a 4-byte attribute word";
