@@ -13,19 +13,13 @@
 
 #include "fuzz/fuzz_support.h"
 #include "print/print.h"
+#include "sim/support/host_random.h"
 
 namespace {
 
 constexpr size_t SLOT_COUNT = 24;
 
 enum class SLOT { Integer, Width, Text8, Text16, Guid, Time };
-
-uint64_t NextRandom(uint64_t &State) {
-  uint64_t Z = (State += 0x9E3779B97F4A7C15ull);
-  Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
-  return Z ^ (Z >> 31);
-}
 
 const char *const Texts8[] = {"", "a", "abc", "Hello, world", "0123456789ABCDEFGHIJKLMNOPQRSTUV"};
 const char16_t *const Texts16[] = {u"", u"x", u"wide\u00E9", u"\\EFI\\BOOT\\BOOTX64.EFI",
@@ -48,8 +42,8 @@ const uint64_t Integers[] = {0,
                              1234567};
 
 template <typename T, size_t N>
-const T *Pick(const T (&Table)[N], uint64_t &State) {
-  const uint64_t Choice = NextRandom(State) % (N + 1);
+const T *Pick(const T (&Table)[N], HOST_RANDOM &Random) {
+  const uint64_t Choice = Random.Next() % (N + 1);
   return Choice == N ? nullptr : &Table[Choice];  // null as often as any one entry
 }
 
@@ -111,28 +105,28 @@ bool ScanFormat(const CHAR *Format, std::vector<SLOT> &Slots) {
   return Slots.size() <= SLOT_COUNT;
 }
 
-uint64_t SlotValue(SLOT Kind, uint64_t &State) {
+uint64_t SlotValue(SLOT Kind, HOST_RANDOM &Generator) {
   switch (Kind) {
     case SLOT::Integer: {
-      const uint64_t Random = NextRandom(State);
+      const uint64_t Random = Generator.Next();
       return Random & 1 ? Random : Integers[(Random >> 1) % std::size(Integers)];
     }
     case SLOT::Width: {
-      const uint64_t Random = NextRandom(State);
+      const uint64_t Random = Generator.Next();
       return Random % 16 == 0 ? Random % 1000000 : Random % 48;
     }
     case SLOT::Text8: {
-      const char *const *Text = Pick(Texts8, State);
+      const char *const *Text = Pick(Texts8, Generator);
       return uint64_t(uintptr_t(Text ? *Text : nullptr));
     }
     case SLOT::Text16: {
-      const char16_t *const *Text = Pick(Texts16, State);
+      const char16_t *const *Text = Pick(Texts16, Generator);
       return uint64_t(uintptr_t(Text ? *Text : nullptr));
     }
     case SLOT::Guid:
-      return uint64_t(uintptr_t(Pick(Guids, State)));
+      return uint64_t(uintptr_t(Pick(Guids, Generator)));
     case SLOT::Time:
-      return uint64_t(uintptr_t(Pick(Times, State)));
+      return uint64_t(uintptr_t(Pick(Times, Generator)));
   }
   return 0;
 }
@@ -165,11 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     if (!ScanFormat(reinterpret_cast<const char *>(Format), Kinds)) return -1;
   }
 
-  uint64_t State = 0xCBF29CE484222325ull;
-  for (size_t Index = 0; Index < Size; Index++) State = (State ^ Data[Index]) * 0x100000001B3ull;
+  // Seeded with the input's FNV-1a digest: the same input draws the same arguments.
+  HOST_RANDOM Random{0xCBF29CE484222325ull};
+  for (size_t Index = 0; Index < Size; Index++)
+    Random.State = (Random.State ^ Data[Index]) * 0x100000001B3ull;
   uint64_t Arguments[SLOT_COUNT] = {};
   for (size_t Index = 0; Index < Kinds.size(); Index++)
-    Arguments[Index] = SlotValue(Kinds[Index], State);
+    Arguments[Index] = SlotValue(Kinds[Index], Random);
 
   const UINTN Flags = (WideFormat ? PRINT_WIDE_FORMAT : 0) | (WideOutput ? PRINT_WIDE_OUTPUT : 0);
   const size_t CharSize = WideOutput ? 2 : 1;

@@ -5,23 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// splitmix64.
-struct DIFFERENTIAL_RANDOM {
-  uint64_t State;
-  uint64_t Next() {
-    uint64_t Z = (State += 0x9E3779B97F4A7C15ull);
-    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
-    return Z ^ (Z >> 31);
-  }
-  uint64_t Below(uint64_t Bound) { return Next() % Bound; }
-  bool Chance(unsigned Percent) { return Below(100) < Percent; }
-  bool OneIn(uint64_t Odds) { return Below(Odds) == 0; }
-  template <typename T, size_t N>
-  const T &Pick(const T (&Table)[N]) {
-    return Table[Below(N)];
-  }
-};
+#include "sim/support/host_random.h"
+
+using DIFFERENTIAL_RANDOM = HOST_RANDOM;
 
 // FNV-1a, 64 bits; a number goes in as its eight bytes, low byte first.
 struct DIFFERENTIAL_DIGEST {

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "sim/image/link_map.h"
 #include "sim/image/pe_checksum.h"
 #include "sim/image/pe_image.h"
+#include "sim/support/host_random.h"
 #include "tests/common/program_run.h"
 
 namespace {
@@ -61,11 +61,9 @@ TEST_F(DamagedImage, EveryCopyWithOneByteChangedIsRefused) {
     uint8_t Mask;  // XORed into the byte, never 0
   };
   std::vector<CHANGE> Changes;
-  std::mt19937 Random(SEED);
-  std::uniform_int_distribution<uint64_t> Offsets(0, Original.size() - 1);
-  std::uniform_int_distribution<unsigned> Masks(1, 255);
+  HOST_RANDOM Random{SEED};
   for (unsigned Index = 0; Index < RANDOM_COPIES; Index++)
-    Changes.push_back({Offsets(Random), uint8_t(Masks(Random))});
+    Changes.push_back({Random.Below(Original.size()), uint8_t(Random.Between(1, 255))});
   // The CheckSum field itself: the stored value no longer matches what the rest sums to.
   const uint64_t Field = pe::ChecksumFieldOffset(Original.data(), Original.size());
   ASSERT_NE(Field, 0u);

@@ -27,7 +27,7 @@ TEST_P(KeywordRoundTrip, GeneratedTextsReadBack) {
   std::u16string Keyword(GetParam().Keyword);
   uint32_t Seed = ROUND_TRIP_SEED;
   for (char16_t C : Keyword) Seed = Seed * 31 + C;
-  std::mt19937 Engine(Seed);
+  HOST_RANDOM Engine{Seed};
   NodeRandom Random(Engine);
   for (int Index = 0; Index < RANDOM_CASES; Index++) {
     const std::u16string Parameters = GenerateParameters(GetParam().Shape, Random);

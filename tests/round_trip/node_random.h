@@ -1,10 +1,10 @@
-// Field values drawn from a seeded engine: edge values often, any value otherwise.
+// Field values drawn from the seeded generator: edge values often, any value otherwise.
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <string>
 
+#include "sim/support/host_random.h"
 #include "tests/round_trip/node_image.h"
 
 // The seed of every generated case: the suite is the same on every run.
@@ -14,11 +14,9 @@ constexpr int RANDOM_CASES = 64;
 
 class NodeRandom {
  public:
-  explicit NodeRandom(std::mt19937 &Engine) : Engine(Engine) {}
+  explicit NodeRandom(HOST_RANDOM &Engine) : Engine(Engine) {}
 
-  uint64_t Below(uint64_t Bound) {
-    return std::uniform_int_distribution<uint64_t>(0, Bound - 1)(Engine);
-  }
+  uint64_t Below(uint64_t Bound) { return Engine.Below(Bound); }
   bool Chance(int Percent) { return (int)Below(100) < Percent; }
 
   // A value of Bits bits: 0, all ones, a small value or any value.
@@ -32,7 +30,7 @@ class NodeRandom {
       case 2:
         return Below(16) & Mask;
       default:
-        return std::uniform_int_distribution<uint64_t>(0, ~0ull)(Engine) & Mask;
+        return Engine.Next() & Mask;
     }
   }
   uint8_t U8() { return (uint8_t)Value(8); }
@@ -75,5 +73,5 @@ class NodeRandom {
   }
 
  private:
-  std::mt19937 &Engine;
+  HOST_RANDOM &Engine;
 };

@@ -24,7 +24,7 @@ std::vector<POOLED_NODE> NodePool() {
   std::vector<POOLED_NODE> Pool;
   for (const ROW_NODES &Row : RowNodes) {
     if (Row.Type == END_DEVICE_PATH_TYPE) continue;
-    std::mt19937 Engine(ROUND_TRIP_SEED ^ ((uint32_t)Row.Type << 8 | Row.SubType));
+    HOST_RANDOM Engine{ROUND_TRIP_SEED ^ ((uint32_t)Row.Type << 8 | Row.SubType)};
     NodeRandom Random(Engine);
     for (const NODE_IMAGE &Node : Row.Nodes(Random)) {
       if (Node.size() > 512) continue;  // keeps the paths short
@@ -42,7 +42,7 @@ std::vector<POOLED_NODE> NodePool() {
 
 TEST_F(RoundTripTest, PathsOfGeneratedNodesReadBack) {
   const std::vector<POOLED_NODE> Pool = NodePool();
-  std::mt19937 Engine(ROUND_TRIP_SEED);
+  HOST_RANDOM Engine{ROUND_TRIP_SEED};
   NodeRandom Random(Engine);
   for (int Case = 0; Case < PATH_CASES; Case++) {
     const int Shortcuts = (int)Random.Below(2);

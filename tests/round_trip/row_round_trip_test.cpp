@@ -15,7 +15,7 @@ class RowRoundTrip : public RoundTripTest, public ::testing::WithParamInterface<
 
 TEST_P(RowRoundTrip, NodesReadBackAsThemselves) {
   const ROW_NODES &Row = GetParam();
-  std::mt19937 Engine(ROUND_TRIP_SEED ^ ((uint32_t)Row.Type << 8 | Row.SubType));
+  HOST_RANDOM Engine{ROUND_TRIP_SEED ^ ((uint32_t)Row.Type << 8 | Row.SubType)};
   NodeRandom Random(Engine);
   const std::vector<NODE_IMAGE> Nodes = Row.Nodes(Random);
   ASSERT_FALSE(Nodes.empty());
@@ -91,7 +91,7 @@ class RowFlags : public RoundTripTest, public ::testing::WithParamInterface<ROW_
 
 TEST_P(RowFlags, OnlyTheirReadersChangeTheText) {
   const ROW_NODES &Row = GetParam();
-  std::mt19937 Engine(ROUND_TRIP_SEED ^ ((uint32_t)Row.Type << 8 | Row.SubType));
+  HOST_RANDOM Engine{ROUND_TRIP_SEED ^ ((uint32_t)Row.Type << 8 | Row.SubType)};
   NodeRandom Random(Engine);
   for (const NODE_IMAGE &Node : Row.Nodes(Random)) {
     SCOPED_TRACE(HexText(Node).substr(0, 200));
