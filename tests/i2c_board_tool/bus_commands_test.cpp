@@ -25,6 +25,22 @@ TEST(I2cBoardShell, EepromContentsCarryFromLineToLine) {
   EXPECT_EQ(R.Err, "");
 }
 
+// A word of a shell line holding a NUL is refused whole, not read up to the NUL.
+TEST(I2cBoardShell, AWordHoldingANulIsRefused) {
+  using namespace std::string_literals;
+  for (const std::string &Line :
+       {"get 0 0x50 0x10\0zz"s, "get 0 0x50\0 0x10"s, "get 0\0 0x50 0x10"s,
+        "set 0 0x50 0x10 0xAB\0"s, "transfer 0 r1@0x50\0"s, "dump -r 0x00-0x0f\0 0 0x50"s,
+        "detect 0 0x50 0x50\0"s, "speed 0 100000\0"s, "wait 10\0"s}) {
+    SCOPED_TRACE(Line);
+    const PROGRAM_RUN R = RunTool("shell", Line + "\n");
+    EXPECT_EQ(R.ExitCode, 1);
+    EXPECT_EQ(R.Out, "");
+    EXPECT_NE(R.Err.find("i2c-board shell: 1 of 1 command failed (line 1)\n"), std::string::npos)
+        << R.Err;
+  }
+}
+
 TEST(I2cBoardShell, AFailedLineIsReportedAndTheSessionGoesOn) {
   const PROGRAM_RUN R = RunTool(
       "shell --echo", "# empty address\ntransfer 2 r1@0x50\nbogus\n\ntransfer 1 w1@0x48 0 r2\n");

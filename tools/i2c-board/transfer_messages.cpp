@@ -18,7 +18,8 @@ bool ParseNumber(const std::string &Text, unsigned long long Limit, unsigned lon
   char *End = nullptr;
   errno = 0;
   Value = std::strtoull(Text.c_str(), &End, 0);
-  return errno == 0 && *End == '\0' && Value <= Limit;
+  // To the word's end: a NUL inside the word ends strtoull's reading, not the word.
+  return errno == 0 && End == Text.c_str() + Text.size() && Value <= Limit;
 }
 
 bool ParseTransferMessages(const std::vector<std::string> &Words,
