@@ -30,9 +30,9 @@ add_custom_command(
   OUTPUT ${CLIENT_FILE}
   BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/I2cCheck.map
   COMMAND ${IMAGE_LLD_LINK} /nologo /subsystem:efi_application /entry:I2cCheckEntryPoint
-          /nodefaultlib /machine:x64 /opt:ref /opt:icf
+          /nodefaultlib /machine:x64 /opt:ref /opt:icf /Brepro
           /map:${CMAKE_CURRENT_BINARY_DIR}/I2cCheck.map /out:${CLIENT_FILE} ${client_objects}
-  COMMAND write_pe_checksum ${CLIENT_FILE}
+  COMMAND write_pe_checksum ${CLIENT_FILE} ${CMAKE_CURRENT_BINARY_DIR}/I2cCheck.map
   DEPENDS ${client_objects} write_pe_checksum
   COMMENT "Client: linking I2cCheck.efi"
   VERBATIM)

@@ -1,5 +1,6 @@
 // The shipped driver file stays within the size budget the README states, and carries no
-// debug data: no debug directory, no COFF symbol table, no debug sections, nothing appended.
+// debug data: no debug directory but the deterministic link's empty marker, no COFF symbol
+// table, no debug sections, nothing appended.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +15,17 @@
 namespace {
 
 constexpr unsigned DIRECTORY_DEBUG = 6;
+// The entry a deterministic link (/Brepro) records: it says the stamp is a content hash.
+constexpr uint32_t DEBUG_TYPE_REPRO = 16;
+
+#pragma pack(push, 1)
+struct DEBUG_DIRECTORY_ENTRY {
+  uint32_t Characteristics, TimeDateStamp;
+  uint16_t MajorVersion, MinorVersion;
+  uint32_t Type, SizeOfData, AddressOfRawData, PointerToRawData;
+};
+#pragma pack(pop)
+static_assert(sizeof(DEBUG_DIRECTORY_ENTRY) == 28);
 
 std::vector<uint8_t> ReadFile(const std::string &Path) {
   std::ifstream File(Path, std::ios::binary);
@@ -76,8 +88,21 @@ TEST_F(ImageSize, StaysWithinTheBudget) {
 
 TEST_F(ImageSize, CarriesNoDebugData) {
   if (Optional.NumberOfRvaAndSizes > DIRECTORY_DEBUG) {
-    EXPECT_EQ(Optional.Directories[DIRECTORY_DEBUG].Size, 0u) << "debug directory";
-    EXPECT_EQ(Optional.Directories[DIRECTORY_DEBUG].VirtualAddress, 0u);
+    const pe::DataDirectory Debug = Optional.Directories[DIRECTORY_DEBUG];
+    // Nothing, or the one empty marker entry of a deterministic link.
+    if (Debug.Size != 0) {
+      EXPECT_EQ(Debug.Size, sizeof(DEBUG_DIRECTORY_ENTRY)) << "debug directory";
+      size_t Offset = 0;
+      for (const pe::SectionHeader &Section : Sections)
+        if (Debug.VirtualAddress >= Section.VirtualAddress &&
+            Debug.VirtualAddress + Debug.Size <= Section.VirtualAddress + Section.SizeOfRawData)
+          Offset = Section.PointerToRawData + (Debug.VirtualAddress - Section.VirtualAddress);
+      ASSERT_NE(Offset, 0u) << "debug directory outside every section's contents";
+      const auto Entry = At<DEBUG_DIRECTORY_ENTRY>(Image, Offset);
+      EXPECT_EQ(Entry.Type, DEBUG_TYPE_REPRO);
+      EXPECT_EQ(Entry.SizeOfData, 0u);
+      EXPECT_EQ(Entry.PointerToRawData, 0u);
+    }
   }
   EXPECT_EQ(Header.PointerToSymbolTable, 0u) << "COFF symbol table";
   EXPECT_EQ(Header.NumberOfSymbols, 0u);
