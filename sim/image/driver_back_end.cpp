@@ -192,6 +192,11 @@ std::unique_ptr<DriverBackEnd> HostDriverBackEnd() { return std::make_unique<Hos
 std::unique_ptr<DriverBackEnd> LoadImageDriverBackEnd(const std::string &Path, std::string &Error) {
   auto Image = DriverImage::Load(Path, Error);
   if (!Image) return nullptr;
+  if (Image->Map() == nullptr) {
+    Error = "cannot open the link map " + Image->MapPath() +
+            ": the image's internal symbols are found there";
+    return nullptr;
+  }
   SymbolReader Found(*Image);
   DRIVER_SYMBOLS Symbols{};
   Symbols.SystemTablePointer = Found.Get<EFI_SYSTEM_TABLE **>("SystemTablePointer");
@@ -221,7 +226,7 @@ std::unique_ptr<DriverBackEnd> LoadImageDriverBackEnd(const std::string &Path, s
       Found.Get<IMAGE_TEXT_TO_PATH>("TextToDeviceNode")};
   if (!Found.Missing.empty()) {
     Error = "the image's link map names " +
-            std::string(Image->Map().IsAmbiguous(Found.Missing) ? "several symbols " : "no ") +
+            std::string(Image->Map()->IsAmbiguous(Found.Missing) ? "several symbols " : "no ") +
             Found.Missing;
     return nullptr;
   }

@@ -82,6 +82,7 @@ class DriverBackEnd {
 };
 
 std::unique_ptr<DriverBackEnd> HostDriverBackEnd();
-// Null with Error when the image or its link map is refused, the map lacks a symbol the runner
-// calls, or the image cannot be run here.
+// The image with the link map beside it, for the tests that reach its internal routines and
+// globals. Null with Error when the image or its map is refused or missing, the map lacks a
+// symbol the runner calls, or the image cannot be run here.
 std::unique_ptr<DriverBackEnd> LoadImageDriverBackEnd(const std::string &Path, std::string &Error);

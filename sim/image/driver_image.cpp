@@ -1,5 +1,8 @@
 #include "sim/image/driver_image.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "sim/image/hardware_trap.h"
@@ -40,12 +43,17 @@ std::unique_ptr<DriverImage> DriverImage::Load(const std::string &Path, std::str
   auto Image = PeImage::LoadFile(Path, Error);
   if (!Image) return nullptr;
   const std::string MapPath = LinkMapPathFor(Path);
-  auto Map = LinkMap::ReadFile(MapPath, Error);
-  if (!Map) return nullptr;
-  if (!MapBelongsToImage(*Map, MapPath, *Image, Error)) return nullptr;
+  std::optional<LinkMap> Map;
+  // No map at all is an image handed over on its own; anything else named like it is read.
+  struct stat Status;
+  if (stat(MapPath.c_str(), &Status) == 0 || (errno != ENOENT && errno != ENOTDIR)) {
+    Map = LinkMap::ReadFile(MapPath, Error);
+    if (!Map) return nullptr;
+    if (!MapBelongsToImage(*Map, MapPath, *Image, Error)) return nullptr;
+  }
   if (!ImageHardwareTrap::Enable(Error)) return nullptr;
   ImageHardwareTrap::AddImage(Image.get());
-  return std::unique_ptr<DriverImage>(new DriverImage(std::move(Image), std::move(*Map)));
+  return std::unique_ptr<DriverImage>(new DriverImage(std::move(Image), std::move(Map), MapPath));
 }
 
 DriverImage::~DriverImage() { ImageHardwareTrap::RemoveImage(Loaded.get()); }
@@ -55,7 +63,8 @@ EFI_STATUS DriverImage::Start(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTa
 }
 
 void *DriverImage::Symbol(std::string_view Name) const {
-  const auto Rva = Symbols.Find(Name);
+  if (!Symbols) return nullptr;
+  const auto Rva = Symbols->Find(Name);
   return Rva ? Loaded->Base() + *Rva : nullptr;
 }
 

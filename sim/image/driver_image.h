@@ -1,10 +1,11 @@
-// The built driver image, loaded into this process and run on the simulated firmware and
-// board: its entry point, and its globals, functions and tables found by name in the link map
-// the build writes beside it, called with the UEFI calling convention. The image exports
-// nothing.
+// A driver image, loaded into this process and run on the simulated firmware and board: its
+// entry point, called with the UEFI calling convention, and, when the link map the build
+// writes beside it is there, its globals, functions and tables found by name (the image
+// exports nothing). Running it needs no map; reaching its internal symbols does.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,10 @@
 
 class DriverImage {
  public:
-  // Loads the file and its link map (LinkMapPathFor(Path)) and makes its hardware accesses
-  // reach the attached bus; null with Error when the file is refused, the map is missing or
-  // belongs to another link, or the simulated address space cannot be reserved.
+  // Loads the file and its link map (LinkMapPathFor(Path)) if there is one, and makes its
+  // hardware accesses reach the attached bus; null with Error when the file is refused, a map
+  // beside it cannot be read or belongs to another link, or the simulated address space cannot
+  // be reserved.
   static std::unique_ptr<DriverImage> Load(const std::string &Path, std::string &Error);
   ~DriverImage();
   DriverImage(const DriverImage &) = delete;
@@ -27,7 +29,7 @@ class DriverImage {
   EFI_STATUS Start(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
 
   // Where the named symbol (its name in the source, see LinkMap::Find) lies in the loaded
-  // image; null when the map names none or several.
+  // image; null when there is no map or it names none or several.
   void *Symbol(std::string_view Name) const;
 
   // The device path text library's tables in the image, null when the map names none.
@@ -36,11 +38,14 @@ class DriverImage {
   const NODE_TYPE_NAME_ENTRY *TypeNameTable() const;
 
   const PeImage &Image() const { return *Loaded; }
-  const LinkMap &Map() const { return Symbols; }
+  // The link map read beside the image, or null when there was none.
+  const LinkMap *Map() const { return Symbols ? &*Symbols : nullptr; }
+  const std::string &MapPath() const { return SymbolsPath; }
 
  private:
-  DriverImage(std::unique_ptr<PeImage> Image, LinkMap Map)
-      : Loaded(std::move(Image)), Symbols(std::move(Map)) {}
+  DriverImage(std::unique_ptr<PeImage> Image, std::optional<LinkMap> Map, std::string MapPath)
+      : Loaded(std::move(Image)), Symbols(std::move(Map)), SymbolsPath(std::move(MapPath)) {}
   std::unique_ptr<PeImage> Loaded;
-  LinkMap Symbols;
+  std::optional<LinkMap> Symbols;
+  std::string SymbolsPath;
 };

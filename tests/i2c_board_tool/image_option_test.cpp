@@ -28,25 +28,26 @@ class ImageOption : public testing::Test {
   }
 };
 
+const char *const Commands[] = {
+    "info",
+    "--pci-enumeration never --pages none info",
+    "--pages high info",
+    "detect 0",
+    "--trace transfer 0 w1@0x50 0x00 r4@0x50",
+    "dump 0 0x50",
+    "speed 1 100000",
+    "--fault no-ack-byte=1 transfer 0 w3@0x50 0x10 0x11 0x12",
+    "--fault sda-held-low transfer 0 w1@0x50 0x00",
+    "--trace --fault sda-held-low transfer 0 w1@0x50 0x00 r1",
+    "--trace --fault disable-never-reported transfer 0 w1@0x50 0x00 r1",
+    "--fault disable-never-reported detect 0",
+    "transfer 3 r1@0x50",
+    "--fault vanished-con-zero detect 0",
+    "--board " I2CDXE_SOURCE_DIR "/boards/bar-cases.toml --pages high info",
+    "--board " I2CDXE_SOURCE_DIR "/boards/shared-bus.toml dump 0 0x60 w",
+};
+
 TEST_F(ImageOption, CommandsGiveTheHostBuildsOutput) {
-  const char *const Commands[] = {
-      "info",
-      "--pci-enumeration never --pages none info",
-      "--pages high info",
-      "detect 0",
-      "--trace transfer 0 w1@0x50 0x00 r4@0x50",
-      "dump 0 0x50",
-      "speed 1 100000",
-      "--fault no-ack-byte=1 transfer 0 w3@0x50 0x10 0x11 0x12",
-      "--fault sda-held-low transfer 0 w1@0x50 0x00",
-      "--trace --fault sda-held-low transfer 0 w1@0x50 0x00 r1",
-      "--trace --fault disable-never-reported transfer 0 w1@0x50 0x00 r1",
-      "--fault disable-never-reported detect 0",
-      "transfer 3 r1@0x50",
-      "--fault vanished-con-zero detect 0",
-      "--board " I2CDXE_SOURCE_DIR "/boards/bar-cases.toml --pages high info",
-      "--board " I2CDXE_SOURCE_DIR "/boards/shared-bus.toml dump 0 0x60 w",
-  };
   for (const char *Arguments : Commands) {
     SCOPED_TRACE(Arguments);
     const PROGRAM_RUN Host = RunBoard(Arguments);
@@ -54,6 +55,25 @@ TEST_F(ImageOption, CommandsGiveTheHostBuildsOutput) {
     EXPECT_EQ(Image.ExitCode, Host.ExitCode);
     EXPECT_EQ(Image.Out, Host.Out);
   }
+}
+
+// An image handed over on its own, with no link map beside it, runs the same.
+TEST_F(ImageOption, AnImageWithoutItsMapGivesTheHostBuildsOutput) {
+  std::ifstream In(I2CDXE_IMAGE_FILE, std::ios::binary);
+  const std::string File((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  const std::string Folder = testing::TempDir() + "alone-" + std::to_string(getpid());
+  const std::string Copy = Folder + "/copy.efi";
+  ASSERT_EQ(mkdir(Folder.c_str(), 0700), 0) << Folder;
+  std::ofstream(Copy, std::ios::binary).write(File.data(), std::streamsize(File.size()));
+  for (const char *Arguments : Commands) {
+    SCOPED_TRACE(Arguments);
+    const PROGRAM_RUN Host = RunBoard(Arguments);
+    const PROGRAM_RUN Image = RunBoard(OnImage(Copy, Arguments));
+    EXPECT_EQ(Image.ExitCode, Host.ExitCode);
+    EXPECT_EQ(Image.Out, Host.Out);
+  }
+  std::remove(Copy.c_str());
+  rmdir(Folder.c_str());
 }
 
 TEST_F(ImageOption, TheDemoScenarioGivesTheHostBuildsOutput) {

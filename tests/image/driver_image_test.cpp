@@ -88,8 +88,9 @@ TEST_F(BuiltImage, CorruptedCopyIsRefusedNamingTheFault) {
   std::remove(Copy.c_str());
 }
 
-// The symbols come from the map of the same link, beside the image under its name.
-TEST_F(BuiltImage, ImageWithoutItsOwnLinkMapIsRefused) {
+// The symbols come from the map of the same link, beside the image under its name; the image
+// runs without one, but a map there must be its own.
+TEST_F(BuiltImage, SymbolsNeedTheImagesOwnLinkMap) {
   std::ifstream In(I2CDXE_IMAGE_FILE, std::ios::binary);
   const std::string File((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
   std::ifstream MapIn(LinkMapPathFor(I2CDXE_IMAGE_FILE));
@@ -104,8 +105,13 @@ TEST_F(BuiltImage, ImageWithoutItsOwnLinkMapIsRefused) {
   const std::string CopyMap = LinkMapPathFor(Copy);
   std::ofstream(Copy, std::ios::binary).write(File.data(), File.size());
   std::string Error;
-  EXPECT_EQ(DriverImage::Load(Copy, Error), nullptr);
-  EXPECT_EQ(Error, "cannot open the link map " + CopyMap);
+  const auto Alone = DriverImage::Load(Copy, Error);
+  ASSERT_NE(Alone, nullptr) << Error;
+  EXPECT_EQ(Alone->Map(), nullptr);
+  EXPECT_EQ(Alone->Symbol("ProbeController"), nullptr);
+  EXPECT_EQ(LoadImageDriverBackEnd(Copy, Error), nullptr);
+  EXPECT_EQ(Error, "cannot open the link map " + CopyMap +
+                       ": the image's internal symbols are found there");
 
   std::ofstream(CopyMap, std::ios::binary).write(OtherLink.data(), OtherLink.size());
   EXPECT_EQ(DriverImage::Load(Copy, Error), nullptr);

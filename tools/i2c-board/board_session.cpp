@@ -20,7 +20,7 @@ BOARD_SESSION::BOARD_SESSION(const BOARD_OPTIONS &Options, const BOARD_DESCRIPTI
     : Description(Description),
       Board(BuildBoard(Description)),
       Options(Options),
-      Driver(HostDriverBackEnd()) {}
+      HostDriver(HostDriverBackEnd()) {}
 
 BOARD_SESSION::~BOARD_SESSION() { Board->Detach(); }
 
@@ -37,12 +37,12 @@ bool BOARD_SESSION::Start(std::string &Error) {
   }
   if (Options.Pages == PAGES::None) Firmware.SetNoPages();
   if (Options.ImageFile) {
-    auto Image = LoadImageDriverBackEnd(*Options.ImageFile, Error);
+    Image = DriverImage::Load(*Options.ImageFile, Error);
     if (!Image) return false;
-    Driver = std::move(Image);
   }
   if (Options.Enumeration == PCI_ENUMERATION::Before) CompletePciEnumeration();
-  EntryStatus = Driver->Start(&ImageHandle, Firmware.SystemTable());
+  EntryStatus = Image ? Image->Start(&ImageHandle, Firmware.SystemTable())
+                      : HostDriver->Start(&ImageHandle, Firmware.SystemTable());
   if (Options.Enumeration == PCI_ENUMERATION::After) CompletePciEnumeration();
   return true;
 }

@@ -9,6 +9,7 @@
 #include "sim/board/sim_board.h"
 #include "sim/firmware/sim_firmware.h"
 #include "sim/image/driver_back_end.h"
+#include "sim/image/driver_image.h"
 #include "tools/i2c-board/board_options.h"
 
 class BOARD_SESSION {
@@ -36,8 +37,10 @@ class BOARD_SESSION {
   void CompletePciEnumeration();
 
   BOARD_OPTIONS Options;
-  // The driver that runs: the host build, or a loaded image (--image).
-  std::unique_ptr<DriverBackEnd> Driver;
+  // The driver that runs: the host build, or a loaded image (--image), which needs nothing of
+  // its link map: it is started through its entry point and driven through what it publishes.
+  std::unique_ptr<DriverBackEnd> HostDriver;
+  std::unique_ptr<DriverImage> Image;
   int EnumerationInterface = 0;
   int ImageHandle = 0;  // the driver does not keep its image handle; any non-null value serves
 };
