@@ -22,6 +22,17 @@ constexpr uint64_t TRAP_FLAG = 0x100;  // EFLAGS.TF
 
 bool Enabled = false;
 struct sigaction PreviousSegv, PreviousTrap;
+// The other faults an image's own code can raise, with what handled each before.
+struct IMAGE_FAULT {
+  int Signal;
+  const char *What;
+  struct sigaction Previous;
+};
+IMAGE_FAULT ImageFaults[] = {
+    {SIGILL, "illegal instruction", {}},
+    {SIGFPE, "arithmetic fault", {}},
+    {SIGBUS, "bus error", {}},
+};
 std::vector<const PeImage *> Images;
 volatile sig_atomic_t SteppingForeignCounter = 0;
 
@@ -35,11 +46,26 @@ const PeImage *ImageAt(uintptr_t Address) {
   return nullptr;
 }
 
-[[noreturn]] void Crash(const char *What, const ucontext_t *Context, const siginfo_t *Info) {
+// The loaded image whose mapping holds Address, executable or not.
+const PeImage *ImageHolding(uintptr_t Address) {
+  for (const PeImage *Image : Images)
+    if (Address >= uintptr_t(Image->Base()) && Address - uintptr_t(Image->Base()) < Image->Size())
+      return Image;
+  return nullptr;
+}
+
+// A fault of the image's code ends the run with its message and exit status 1: the image
+// failed, not this program. Any other fault (host code) is passed on as the crash it is.
+[[noreturn]] void Crash(const char *What, const ucontext_t *Context, const siginfo_t *Info,
+                        int Signal = SIGSEGV, const struct sigaction *Previous = &PreviousSegv) {
   const uintptr_t Rip = Context->uc_mcontext.gregs[REG_RIP];
+  // A jump to where nothing can run faults on the instruction fetch itself.
+  const bool ImageFault =
+      ImageHolding(Rip) != nullptr || (!Images.empty() && uintptr_t(Info->si_addr) == Rip);
+  if (ImageFault) std::fflush(stdout);  // what the run printed so far; the image's code was running
   char Message[320];
   int Length;
-  if (const PeImage *Image = ImageAt(Rip))
+  if (const PeImage *Image = ImageHolding(Rip))
     Length = std::snprintf(Message, sizeof Message,
                            "image runner: %s at image RVA 0x%llX (RIP 0x%llX, address 0x%llX)\n",
                            What, (unsigned long long)(Rip - uintptr_t(Image->Base())),
@@ -50,10 +76,17 @@ const PeImage *ImageAt(uintptr_t Address) {
                       What, (unsigned long long)Rip, (unsigned long long)uintptr_t(Info->si_addr));
   if (Length > 0)
     (void)!write(STDERR_FILENO, Message, std::min<size_t>(Length, sizeof Message - 1));
-  // Whatever handled SIGSEGV before (normally the default action) now sees the crash.
-  sigaction(SIGSEGV, &PreviousSegv, nullptr);
-  raise(SIGSEGV);
-  _exit(128 + SIGSEGV);
+  if (ImageFault) _exit(1);
+  // Whatever handled the signal before (normally the default action) now sees the crash.
+  sigaction(Signal, Previous, nullptr);
+  raise(Signal);
+  _exit(128 + Signal);
+}
+
+void OnImageFault(int Signal, siginfo_t *Info, void *RawContext) {
+  for (const IMAGE_FAULT &Fault : ImageFaults)
+    if (Fault.Signal == Signal)
+      Crash(Fault.What, static_cast<ucontext_t *>(RawContext), Info, Signal, &Fault.Previous);
 }
 
 // Performs one accessor instruction of an image on the attached bus.
@@ -151,6 +184,8 @@ bool Enable(std::string &Error) {
   sigaction(SIGSEGV, &Action, &PreviousSegv);
   Action.sa_sigaction = OnTrap;
   sigaction(SIGTRAP, &Action, &PreviousTrap);
+  Action.sa_sigaction = OnImageFault;
+  for (IMAGE_FAULT &Fault : ImageFaults) sigaction(Fault.Signal, &Action, &Fault.Previous);
   Enabled = true;
   return true;
 }

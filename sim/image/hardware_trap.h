@@ -7,7 +7,9 @@
 // accessor forms inside a registered image, performs the access on the bus and steps past it.
 // RDTSC is trapped as well while an image is registered, so the image reads the board's clock
 // exactly as the host build does; an RDTSC outside the images (the C library's clock) runs
-// natively for one single-stepped instruction. Any other fault is a crash, reported as such.
+// natively for one single-stepped instruction. Any other fault of an image's code (a memory fault,
+// an illegal instruction, an arithmetic or bus error) ends the process with a message and exit
+// status 1; a fault of host code stays the crash it is.
 #pragma once
 
 #include <cstdint>

@@ -134,6 +134,16 @@ std::optional<Layout> ReadLayout(const std::vector<uint8_t> &File, std::string &
     Error = "section alignment " + Hex(Alignment) + " is not a multiple of the 4096-byte page";
     return std::nullopt;
   }
+  // Raw data is laid out in file-alignment units; zero or a unit past a section's would be
+  // nonsense.
+  const uint64_t FileAlignment = Optional.FileAlignment;
+  if (FileAlignment < 0x200 || FileAlignment > 0x10000 || (FileAlignment & (FileAlignment - 1)) ||
+      FileAlignment > Alignment) {
+    Error = "file alignment " + Hex(FileAlignment) +
+            " is not a power of two from 0x200 to 0x10000 within the section alignment " +
+            Hex(Alignment);
+    return std::nullopt;
+  }
   const uint64_t ImageSize = Optional.SizeOfImage;
   if (ImageSize == 0 || ImageSize > IMAGE_SIZE_LIMIT) {
     Error = "image size " + Hex(ImageSize) + " is out of range (1 byte to 256 MiB)";
@@ -194,19 +204,6 @@ std::optional<Layout> ReadLayout(const std::vector<uint8_t> &File, std::string &
     Result.Sections.push_back(Section);
   }
 
-  const uint64_t Entry = Optional.AddressOfEntryPoint;
-  bool EntryInCode = false;
-  for (const auto &Section : Result.Sections) {
-    const uint64_t Extent = Section.VirtualSize != 0 ? Section.VirtualSize : Section.SizeOfRawData;
-    if ((Section.Characteristics & pe::SCN_MEM_EXECUTE) && Entry >= Section.VirtualAddress &&
-        Entry < Section.VirtualAddress + Extent)
-      EntryInCode = true;
-  }
-  if (!EntryInCode) {
-    Error = "entry point RVA " + Hex(Entry) + " is not inside an executable section";
-    return std::nullopt;
-  }
-
   static constexpr struct {
     unsigned Index;
     const char *Name;
@@ -230,9 +227,95 @@ std::optional<Layout> ReadLayout(const std::vector<uint8_t> &File, std::string &
   return Result;
 }
 
+uint64_t ExtentOf(const pe::SectionHeader &Section) {
+  return Section.VirtualSize != 0 ? Section.VirtualSize : Section.SizeOfRawData;
+}
+
+// The part of a section the file fills; the rest of its extent is zero-filled.
+uint64_t ContentsOf(const pe::SectionHeader &Section) {
+  if (Section.Characteristics & pe::SCN_CNT_UNINITIALIZED_DATA) return 0;
+  return std::min<uint64_t>(Section.SizeOfRawData, ExtentOf(Section));
+}
+
+// What the sections' flags promise must be something the image can run with: every byte of the
+// file that a section names is mapped, every section can be read, no page is both writable and
+// executable, zero-filled data (the image's variables) can be written, and the entry point is
+// code the file provides.
+bool CheckSections(const Layout &Image, std::string &Error) {
+  unsigned Index = 0;
+  for (const auto &Section : Image.Sections) {
+    const std::string Name =
+        "section " + std::to_string(++Index) + " (" + SectionName(Section) + ")";
+    const uint32_t Flags = Section.Characteristics;
+    if (ExtentOf(Section) == 0) continue;
+    if ((Flags & pe::SCN_CNT_UNINITIALIZED_DATA) && Section.SizeOfRawData != 0) {
+      Error = Name + " is flagged as uninitialised data, so its " + Hex(Section.SizeOfRawData) +
+              " bytes of contents in the file would be dropped";
+      return false;
+    }
+    if (!(Flags & pe::SCN_MEM_READ)) {
+      Error = Name + " is not readable (characteristics " + Hex(Flags) +
+              "): the image could not read its own code or data";
+      return false;
+    }
+    if ((Flags & pe::SCN_MEM_WRITE) && (Flags & pe::SCN_MEM_EXECUTE)) {
+      Error = Name + " is both writable and executable (characteristics " + Hex(Flags) + ")";
+      return false;
+    }
+    const uint64_t ZeroFilled = ExtentOf(Section) - ContentsOf(Section);
+    if (!(Flags & pe::SCN_MEM_EXECUTE) && ZeroFilled != 0 && !(Flags & pe::SCN_MEM_WRITE)) {
+      Error = Name + " is not writable, yet holds " + Hex(ZeroFilled) +
+              " zero-filled bytes: the image's variables there could never be set";
+      return false;
+    }
+  }
+
+  const uint64_t Entry = Image.Optional.AddressOfEntryPoint;
+  Index = 0;
+  for (const auto &Section : Image.Sections) {
+    Index++;
+    if (!(Section.Characteristics & pe::SCN_MEM_EXECUTE) || Entry < Section.VirtualAddress ||
+        Entry >= Section.VirtualAddress + ExtentOf(Section))
+      continue;
+    if (Entry >= Section.VirtualAddress + ContentsOf(Section)) {
+      Error = "entry point RVA " + Hex(Entry) + " lies in the zero-filled part of section " +
+              std::to_string(Index) + " (" + SectionName(Section) + "), past its " +
+              Hex(ContentsOf(Section)) + " bytes of code";
+      return false;
+    }
+    return true;
+  }
+  Error = "entry point RVA " + Hex(Entry) + " is not inside an executable section";
+  return false;
+}
+
+// A DIR64 relocation rewrites an address the file stores as data: it must lie in the contents
+// of a section that is not code (x86-64 code reaches addresses relative to itself, so bytes of
+// code rewritten by a relocation would only become other instructions).
+bool RelocationTargetIsData(const std::vector<pe::SectionHeader> &Sections, uint64_t HeadersSize,
+                            uint64_t Target, std::string &Error) {
+  unsigned Index = 0;
+  for (const auto &Section : Sections) {
+    Index++;
+    if (Target < Section.VirtualAddress || Target >= Section.VirtualAddress + ExtentOf(Section))
+      continue;
+    if (Section.Characteristics & pe::SCN_MEM_EXECUTE) {
+      Error = "DIR64 relocation at RVA " + Hex(Target) + " would rewrite the code of section " +
+              std::to_string(Index) + " (" + SectionName(Section) + ")";
+      return false;
+    }
+    if (Target + 8 <= Section.VirtualAddress + ContentsOf(Section)) return true;
+  }
+  Error = "DIR64 relocation at RVA " + Hex(Target) +
+          (Target < HeadersSize ? std::string(" lies in the headers")
+                                : std::string(" lies outside every section's contents"));
+  return false;
+}
+
 // Checks every relocation block first and applies them only when all are sound.
-bool ApplyRelocations(uint8_t *Image, uint64_t ImageSize, const pe::DataDirectory &Directory,
-                      uint64_t Delta, std::string &Error) {
+bool ApplyRelocations(uint8_t *Image, uint64_t ImageSize, const Layout &Layout, uint64_t Delta,
+                      std::string &Error) {
+  const pe::DataDirectory &Directory = Layout.Optional.Directories[pe::DIRECTORY_BASE_RELOCATION];
   for (int Pass = 0; Pass < 2; Pass++) {
     uint64_t Offset = 0;
     while (Offset < Directory.Size) {
@@ -265,6 +348,8 @@ bool ApplyRelocations(uint8_t *Image, uint64_t ImageSize, const pe::DataDirector
                   "-byte image";
           return false;
         }
+        if (!RelocationTargetIsData(Layout.Sections, Layout.Optional.SizeOfHeaders, Target, Error))
+          return false;
         if (Pass == 1) {
           const uint64_t Value = ReadAt<uint64_t>(Image, Target) + Delta;
           std::memcpy(Image + Target, &Value, sizeof Value);
@@ -350,7 +435,7 @@ bool ChecksumMatches(const std::vector<uint8_t> &File, uint32_t Stored, std::str
 
 std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t> &File, std::string &Error) {
   const auto Layout = ReadLayout(File, Error);
-  if (!Layout) return nullptr;
+  if (!Layout || !CheckSections(*Layout, Error)) return nullptr;
   const pe::OptionalHeader64 &Optional = Layout->Optional;
 
   std::unique_ptr<PeImage> Image(new PeImage);
@@ -379,9 +464,7 @@ std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t> &File, std::st
   }
 
   const uint64_t Delta = uint64_t(reinterpret_cast<uintptr_t>(Image->Mapped)) - Optional.ImageBase;
-  if (!ApplyRelocations(Image->Mapped, Image->ImageSize,
-                        Optional.Directories[pe::DIRECTORY_BASE_RELOCATION], Delta, Error))
-    return nullptr;
+  if (!ApplyRelocations(Image->Mapped, Image->ImageSize, *Layout, Delta, Error)) return nullptr;
   if (!ReadExports(Image->Mapped, Image->ImageSize, Optional.Directories[pe::DIRECTORY_EXPORT],
                    Image->ExportRvas, Error))
     return nullptr;

@@ -1,7 +1,9 @@
 // A PE32+ x86-64 UEFI boot-service driver image mapped into this process: headers checked,
-// sections mapped with their protections, DIR64 base relocations applied, exports read, and
-// the PE CheckSum matched against the file (a zero CheckSum is refused too). Every check runs
-// before anything of the image can run; a refused image leaves nothing mapped.
+// sections checked against what the image can run with (contents kept, readable, never both
+// writable and executable, zero-filled data writable, the entry point in code the file holds),
+// sections mapped with their protections, DIR64 base relocations applied (only to data),
+// exports read, and the PE CheckSum matched against the file (a zero CheckSum is refused too).
+// Every check runs before anything of the image can run; a refused image leaves nothing mapped.
 #pragma once
 
 #include <cstddef>

@@ -123,8 +123,12 @@ TEST_F(HardwareTrap, CountersOutsideTheImageStillRunNatively) {
   EXPECT_EQ(Bus.Counter, 0x100000000ull);  // the bus clock was not consulted
 }
 
-TEST_F(HardwareTrap, OtherFaultsInTheImageAreCrashes) {
-  EXPECT_DEATH(Call(WILD_LOAD, 0, CONFIG_ADDRESS), "unexpected memory fault at image RVA 0x1070");
+// The image failed, not the program running it: its message, then exit status 1, no signal.
+TEST_F(HardwareTrap, OtherFaultsInTheImageEndTheRunWithTheirMessage) {
+  EXPECT_EXIT(Call(WILD_LOAD, 0, CONFIG_ADDRESS), testing::ExitedWithCode(1),
+              "unexpected memory fault at image RVA 0x1070");
+  EXPECT_EXIT(Call(ILLEGAL, 0), testing::ExitedWithCode(1),
+              "illegal instruction at image RVA 0x1080");
 }
 
 TEST_F(HardwareTrap, AnAccessWithNoBusAttachedIsACrash) {

@@ -227,6 +227,51 @@ const MALFORMED_CASE MALFORMED_CASES[] = {
      "export Pointer has ordinal index 2"},
     {"ExportAddressBeyondTheImage", [](auto &F) { Put<uint32_t>(F, EXPORT_FUNCTIONS + 4, 0x9000); },
      "export Pointer at RVA 0x9000 lies outside the image"},
+    {"FileAlignmentZero",
+     [](auto &F) {
+       Put<uint32_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, FileAlignment), 0);
+     },
+     "file alignment 0x0 is not a power of two"},
+    {"WritableCode",
+     [](auto &F) {
+       PutSectionField(
+           F, 0, offsetof(pe::SectionHeader, Characteristics),
+           pe::SCN_CNT_CODE | pe::SCN_MEM_EXECUTE | pe::SCN_MEM_READ | pe::SCN_MEM_WRITE);
+     },
+     "section 1 (.text) is both writable and executable"},
+    {"UnreadableSection",
+     [](auto &F) { PutSectionField(F, 2, offsetof(pe::SectionHeader, Characteristics), 0x40); },
+     "section 3 (.rdata) is not readable"},
+    {"CodeFlaggedUninitialised",
+     [](auto &F) {
+       PutSectionField(F, 0, offsetof(pe::SectionHeader, Characteristics),
+                       pe::SCN_CNT_UNINITIALIZED_DATA | pe::SCN_MEM_EXECUTE | pe::SCN_MEM_READ);
+     },
+     "section 1 (.text) is flagged as uninitialised data, so its 0x200 bytes"},
+    {"ReadOnlyZeroFilledData",
+     [](auto &F) {
+       PutSectionField(F, 1, offsetof(pe::SectionHeader, VirtualSize), 0x300);
+       PutSectionField(F, 1, offsetof(pe::SectionHeader, Characteristics), 0x40 | pe::SCN_MEM_READ);
+     },
+     "section 2 (.data) is not writable, yet holds 0x100 zero-filled bytes"},
+    {"EntryPointPastTheCode",
+     [](auto &F) {
+       PutSectionField(F, 0, offsetof(pe::SectionHeader, VirtualSize), 0x300);
+       Put<uint32_t>(F, OPTIONAL_OFFSET + offsetof(pe::OptionalHeader64, AddressOfEntryPoint),
+                     TEXT + 0x280);
+     },
+     "entry point RVA 0x1280 lies in the zero-filled part of section 1 (.text)"},
+    {"RelocationInCode",
+     [](auto &F) {
+       Put(F, RELOC, pe::BaseRelocationBlock{TEXT, 12});
+     },
+     "DIR64 relocation at RVA 0x1000 would rewrite the code of section 1 (.text)"},
+    {"RelocationInTheHeaders",
+     [](auto &F) {
+       Put(F, RELOC, pe::BaseRelocationBlock{0, 12});
+       Put<uint16_t>(F, RELOCATION_ENTRIES, 0xA040);
+     },
+     "DIR64 relocation at RVA 0x40 lies in the headers"},
     {"NoChecksum", [](auto &F) { Put<uint32_t>(F, CHECKSUM_FIELD, 0); },
      "the image carries no checksum (CheckSum is 0)"},
     {"ChecksumFieldChanged", [](auto &F) { F[CHECKSUM_FIELD + 2] ^= 0x40; }, "checksum mismatch"},

@@ -39,7 +39,7 @@ struct STUB {
 };
 constexpr uint32_t LOAD8 = TEXT + 0x10, LOAD16 = TEXT + 0x20, LOAD32 = TEXT + 0x30,
                    STORE8 = TEXT + 0x40, STORE16 = TEXT + 0x48, STORE32 = TEXT + 0x50,
-                   COUNTER = TEXT + 0x60, WILD_LOAD = TEXT + 0x70;
+                   COUNTER = TEXT + 0x60, WILD_LOAD = TEXT + 0x70, ILLEGAL = TEXT + 0x80;
 inline const std::vector<STUB> &Stubs() {
   static const std::vector<STUB> List = {
       {TEXT, {0x48, 0x89, 0xD0, 0xC3}},                                       // mov %rdx,%rax; ret
@@ -51,6 +51,7 @@ inline const std::vector<STUB> &Stubs() {
       {STORE32, {0x89, 0x11, 0xC3}},
       {COUNTER, {0x0F, 0x31, 0x48, 0xC1, 0xE2, 0x20, 0x48, 0x09, 0xD0, 0xC3}},  // rdtsc; rdx:rax
       {WILD_LOAD, {0x8B, 0x02, 0xC3}},  // movl (%rdx),%eax: not an accessor form
+      {ILLEGAL, {0x0F, 0x0B}},          // ud2
   };
   return List;
 }
