@@ -28,3 +28,29 @@ VOID InitializeControllerRecord(I2C_CONTROLLER_INSTANCE *Record, UINT8 Index) {
   Record->BusSpeed = BUS_SPEED_TRANSFER_DEFAULT;
   CopyBytes(&Record->Protocol, &I2cHostProtocolTemplate, sizeof I2cHostProtocolTemplate);
 }
+
+// One busy mark per controller. Volatile: a nested call reads it between two register accesses
+// of the call that set it.
+static volatile UINT8 ControllerBusy[I2C_CONTROLLER_COUNT];
+
+CONTROLLER_HOLD::CONTROLLER_HOLD(const I2C_CONTROLLER_INSTANCE *Record)
+    : Busy(&ControllerBusy[Record->ControllerIndex % I2C_CONTROLLER_COUNT]) {
+  // RaiseTPL returns the level it left, and must never lower it: a raise to the top learns the
+  // caller's level, and the raise that stays is to the higher of it and TPL_CALLBACK.
+  const EFI_TPL Caller = BootServicesTable->RaiseTPL(TPL_HIGH_LEVEL);
+  BootServicesTable->RestoreTPL(Caller);
+  CallerTpl = BootServicesTable->RaiseTPL(Caller > TPL_CALLBACK ? Caller : TPL_CALLBACK);
+  // A call nested between this test and the mark runs to its end before this one goes on.
+  if (*Busy != 0) {
+    Busy = nullptr;
+    BootServicesTable->RestoreTPL(CallerTpl);
+    return;
+  }
+  *Busy = 1;
+}
+
+CONTROLLER_HOLD::~CONTROLLER_HOLD() {
+  if (Busy == nullptr) return;
+  *Busy = 0;
+  BootServicesTable->RestoreTPL(CallerTpl);
+}

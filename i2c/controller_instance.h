@@ -50,3 +50,22 @@ inline UINT64 InstanceRegisterBase(const I2C_CONTROLLER_INSTANCE *Record) {
                    8);
   return Value;
 }
+
+// An operation's hold on its controller, for the register sequence it makes: the task priority
+// level raised to TPL_CALLBACK, or kept at the caller's when that is higher, so callbacks and
+// the re-probe wait until the sequence is done; and the controller's busy mark, so that a call
+// from a callback at a higher level (TPL_NOTIFY) finds it busy and is refused. TPL_NOTIFY
+// itself is never raised to: a transfer polls for up to its whole deadline.
+class CONTROLLER_HOLD {
+ public:
+  explicit CONTROLLER_HOLD(const I2C_CONTROLLER_INSTANCE *Record);
+  ~CONTROLLER_HOLD();
+  CONTROLLER_HOLD(const CONTROLLER_HOLD &) = delete;
+  CONTROLLER_HOLD &operator=(const CONTROLLER_HOLD &) = delete;
+  // False when another call holds the controller; the caller then returns EFI_ALREADY_STARTED.
+  BOOLEAN Held() const { return Busy != nullptr; }
+
+ private:
+  volatile UINT8 *Busy;
+  EFI_TPL CallerTpl;
+};

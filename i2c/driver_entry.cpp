@@ -49,7 +49,10 @@ VOID EFIAPI PciEnumerationCompleteNotify(EFI_EVENT Event, VOID *Context) {
     return;  // enumeration not complete yet; the protocol's installation signals us again
   }
   for (UINT8 Index = 0; Index < I2C_CONTROLLER_COUNT; Index++) {
-    ProbeController(&ControllerInstances[Index], Index);
+    // The firmware runs this only below TPL_CALLBACK, so no operation holds the controller; a
+    // call from a higher-level callback finds it busy until its record is consistent again.
+    CONTROLLER_HOLD Hold(&ControllerInstances[Index]);
+    if (Hold.Held()) ProbeController(&ControllerInstances[Index], Index);
   }
   if (Event != nullptr) BootServicesTable->CloseEvent(Event);
 }

@@ -29,6 +29,8 @@ EFI_STATUS EFIAPI GetBusFrequency(I2C_HOST_PROTOCOL *This, UINTN *BusClockHertz)
   if (BusClockHertz == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
+  CONTROLLER_HOLD Hold(InstanceFromProtocol(This));
+  if (!Hold.Held()) return EFI_ALREADY_STARTED;
   EFI_STATUS Status = CheckControllerPresent(RegistersOf(This));
   if (EFI_ERROR(Status)) {
     return Status;
@@ -43,6 +45,8 @@ EFI_STATUS EFIAPI SetBusFrequency(I2C_HOST_PROTOCOL *This, UINTN BusClockHertz) 
   if (Speed == BUS_SPEED_NONE) {
     return EFI_UNSUPPORTED;
   }
+  CONTROLLER_HOLD Hold(InstanceFromProtocol(This));
+  if (!Hold.Held()) return EFI_ALREADY_STARTED;
   UINT64 Registers = RegistersOf(This);
   EFI_STATUS Status = CheckControllerPresent(Registers);
   if (EFI_ERROR(Status)) {
@@ -59,6 +63,8 @@ EFI_STATUS EFIAPI SetBusFrequency(I2C_HOST_PROTOCOL *This, UINTN BusClockHertz) 
 }
 
 EFI_STATUS EFIAPI Reset(I2C_HOST_PROTOCOL *This) {
+  CONTROLLER_HOLD Hold(InstanceFromProtocol(This));
+  if (!Hold.Held()) return EFI_ALREADY_STARTED;
   UINT64 Registers = RegistersOf(This);
   EFI_STATUS Status = CheckControllerPresent(Registers);
   if (EFI_ERROR(Status)) {
@@ -76,6 +82,8 @@ EFI_STATUS EFIAPI Reset(I2C_HOST_PROTOCOL *This) {
 }
 
 EFI_STATUS EFIAPI SetMode(I2C_HOST_PROTOCOL *This, UINT32 Mode) {
+  CONTROLLER_HOLD Hold(InstanceFromProtocol(This));
+  if (!Hold.Held()) return EFI_ALREADY_STARTED;
   UINT64 Registers = RegistersOf(This);
   EFI_STATUS Status = CheckControllerPresent(Registers);
   if (EFI_ERROR(Status)) {

@@ -188,6 +188,8 @@ EFI_STATUS EFIAPI Transfer(I2C_HOST_PROTOCOL *This, UINTN SlaveAddress,
   }
 
   I2C_CONTROLLER_INSTANCE *Record = InstanceFromProtocol(This);
+  CONTROLLER_HOLD Hold(Record);
+  if (!Hold.Held()) return EFI_ALREADY_STARTED;
   // At the band SetBusFrequency chose, or the fixed fast-mode timing before any.
   return BusTransfer(InstanceRegisterBase(Record), BusSpeedTiming(Record->BusSpeed),
                      (UINT8)SlaveAddress, WriteLength, WriteBuffer, ReadLength, ReadBuffer);

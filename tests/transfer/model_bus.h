@@ -14,6 +14,7 @@
 #include "platform/host/host_bus.h"
 #include "sim/board/dw_i2c_controller_model.h"
 #include "sim/board/sim_clock.h"
+#include "sim/firmware/sim_firmware.h"
 #include "tests/common/driver_builds.h"
 
 struct RegisterAccess {
@@ -99,7 +100,8 @@ class ModelBus : public HostBus {
   HostBus *Previous = nullptr;
 };
 
-// A controller record whose protocol runs on the ModelBus controller.
+// A controller record whose protocol runs on the ModelBus controller, with a firmware for the
+// task priority levels the operations raise.
 struct TestInstance {
   TestInstance() {
     __builtin_memcpy(Record.Signature, "pi2c", 4);
@@ -108,7 +110,18 @@ struct TestInstance {
     Record.BaseAddress = ModelBus::Base;
     // The operations of the build under test (the host build, or the image's).
     Record.Protocol = DriverUnderTest().Symbols().Operations;
+    SavedBootServices = *DriverUnderTest().Symbols().BootServicesTable;
+    *DriverUnderTest().Symbols().BootServicesTable = Firmware.BootServices();
   }
+  ~TestInstance() {
+    EXPECT_EQ(Firmware.CurrentTpl(), TPL_APPLICATION) << "every raise is restored";
+    EXPECT_TRUE(Firmware.Errors().empty());
+    *DriverUnderTest().Symbols().BootServicesTable = SavedBootServices;
+  }
+  TestInstance(const TestInstance &) = delete;
+  TestInstance &operator=(const TestInstance &) = delete;
   I2C_HOST_PROTOCOL *Protocol() { return &Record.Protocol; }
+  SimFirmware Firmware;
   I2C_CONTROLLER_INSTANCE Record{};
+  EFI_BOOT_SERVICES *SavedBootServices = nullptr;
 };
