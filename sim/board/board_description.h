@@ -17,6 +17,8 @@
 
 enum class TARGET_MODEL : uint8_t { Eeprom, Lm75, RegisterMap };
 
+// A target's settings; DescribeTarget (target_models.h) gives a new one its model's defaults,
+// which the model's rows hold.
 struct TARGET_DESCRIPTION {
   uint8_t Address = 0;
   TARGET_MODEL Model = TARGET_MODEL::Eeprom;
@@ -24,13 +26,13 @@ struct TARGET_DESCRIPTION {
   // address 0 (the rest holds Fill), write protect and write cycle time.
   std::string Part;
   std::vector<uint8_t> Contents;
-  uint8_t Fill = 0xFF;
+  uint8_t Fill = 0;
   bool WriteProtect = false;
   uint64_t WriteCycleTicks = 0;
   // LM75: power-on temperature and limits, in 0.5 degree steps.
-  int TemperatureHalfDegrees = 51;
-  int HysteresisHalfDegrees = 150;
-  int OvertemperatureHalfDegrees = 160;
+  int TemperatureHalfDegrees = 0;
+  int HysteresisHalfDegrees = 0;
+  int OvertemperatureHalfDegrees = 0;
   // Register map: the registers that exist.
   std::vector<RegisterMapTarget::REGISTER> Registers;
   TARGET_FAULTS Faults;

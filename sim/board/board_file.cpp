@@ -12,6 +12,7 @@
 #include "sim/board/controller_fault_names.h"
 #include "sim/board/faulty_target.h"
 #include "sim/board/serial_eeprom.h"
+#include "sim/board/target_models.h"
 #include "sim/support/whole_file.h"
 
 namespace {
@@ -22,17 +23,11 @@ constexpr size_t LargestBoardFile = 16 << 20;
 // of tens of thousands of parts overflows the stack; a key lies on one line, and no board file
 // needs more than a few dots on one.
 constexpr size_t MostDotsOnALine = 1000;
-constexpr int64_t LowestTargetAddress = 0x08, HighestTargetAddress = 0x77;
 constexpr int64_t LargestFifo = 256;
 constexpr int64_t BarAlignment = 0x1000;
 // Register blocks must lie where the simulation keeps physical addresses (the image runner
 // reserves 1 MiB to 64 GiB) and outside the PCI configuration window, which hides them.
 constexpr int64_t LowestBar = 0x100000, BarEnd = 0x1000000000;
-// About 5 ms when one tick is one cycle of a controller clock that makes 400 kHz from the
-// transfer's clock counts (193 + 313 cycles a bit).
-constexpr int64_t DefaultWriteCycleTicks = 1000000;
-// The LM75's range, in 0.5 degree steps.
-constexpr double LowestDegrees = -55, HighestDegrees = 125;
 
 struct FAULT {
   toml::source_position At;
@@ -290,97 +285,133 @@ class Reader {
            std::string("a target needs '") + (AddressNode == nullptr ? "address" : "model") + "'");
       return false;
     }
-    if (auto Address = Integer(toml::key("address"), *AddressNode, 0, INT64_MAX, true)) {
-      if (*Address < LowestTargetAddress || *Address > HighestTargetAddress) {
-        Fail(AddressNode->source(), "address " + Hex(*Address) + " is outside 0x08..0x77");
+    const TARGET_PROPERTY &AddressRow = CommonTargetProperties()[0];
+    uint8_t Address = 0;
+    if (auto Value = Integer(toml::key("address"), *AddressNode, 0, INT64_MAX, true)) {
+      if (*Value < AddressRow.Lowest || *Value > AddressRow.Highest) {
+        Fail(AddressNode->source(), "address " + Hex(*Value) + " is outside " +
+                                        Hex(AddressRow.Lowest) + ".." + Hex(AddressRow.Highest));
       } else {
-        Target.Address = uint8_t(*Address);
+        Address = uint8_t(*Value);
       }
     }
-    std::vector<std::string_view> ModelKeys;
-    const EEPROM_GEOMETRY *Geometry = nullptr;
+    const TARGET_MODEL_ROW *Row = nullptr;
     if (auto Model = String(toml::key("model"), *ModelNode)) {
-      Geometry = FindEepromGeometry(*Model);
-      if (Geometry != nullptr) {
-        Target.Model = TARGET_MODEL::Eeprom;
-        Target.Part = *Model;
-        Target.WriteCycleTicks = DefaultWriteCycleTicks;
-        ModelKeys = {"fill", "bytes", "file", "write-protect", "write-cycle-ticks"};
-      } else if (*Model == "lm75") {
-        Target.Model = TARGET_MODEL::Lm75;
-        ModelKeys = {"temperature", "hysteresis", "overtemperature"};
-      } else if (*Model == "registers") {
-        Target.Model = TARGET_MODEL::RegisterMap;
-        ModelKeys = {"registers"};
+      Row = FindTargetModel(*Model);
+      if (Row != nullptr) {
+        Target = DescribeTarget(Row->Model, Address,
+                                Row->Model == TARGET_MODEL::Eeprom ? *Model : std::string());
       } else {
-        std::vector<std::string_view> Models;
-        for (const EEPROM_GEOMETRY &Part : EepromGeometries()) Models.push_back(Part.Name);
-        Models.push_back("lm75");
-        Models.push_back("registers");
         Fail(ModelNode->source(),
-             "unknown model " + Quoted(*Model) + " (known: " + Join(Models) + ")");
+             "unknown model " + Quoted(*Model) + " (known: " + Join(TargetModelNames()) + ")");
       }
     }
     if (Faults.size() != FaultsBefore) return false;
 
-    const toml::node *Bytes = nullptr, *File = nullptr;
+    // The contents come from one key of those that hold them.
+    const toml::node *Contents = nullptr;
+    const TARGET_PROPERTY *ContentsRow = nullptr;
     for (auto &&[Key, Node] : Table) {
-      if (Key == "address" || Key == "model") continue;
-      if (Key == "faults") {
+      const TARGET_PROPERTY *Property = FindProperty(CommonTargetProperties(), Key.str());
+      if (Property == nullptr) Property = FindProperty(Row->Properties, Key.str());
+      if (Property == nullptr) {
+        std::vector<std::string_view> Known;
+        for (const TARGET_PROPERTY &Each : CommonTargetProperties()) Known.push_back(Each.Key);
+        for (const TARGET_PROPERTY &Each : Row->Properties) Known.push_back(Each.Key);
+        Unknown(Key, "a " + std::string(ModelNode->as_string()->get()) + " target", Known);
+        continue;
+      }
+      if (Property->Kind == PROPERTY_KIND::ByteList || Property->Kind == PROPERTY_KIND::BytesFile) {
+        if (Contents == nullptr) {
+          Contents = &Node;
+          ContentsRow = Property;
+        } else if (ContentsRow != nullptr) {
+          // Told at the later of the two, naming them in the row's order.
+          const bool NewFirst = Node.source().begin < Contents->source().begin;
+          const bool RowFirst = Property < ContentsRow;
+          Fail(NewFirst ? Contents->source() : Node.source(),
+               std::string("give the contents as '") + (RowFirst ? Property : ContentsRow)->Key +
+                   "' or as '" + (RowFirst ? ContentsRow : Property)->Key + "', not both");
+          ContentsRow = nullptr;
+        }
+        continue;
+      }
+      ReadProperty(*Property, Key, Node, Target);
+    }
+    if (Contents != nullptr && ContentsRow != nullptr) {
+      ReadProperty(*ContentsRow, toml::key(ContentsRow->Key), *Contents, Target);
+    }
+    return true;
+  }
+
+  static const TARGET_PROPERTY *FindProperty(std::span<const TARGET_PROPERTY> Properties,
+                                             std::string_view Key) {
+    for (const TARGET_PROPERTY &Property : Properties) {
+      if (Key == Property.Key) return &Property;
+    }
+    return nullptr;
+  }
+
+  // One key's value into the field its row names, checked as the row's kind and range say.
+  void ReadProperty(const TARGET_PROPERTY &Property, const toml::key &Key, const toml::node &Node,
+                    TARGET_DESCRIPTION &Target) {
+    switch (Property.Kind) {
+      case PROPERTY_KIND::Address:
+      case PROPERTY_KIND::Model:
+        return;  // read before the other keys
+      case PROPERTY_KIND::Faults:
         for (const std::string &Name : FaultNames(Key, Node, [](const std::string &Name) {
                TARGET_FAULTS Unused;
                return ApplyTargetFault(Name, Unused);
              })) {
           ApplyTargetFault(Name, Target.Faults);
         }
-        continue;
-      }
-      if (std::find(ModelKeys.begin(), ModelKeys.end(), Key.str()) == ModelKeys.end()) {
-        std::vector<std::string_view> Known = {"address", "model", "faults"};
-        Known.insert(Known.end(), ModelKeys.begin(), ModelKeys.end());
-        Unknown(Key, "a " + std::string(ModelNode->as_string()->get()) + " target", Known);
-        continue;
-      }
-      if (Key == "fill") {
-        if (auto Value = Integer(Key, Node, 0, 0xFF, true)) Target.Fill = uint8_t(*Value);
-      } else if (Key == "bytes") {
-        Bytes = &Node;
-      } else if (Key == "file") {
-        File = &Node;
-      } else if (Key == "write-protect") {
-        if (auto Value = Boolean(Key, Node)) Target.WriteProtect = *Value;
-      } else if (Key == "write-cycle-ticks") {
-        if (auto Value = Integer(Key, Node, 0, INT64_MAX)) Target.WriteCycleTicks = *Value;
-      } else if (Key == "temperature") {
-        Degrees(Key, Node, Target.TemperatureHalfDegrees);
-      } else if (Key == "hysteresis") {
-        Degrees(Key, Node, Target.HysteresisHalfDegrees);
-      } else if (Key == "overtemperature") {
-        Degrees(Key, Node, Target.OvertemperatureHalfDegrees);
-      } else if (Key == "registers") {
-        ReadRegisters(Node, Target.Registers);
-      }
+        return;
+      case PROPERTY_KIND::Byte:
+        if (auto Value = Integer(Key, Node, Property.Lowest, Property.Highest, true))
+          Target.*std::get<uint8_t TARGET_DESCRIPTION::*>(Property.Field) = uint8_t(*Value);
+        return;
+      case PROPERTY_KIND::Flag:
+        if (auto Value = Boolean(Key, Node))
+          Target.*std::get<bool TARGET_DESCRIPTION::*>(Property.Field) = *Value;
+        return;
+      case PROPERTY_KIND::Ticks:
+        if (auto Value = Integer(Key, Node, Property.Lowest, Property.Highest))
+          Target.*std::get<uint64_t TARGET_DESCRIPTION::*>(Property.Field) = uint64_t(*Value);
+        return;
+      case PROPERTY_KIND::Degrees:
+        Degrees(Property, Key, Node, Target.*std::get<int TARGET_DESCRIPTION::*>(Property.Field));
+        return;
+      case PROPERTY_KIND::ByteList:
+        ReadBytes(Node, *FindEepromGeometry(Target.Part),
+                  Target.*std::get<std::vector<uint8_t> TARGET_DESCRIPTION::*>(Property.Field));
+        return;
+      case PROPERTY_KIND::BytesFile:
+        ReadContentsFile(
+            Node, *FindEepromGeometry(Target.Part),
+            Target.*std::get<std::vector<uint8_t> TARGET_DESCRIPTION::*>(Property.Field));
+        return;
+      case PROPERTY_KIND::Registers:
+        ReadRegisters(
+            Node, Target.*std::get<std::vector<RegisterMapTarget::REGISTER> TARGET_DESCRIPTION::*>(
+                              Property.Field));
+        return;
     }
-    if (Bytes != nullptr && File != nullptr) {
-      Fail(Bytes->source().begin < File->source().begin ? File->source() : Bytes->source(),
-           "give the contents as 'bytes' or as 'file', not both");
-    } else if (Bytes != nullptr) {
-      ReadBytes(*Bytes, *Geometry, Target.Contents);
-    } else if (File != nullptr) {
-      ReadContentsFile(*File, *Geometry, Target.Contents);
-    }
-    return true;
   }
 
-  void Degrees(const toml::key &Key, const toml::node &Node, int &HalfDegrees) {
+  void Degrees(const TARGET_PROPERTY &Property, const toml::key &Key, const toml::node &Node,
+               int &HalfDegrees) {
     std::optional<double> Value = Node.value<double>();
     if (!Node.is_number() || !Value) {
       Fail(Node.source(), Quoted(Key.str()) + " must be a number of degrees");
       return;
     }
     const double Doubled = *Value * 2;
-    if (*Value < LowestDegrees || *Value > HighestDegrees || Doubled != std::floor(Doubled)) {
-      Fail(Node.source(), Quoted(Key.str()) + " must be a multiple of 0.5 degrees from -55 to 125");
+    if (Doubled < double(Property.Lowest) || Doubled > double(Property.Highest) ||
+        Doubled != std::floor(Doubled)) {
+      Fail(Node.source(), Quoted(Key.str()) + " must be a multiple of 0.5 degrees from " +
+                              ShowPropertyValue(Property, Property.Lowest) + " to " +
+                              ShowPropertyValue(Property, Property.Highest));
       return;
     }
     HalfDegrees = int(Doubled);

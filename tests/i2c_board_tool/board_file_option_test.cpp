@@ -7,9 +7,28 @@
 #include <fstream>
 #include <string>
 
+#include "sim/board/target_models.h"
 #include "tests/common/program_run.h"
 
 namespace {
+
+// boards prints what the board file reader takes: every model's name and every key of its rows.
+TEST(I2cBoardBoards, ListsEveryModelAndKey) {
+  const PROGRAM_RUN Run = RunProgram("tools/i2c-board", "boards");
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  for (std::string_view Name : TargetModelNames()) {
+    EXPECT_NE(Run.Out.find(std::string(Name)), std::string::npos) << Name;
+  }
+  for (const TARGET_MODEL_ROW &Row : TargetModels()) {
+    for (const TARGET_PROPERTY &Property : Row.Properties) {
+      EXPECT_NE(Run.Out.find(std::string("\n  ") + Property.Key + " "), std::string::npos)
+          << Property.Key;
+    }
+  }
+  EXPECT_NE(Run.Out.find("temperature        degrees -55..125 in 0.5 steps, default 25.5"),
+            std::string::npos)
+      << Run.Out;
+}
 
 PROGRAM_RUN RunTool(const std::string &Arguments, const std::string &Input = "") {
   return RunProgram("tools/i2c-board", Arguments, Input);

@@ -10,6 +10,7 @@
 
 #include "sim/board/board_file.h"
 #include "sim/board/serial_eeprom.h"
+#include "sim/board/target_models.h"
 
 namespace {
 
@@ -154,6 +155,11 @@ TEST_F(BoardFileFaultTest, EachFaultIsReportedAtItsLineAndColumn) {
       {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"fifo.bin\"\n",
        "5:8: cannot read the contents file '" + (Directory / "fifo.bin").string() +
            "': not a regular file"},
+      // Told at the later of the two, whichever comes first.
+      {Target + "address = 0x50\nmodel = \"24c02\"\nbytes = [1]\nfile = \"eight.bin\"\n",
+       "6:8: give the contents as 'bytes' or as 'file', not both"},
+      {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"eight.bin\"\nbytes = [1]\n",
+       "6:9: give the contents as 'bytes' or as 'file', not both"},
       {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"eight.bin\\u0000.old\"\n",
        "5:8: the contents file 'eight.bin\\x00.old' has a NUL in its name"},
       {Target + "address = 0x50\nmodel = \"24c02\"\nfile = \"/proc/self/mem\"\n",
@@ -198,6 +204,37 @@ TEST_F(BoardFileFaultTest, AnEmptyRegisterListIsADeviceWithoutRegisters) {
               "");
     ASSERT_EQ(Read.Controllers[0].Targets.size(), 1u);
     EXPECT_TRUE(Read.Controllers[0].Targets[0].Registers.empty());
+  }
+}
+
+// The reader takes each key of a model's rows: a number given as its default reads as a target
+// left at its defaults, and one past its range is refused with the range the row gives.
+TEST_F(BoardFileFaultTest, EveryKeyOfAModelsRowsIsReadAsTheRowSays) {
+  for (const TARGET_MODEL_ROW &Row : TargetModels()) {
+    const std::string Model = Row.Name != nullptr ? Row.Name : "24c02";
+    const std::string Head =
+        "[controller.0]\n[[controller.0.target]]\naddress = 0x50\nmodel = \"" + Model + "\"\n";
+    const TARGET_DESCRIPTION Defaults = DescribeTarget(Row.Model, 0x50, Row.Name ? "" : Model);
+    for (const TARGET_PROPERTY &Property : Row.Properties) {
+      SCOPED_TRACE(Model + " " + Property.Key);
+      const bool Number = Property.Kind == PROPERTY_KIND::Byte ||
+                          Property.Kind == PROPERTY_KIND::Ticks ||
+                          Property.Kind == PROPERTY_KIND::Degrees;
+      if (!Number && Property.Kind != PROPERTY_KIND::Flag) continue;
+      BOARD_DESCRIPTION Read;
+      const std::string Key = std::string(Property.Key) + " = ";
+      ASSERT_EQ(Load(Head + Key + ShowPropertyValue(Property, Property.Default) + "\n", Read), "");
+      ASSERT_EQ(Read.Controllers[0].Targets.size(), 1u);
+      EXPECT_TRUE(Read.Controllers[0].Targets[0] == Defaults);
+      if (!Number || Property.Highest == INT64_MAX) continue;
+      const std::string Past = ShowPropertyValue(Property, Property.Highest + 1);
+      const std::string Message = Load(Head + Key + Past + "\n");
+      EXPECT_NE(Message.find(ShowPropertyValue(Property, Property.Lowest)), std::string::npos)
+          << Message;
+      EXPECT_NE(Message.find(ShowPropertyValue(Property, Property.Highest)), std::string::npos)
+          << Message;
+      EXPECT_EQ(Message.rfind("5:", 0), 0u) << Message;
+    }
   }
 }
 

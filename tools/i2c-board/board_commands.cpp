@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "sim/board/target_models.h"
 #include "tools/common/shown_text.h"
 #include "tools/i2c-board/bus_commands.h"
 #include "tools/i2c-board/bus_runner.h"
@@ -116,6 +117,9 @@ void AddAcceptedFlags(CLI::App &Command, ACCEPTED_FLAGS &Flags) {
 }
 
 void AddInfoArguments(CLI::App &, INFO_ARGUMENTS &) {}
+
+struct BOARDS_ARGUMENTS {};
+void AddBoardsArguments(CLI::App &, BOARDS_ARGUMENTS &) {}
 
 void AddDetectArguments(CLI::App &Command, DETECT_ARGUMENTS &Values) {
   Command.add_flag("-y", Values.Yes, "accepted: i2c-board never asks for confirmation");
@@ -388,7 +392,14 @@ int RunWait(const COMMAND_RUN &Run, const WAIT_ARGUMENTS &Values) {
   return EXIT_DONE;
 }
 
+int RunBoards(const COMMAND_RUN &, const BOARDS_ARGUMENTS &) {
+  std::cout << TargetModelReference();
+  return EXIT_DONE;
+}
+
 const BOARD_COMMAND Commands[] = {
+    {"boards", "describe the targets a board file can hold: each model and its keys", true,
+     CommandWithValues<BOARDS_ARGUMENTS, AddBoardsArguments, RunBoards>},
     {"detect", "probe the addresses of a bus with one-byte reads, like i2cdetect", true,
      CommandWithValues<DETECT_ARGUMENTS, AddDetectArguments, RunDetect>},
     {"dump", "show a target's registers as a table, like i2cdump", true,
