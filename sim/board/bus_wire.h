@@ -15,8 +15,8 @@
 #include <vector>
 
 // The board's simulated clock runs at this rate: a tick is 5 ns. With the controller's input
-// clock at one tick per count, fast-mode counts of 193 high and 313 low give 506 x 5 ns =
-// 2.53 us per SCL period, 395 kHz.
+// clock at its default of two ticks per count (100 MHz), fast-mode counts of 193 high and 313
+// low give 506 x 10 ns = 5.06 us per SCL period, 198 kHz.
 constexpr uint64_t SIM_TICKS_PER_SECOND = 200000000;
 constexpr uint64_t SIM_NANOSECONDS_PER_TICK = 1000000000 / SIM_TICKS_PER_SECOND;
 

@@ -33,7 +33,9 @@ class DwI2cControllerModel : public RegisterBlockDevice {
   static constexpr unsigned DefaultFifoDepth = 64;
   static constexpr uint64_t DefaultEnableLatency = 3000;
   static constexpr uint64_t DefaultDisableLatency = 3000;
-  static constexpr uint64_t DefaultTicksPerClockCount = 1;
+  // The controllers' input clock runs at 100 MHz, two board ticks a cycle: the clock the
+  // driver's counts were sized for, at which every band it programs meets its mode's timing.
+  static constexpr uint64_t DefaultTicksPerClockCount = 2;
 
   explicit DwI2cControllerModel(SimClock &Clock);
 
@@ -55,7 +57,10 @@ class DwI2cControllerModel : public RegisterBlockDevice {
   void SetFifoDepth(unsigned Entries) { FifoDepth = Entries == 0 ? 1 : Entries; }
   void SetEnableLatency(uint64_t Ticks) { EnableLatency = Ticks; }
   void SetDisableLatency(uint64_t Ticks) { DisableLatency = Ticks; }
-  // Simulated ticks per period of the controller's input clock, the unit of the SCL counts.
+  // Simulated ticks per period of the controller's input clock, the unit of the SCL counts. SCL
+  // is low exactly *_SCL_LCNT and high exactly *_SCL_HCNT cycles: the core's fixed overheads per
+  // phase (and its spike suppression length) are not added, so each period is the shortest the
+  // counts can give.
   void SetTicksPerClockCount(uint64_t Ticks) {
     TicksPerClockCount = Ticks == 0 ? 1 : Ticks;
     UpdateTiming();

@@ -198,7 +198,8 @@ TEST_F(BareModelTest, BytesTakeNineClockPeriodsOfTheProgrammedCountsAndStartAndS
   Write(IC_TAR, EepromAddress);
   Enable();
   Write(IC_DATA_CMD, 0x300);
-  const uint64_t Period = 0x3C + 0x82;  // power-on fast-speed counts
+  // Power-on fast-speed counts, each a cycle of the input clock.
+  const uint64_t Period = (0x3C + 0x82) * DwI2cControllerModel::DefaultTicksPerClockCount;
   const uint64_t Byte = 9 * Period;
   Clock.Advance(Period + 2 * Byte + Period - 1);  // START, address, data byte, STOP
   EXPECT_EQ(Read(IC_STATUS) & (IC_STATUS_RFNE | IC_STATUS_ACTIVITY), IC_STATUS_ACTIVITY);

@@ -147,6 +147,10 @@ SCL_TIMING Measure(const MEASURED_LINES &Lines) {
   return {Median(Periods), Median(Highs), Median(Lows), Hold};
 }
 
+// A count of the programmed timing lasts a cycle of the controller's input clock.
+constexpr uint64_t NanosecondsPerCount =
+    SIM_NANOSECONDS_PER_TICK * DwI2cControllerModel::DefaultTicksPerClockCount;
+
 std::string TempPath(const std::string &Name) {
   return testing::TempDir() + "waveform_" + std::to_string(getpid()) + "_" + Name + ".vcd";
 }
@@ -255,11 +259,11 @@ TEST_P(DecodedTransfer, IsExactlyWhatWasAskedAndAnswered) {
   // The driver's fast-mode counts: 193 high, 313 low, SDA held 30 counts after SCL falls.
   const SCL_TIMING Timing = Measure(ReadVcd(Path));
   const double Hertz = 1e9 / double(Timing.Period);
-  const double Programmed = double(SIM_TICKS_PER_SECOND) / (193 + 313);
+  const double Programmed = 1e9 / double((193 + 313) * NanosecondsPerCount);
   EXPECT_NEAR(Hertz, Programmed, Programmed / 100);
-  EXPECT_EQ(Timing.High, 193 * SIM_NANOSECONDS_PER_TICK);
-  EXPECT_EQ(Timing.Low, 313 * SIM_NANOSECONDS_PER_TICK);
-  EXPECT_EQ(Timing.Hold, 30 * SIM_NANOSECONDS_PER_TICK);
+  EXPECT_EQ(Timing.High, 193 * NanosecondsPerCount);
+  EXPECT_EQ(Timing.Low, 313 * NanosecondsPerCount);
+  EXPECT_EQ(Timing.Hold, 30 * NanosecondsPerCount);
 }
 
 std::vector<uint8_t> PageWrite() {
@@ -284,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 // Each band SetBusFrequency programs, with a transaction driven on the model by its registers
-// (the driver's own transfers always run at its fixed fast-mode counts).
+// alone (bus_timing_test.cpp runs the driver's own transfers in each band).
 struct BAND_CASE {
   const char *Name;
   UINTN Hertz;
@@ -318,11 +322,11 @@ TEST_P(SpeedBand, ClocksAtTheProgrammedCounts) {
 
   const SCL_TIMING Timing = Measure(ReadVcd(Path));
   const double Hertz = 1e9 / double(Timing.Period);
-  const double Programmed = double(SIM_TICKS_PER_SECOND) / (Band.HighCount + Band.LowCount);
+  const double Programmed = 1e9 / double((Band.HighCount + Band.LowCount) * NanosecondsPerCount);
   EXPECT_NEAR(Hertz, Programmed, Programmed / 100);
-  EXPECT_EQ(Timing.High, Band.HighCount * SIM_NANOSECONDS_PER_TICK);
-  EXPECT_EQ(Timing.Low, Band.LowCount * SIM_NANOSECONDS_PER_TICK);
-  EXPECT_EQ(Timing.Hold, Band.Hold * SIM_NANOSECONDS_PER_TICK);
+  EXPECT_EQ(Timing.High, Band.HighCount * NanosecondsPerCount);
+  EXPECT_EQ(Timing.Low, Band.LowCount * NanosecondsPerCount);
+  EXPECT_EQ(Timing.Hold, Band.Hold * NanosecondsPerCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, SpeedBand,
