@@ -6,6 +6,7 @@
 
 #include "devicepath/from_text/conversions.h"
 #include "support/support.h"
+#include "tests/common/case_names.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NUMBER_CASE{u"\t0x10", 0}, NUMBER_CASE{u"", 0}, NUMBER_CASE{u"00x10", 16},
                     NUMBER_CASE{u"18446744073709551615", Largest},
                     NUMBER_CASE{u"18446744073709551616", Largest},
-                    NUMBER_CASE{u"0x10000000000000000", Largest}, NUMBER_CASE{u"-5", 0}));
+                    NUMBER_CASE{u"0x10000000000000000", Largest}, NUMBER_CASE{u"-5", 0}),
+    CaseNumberedBy(&NUMBER_CASE::Text));
 
 TEST(HexTextToUintn, PrefixIsOptional) {
   for (const CHAR16 *Text : {u"1F", u"0x1F", u"001f", u" \t0X1f"}) {
@@ -171,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BYTES_CASE{u"12", 4, 4, EFI_UNSUPPORTED, Untouched4},
                     BYTES_CASE{u"12zz", 2, 4, EFI_SUCCESS, {0x12, 0xEE, 0xEE, 0xEE}},
                     BYTES_CASE{u"", 0, 0, EFI_SUCCESS, Untouched4},
-                    BYTES_CASE{u"12", TEXT_LENGTH_LIMIT + 2, 0, EFI_INVALID_PARAMETER,
-                               Untouched4}));
+                    BYTES_CASE{u"12", TEXT_LENGTH_LIMIT + 2, 0, EFI_INVALID_PARAMETER, Untouched4}),
+    CaseNumberedBy(&BYTES_CASE::Text));
 
 TEST(HexTextToBytes, NullPointers) {
   UINT8 Byte = 0;
@@ -207,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GUID_CASE{u"{61984EAE-5D17-458B-9292-7C7D0CBD0903}", false},
                     GUID_CASE{u"61984EAE-5D17458B-9292-7C7D0CBD0903", false},
                     GUID_CASE{u"61984EAE-5D17-458B-9292-7C7D0CBD090", false},
-                    GUID_CASE{u"61984EAE", false}, GUID_CASE{u"", false}));
+                    GUID_CASE{u"61984EAE", false}, GUID_CASE{u"", false}),
+    CaseNumberedBy(&GUID_CASE::Text));
 
 TEST(TextToGuid, NullPointers) {
   EFI_GUID Guid;
@@ -247,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IPV4_CASE{u"001.002.003.010", EFI_SUCCESS, {1, 2, 3, 10}},
                     IPV4_CASE{u"1.2..4", EFI_UNSUPPORTED, NoIpv4},
                     IPV4_CASE{u"1.2.3.99999999999999999999", EFI_UNSUPPORTED, NoIpv4},
-                    IPV4_CASE{u"", EFI_UNSUPPORTED, NoIpv4}));
+                    IPV4_CASE{u"", EFI_UNSUPPORTED, NoIpv4}),
+    CaseNumberedBy(&IPV4_CASE::Text));
 
 // Prefix lengths may repeat up to the longest text a strict conversion takes, read in one
 // pass; one character more and the first number's reading refuses the whole text.
@@ -307,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
         IPV6_CASE{u"FE80::1:abcd",
                   EFI_SUCCESS,
                   {0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0xAB, 0xCD}},
-        IPV6_CASE{u"", EFI_UNSUPPORTED, NoIpv6}));
+        IPV6_CASE{u"", EFI_UNSUPPORTED, NoIpv6}),
+    CaseNumberedBy(&IPV6_CASE::Text));
 
 TEST(AddressConversions, NullPointers) {
   UINT8 Address[16];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/common/case_names.h"
 #include "tests/from_text/node_parsing_fixture.h"
 
 namespace {
@@ -17,7 +18,8 @@ INSTANTIATE_TEST_SUITE_P(Generic, HardwareAndAcpiParsers,
                                          PARSE_CASE{u"HardwarePath", u"5,0A0", "01 05 05 00 0A"},
                                          PARSE_CASE{u"HardwarePath", u"5,0G", "01 05 05 00 00"},
                                          PARSE_CASE{u"AcpiPath", u"1,D041030A01000000",
-                                                    "02 01 0C 00 D0 41 03 0A 01 00 00 00"}));
+                                                    "02 01 0C 00 D0 41 03 0A 01 00 00 00"}),
+                         CaseNumberedBy(&PARSE_CASE::Keyword, &PARSE_CASE::Parameters));
 
 INSTANTIATE_TEST_SUITE_P(
     Hardware, HardwareAndAcpiParsers,
@@ -39,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         PARSE_CASE{u"Ctrl", u"0x10", "01 05 08 00 10 00 00 00"},
         PARSE_CASE{u"BMC", u"1,CA2", "01 06 0D 00 01 A20C000000000000"},
         PARSE_CASE{u"BMC", u"1,0x10", "01 06 0D 00 01 1000000000000000"},
-        PARSE_CASE{u"BMC", u"1,10", "01 06 0D 00 01 1000000000000000"}));
+        PARSE_CASE{u"BMC", u"1,10", "01 06 0D 00 01 1000000000000000"}),
+    CaseNumberedBy(&PARSE_CASE::Keyword, &PARSE_CASE::Parameters));
 
 INSTANTIATE_TEST_SUITE_P(
     Acpi, HardwareAndAcpiParsers,
@@ -73,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         PARSE_CASE{u"AcpiAdr", u"1,0x20", "02 03 0C 00 01000000 20000000"},
         PARSE_CASE{u"AcpiAdr", u"1,,3", "02 03 08 00 01000000"},
         PARSE_CASE{u"AcpiAdr", u"", "02 03 08 00 00000000"},
-        PARSE_CASE{u"AcpiAdr", u"1,2,0x80000001", "02 03 10 00 01000000 02000000 01000080"}));
+        PARSE_CASE{u"AcpiAdr", u"1,2,0x80000001", "02 03 10 00 01000000 02000000 01000080"}),
+    CaseNumberedBy(&PARSE_CASE::Keyword, &PARSE_CASE::Parameters));
 
 }  // namespace

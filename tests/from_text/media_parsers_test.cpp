@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/common/case_names.h"
 #include "tests/from_text/node_parsing_fixture.h"
 
 namespace {
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         PARSE_CASE{u"PersistentVirtualCD", u"",
                    "04 09 26 00 0000000000000000 0000000000000000"
                    " 88810108 CD42 48BB 100F5387D53DED3D 00 00"},
-        PARSE_CASE{u"MediaPath", u"6,AB", "04 06 05 00 AB"}));
+        PARSE_CASE{u"MediaPath", u"6,AB", "04 06 05 00 AB"}),
+    CaseNumberedBy(&PARSE_CASE::Keyword, &PARSE_CASE::Parameters));
 
 INSTANTIATE_TEST_SUITE_P(
     Bbs, MediaAndBbsParsers,
@@ -64,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PARSE_CASE{u"BBS", u"USB,,", "05 01 09 00 0500 0000 00"},
                     PARSE_CASE{u"BBS", u"hd,,", "05 01 09 00 0000 0000 00"},
                     // The low byte of each character is kept.
-                    PARSE_CASE{u"BBS", u"1,\u0141", "05 01 0A 00 0100 0000 41 00"}));
+                    PARSE_CASE{u"BBS", u"1,\u0141", "05 01 0A 00 0100 0000 41 00"}),
+    CaseNumberedBy(&PARSE_CASE::Keyword, &PARSE_CASE::Parameters));
 
 }  // namespace

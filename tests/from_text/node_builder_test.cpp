@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "devicepath/from_text/node_builder.h"
+#include "tests/common/case_names.h"
 #include "tests/from_text/node_parsing_fixture.h"
 
 namespace {
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EISA_CASE{u"PNP0A03", 0x0A0341D0}, EISA_CASE{u"pnp0a03", 0x0A0341D0},
                     EISA_CASE{u"PNP10A03", 0x0A0341D0}, EISA_CASE{u"PNP0x0A03", 0x0A0341D0},
                     EISA_CASE{u"@@@0000", 0}, EISA_CASE{u"ZZZ", 0x6B5A}, EISA_CASE{u"PNP", 0x41D0},
-                    EISA_CASE{u"PN", 0x41C0}, EISA_CASE{u"P", 0x4000}, EISA_CASE{u"", 0}));
+                    EISA_CASE{u"PN", 0x41C0}, EISA_CASE{u"P", 0x4000}, EISA_CASE{u"", 0}),
+    CaseNumberedBy(&EISA_CASE::Text));
 
 TEST(TextToEisaId, OverLongTextGivesZero) {
   std::u16string Text = u"PNP" + std::u16string(TEXT_LENGTH_LIMIT - 3, u'0');
@@ -104,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LIMIT_CASE{u"AcpiEx", u"PNP0A03,PNP0A03,0,", u"a", 65516, 65535, u",,"},
                     LIMIT_CASE{u"AcpiExp", u"PNP0A03,0,", u"a", 65516, 65535, u""},
                     LIMIT_CASE{u"BBS", u"HD,", u"a", 65526, 65535, u",0"},
-                    LIMIT_CASE{u"AcpiAdr", u"", u"1,", 16382, 65532, u""}));
+                    LIMIT_CASE{u"AcpiAdr", u"", u"1,", 16382, 65532, u""}),
+    CaseNumberedBy(&LIMIT_CASE::Keyword));
 
 TEST_F(NodeParsing, DataLongerThanTheTextLimitIsRefused) {
   EXPECT_FALSE(Parse(u"HardwarePath", u"1," + std::u16string(TEXT_LENGTH_LIMIT + 2, u'A')));
@@ -139,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         PARSE_CASE{u"RamDisk", u"1,2,3", ""}, PARSE_CASE{u"VirtualDisk", u"1,2,3", ""},
         PARSE_CASE{u"VirtualCD", u"1,2,3", ""}, PARSE_CASE{u"PersistentVirtualDisk", u"1,2,3", ""},
         PARSE_CASE{u"PersistentVirtualCD", u"1,2,3", ""}, PARSE_CASE{u"BbsPath", u"1,00", ""},
-        PARSE_CASE{u"BBS", u"HD,Disk,0", ""}));
+        PARSE_CASE{u"BBS", u"HD,Disk,0", ""}),
+    CaseNumberedBy(&PARSE_CASE::Keyword, &PARSE_CASE::Parameters));
 
 TEST_F(NodeParsing, AcpiAdrReleasesTheNodeWhenItCannotGrow) {
   // Blocks for 1, 3 and 7 addresses, then one of the node's own size for five.

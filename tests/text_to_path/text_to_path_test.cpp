@@ -5,6 +5,7 @@
 
 #include "devicepath/text_to_path.h"
 #include "support/support.h"
+#include "tests/common/case_names.h"
 #include "tests/common/device_path_bytes.h"
 #include "tests/common/driver_environment.h"
 
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         ERROR_CASE{u"/Pci(1,0)", TEXT_TO_PATH_EMPTY_NODE, EFI_INVALID_PARAMETER, 0, 0},
         ERROR_CASE{u"PciRoot(0),,Pci(1,0)", TEXT_TO_PATH_EMPTY_NODE, EFI_INVALID_PARAMETER, 1, 11},
         ERROR_CASE{u"Pci(0,0),Pci(1,0)/", TEXT_TO_PATH_EMPTY_NODE, EFI_INVALID_PARAMETER, 2, 18},
-        ERROR_CASE{nullptr, TEXT_TO_PATH_INVALID_TEXT, EFI_INVALID_PARAMETER, 0, 0}));
+        ERROR_CASE{nullptr, TEXT_TO_PATH_INVALID_TEXT, EFI_INVALID_PARAMETER, 0, 0}),
+    CaseNumberedBy(&ERROR_CASE::Text));
 
 TEST_F(TextToPath, ParserGivingNullIsAnError) {
   const std::u16string Text = u"Pci(0,0)/HardwarePath(1," + std::u16string(2 * 65532, u'A') + u")";
