@@ -204,8 +204,6 @@ const DEVPATH_COMMAND Commands[] = {
 
 }  // namespace
 
-std::span<const DEVPATH_COMMAND> DevpathCommands() { return Commands; }
-
 void AddDevpathCommands(CLI::App &App, DEVPATH_VALUES &Values, const DEVPATH_COMMAND *&Selected) {
   Selected = nullptr;
   for (const DEVPATH_COMMAND &Command : Commands) {

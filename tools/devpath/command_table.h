@@ -6,7 +6,6 @@
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <ostream>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -42,8 +41,6 @@ struct DEVPATH_COMMAND {
   std::string (*CheckArguments)(const DEVPATH_VALUES &Values);
   int (*Run)(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err);
 };
-
-std::span<const DEVPATH_COMMAND> DevpathCommands();
 
 // Adds every command of the table to App; once App has parsed, Selected is the chosen one.
 void AddDevpathCommands(CLI::App &App, DEVPATH_VALUES &Values, const DEVPATH_COMMAND *&Selected);

@@ -397,6 +397,7 @@ int RunBoards(const COMMAND_RUN &, const BOARDS_ARGUMENTS &) {
   return EXIT_DONE;
 }
 
+// In name order, as the usage lists them.
 const BOARD_COMMAND Commands[] = {
     {"boards", "describe the targets a board file can hold: each model and its keys", true,
      CommandWithValues<BOARDS_ARGUMENTS, AddBoardsArguments, RunBoards>},
@@ -421,8 +422,6 @@ const BOARD_COMMAND Commands[] = {
 };
 
 }  // namespace
-
-std::span<const BOARD_COMMAND> BoardCommands() { return Commands; }
 
 void AddBoardCommands(CLI::App &App, bool ShellLine, SELECTED_COMMAND &Selected) {
   Selected = {};

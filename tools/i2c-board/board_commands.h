@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -51,9 +50,6 @@ COMMAND_RUNNER CommandWithValues(CLI::App &Command) {
   Add(Command, *Values);
   return [Values](const COMMAND_RUN &Run) { return Body(Run, *Values); };
 }
-
-// In name order, as the usage lists them.
-std::span<const BOARD_COMMAND> BoardCommands();
 
 // Adds the commands of the table (only those offered on a shell line when ShellLine) to App;
 // once App has parsed, Selected holds the chosen command, or a null Command.
