@@ -10,7 +10,6 @@ UINT8 PlatformMmioRead8(UINT64 Address);
 UINT16 PlatformMmioRead16(UINT64 Address);
 UINT32 PlatformMmioRead32(UINT64 Address);
 VOID PlatformMmioWrite8(UINT64 Address, UINT8 Value);
-VOID PlatformMmioWrite16(UINT64 Address, UINT16 Value);
 VOID PlatformMmioWrite32(UINT64 Address, UINT32 Value);
 UINT64 PlatformReadTimeStampCounter();
 }

@@ -1,5 +1,5 @@
 // Real accessors for the image. Each is one instruction of fixed form (address in RCX, value
-// in EAX/AX/AL for loads and in EDX/DX/DL for stores) so a host-side runner of the image can
+// in EAX/AX/AL for loads and in EDX/DL for stores) so a host-side runner of the image can
 // recognise and emulate a faulting access.
 #include "platform/platform.h"
 
@@ -25,10 +25,6 @@ __attribute__((noinline)) UINT32 PlatformMmioRead32(UINT64 Address) {
 
 __attribute__((noinline)) VOID PlatformMmioWrite8(UINT64 Address, UINT8 Value) {
   __asm__ volatile("movb %%dl, (%%rcx)" : : "c"(Address), "d"(Value) : "memory");
-}
-
-__attribute__((noinline)) VOID PlatformMmioWrite16(UINT64 Address, UINT16 Value) {
-  __asm__ volatile("movw %%dx, (%%rcx)" : : "c"(Address), "d"(Value) : "memory");
 }
 
 __attribute__((noinline)) VOID PlatformMmioWrite32(UINT64 Address, UINT32 Value) {

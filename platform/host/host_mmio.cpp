@@ -29,7 +29,6 @@ UINT8 PlatformMmioRead8(UINT64 Address) { return (UINT8)Bus().Read(Address, 1); 
 UINT16 PlatformMmioRead16(UINT64 Address) { return (UINT16)Bus().Read(Address, 2); }
 UINT32 PlatformMmioRead32(UINT64 Address) { return Bus().Read(Address, 4); }
 VOID PlatformMmioWrite8(UINT64 Address, UINT8 Value) { Bus().Write(Address, 1, Value); }
-VOID PlatformMmioWrite16(UINT64 Address, UINT16 Value) { Bus().Write(Address, 2, Value); }
 VOID PlatformMmioWrite32(UINT64 Address, UINT32 Value) { Bus().Write(Address, 4, Value); }
 UINT64 PlatformReadTimeStampCounter() { return Bus().ReadTimeStampCounter(); }
 }

@@ -12,13 +12,12 @@ struct ACCESSOR_FORM {
 };
 
 constexpr ACCESSOR_FORM ACCESSOR_FORMS[] = {
-    {{0x8A, 0x01}, 2, ACCESSOR_INSTRUCTION::Load, 1},         // movb (%rcx), %al
-    {{0x66, 0x8B, 0x01}, 3, ACCESSOR_INSTRUCTION::Load, 2},   // movw (%rcx), %ax
-    {{0x8B, 0x01}, 2, ACCESSOR_INSTRUCTION::Load, 4},         // movl (%rcx), %eax
-    {{0x88, 0x11}, 2, ACCESSOR_INSTRUCTION::Store, 1},        // movb %dl, (%rcx)
-    {{0x66, 0x89, 0x11}, 3, ACCESSOR_INSTRUCTION::Store, 2},  // movw %dx, (%rcx)
-    {{0x89, 0x11}, 2, ACCESSOR_INSTRUCTION::Store, 4},        // movl %edx, (%rcx)
-    {{0x0F, 0x31}, 2, ACCESSOR_INSTRUCTION::TimeStamp, 0},    // rdtsc
+    {{0x8A, 0x01}, 2, ACCESSOR_INSTRUCTION::Load, 1},        // movb (%rcx), %al
+    {{0x66, 0x8B, 0x01}, 3, ACCESSOR_INSTRUCTION::Load, 2},  // movw (%rcx), %ax
+    {{0x8B, 0x01}, 2, ACCESSOR_INSTRUCTION::Load, 4},        // movl (%rcx), %eax
+    {{0x88, 0x11}, 2, ACCESSOR_INSTRUCTION::Store, 1},       // movb %dl, (%rcx)
+    {{0x89, 0x11}, 2, ACCESSOR_INSTRUCTION::Store, 4},       // movl %edx, (%rcx)
+    {{0x0F, 0x31}, 2, ACCESSOR_INSTRUCTION::TimeStamp, 0},   // rdtsc
 };
 
 }  // namespace
@@ -30,6 +29,13 @@ std::optional<ACCESSOR_INSTRUCTION> DecodeAccessorInstruction(const uint8_t *Byt
       return ACCESSOR_INSTRUCTION{Form.Kind, Form.Width, Form.Length};
   }
   return std::nullopt;
+}
+
+std::vector<ACCESSOR_INSTRUCTION> AccessorForms() {
+  std::vector<ACCESSOR_INSTRUCTION> Forms;
+  for (const ACCESSOR_FORM &Form : ACCESSOR_FORMS)
+    Forms.push_back({Form.Kind, Form.Width, Form.Length});
+  return Forms;
 }
 
 uint64_t LoadIntoRax(uint64_t Rax, unsigned Width, uint32_t Value) {

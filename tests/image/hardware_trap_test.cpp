@@ -92,10 +92,8 @@ TEST_F(HardwareTrap, LoadsReachTheBusAndFillRaxAsTheInstructionWould) {
 
 TEST_F(HardwareTrap, StoresPassOnlyTheStoredPartOfRdx) {
   Call(STORE8, HIGH_BAR_ADDRESS, 0x11223344AABBCCDDull);
-  Call(STORE16, HIGH_BAR_ADDRESS + 2, 0x11223344AABBCCDDull);
   Call(STORE32, HIGH_BAR_ADDRESS + 4, 0x11223344AABBCCDDull);
   EXPECT_EQ(Bus.Accesses, (std::vector<BUS_ACCESS>{{true, HIGH_BAR_ADDRESS, 1, 0xDD},
-                                                   {true, HIGH_BAR_ADDRESS + 2, 2, 0xCCDD},
                                                    {true, HIGH_BAR_ADDRESS + 4, 4, 0xAABBCCDD}}));
 }
 
