@@ -30,7 +30,7 @@ static UINT64 ConfigSpaceAddress(const I2C_CONTROLLER_LOCATION *Location) {
 }
 
 EFI_STATUS ProbeController(I2C_CONTROLLER_INSTANCE *Record, UINTN Index) {
-  Record->BaseAddress = 1;
+  Record->BaseAddress = I2C_HOST_FAILED_PROBE_BASE_ADDRESS;
   if (Index >= I2C_CONTROLLER_COUNT) return EFI_DEVICE_ERROR;
   const UINT64 Config = ConfigSpaceAddress(&ControllerLocationTable[Index]);
 

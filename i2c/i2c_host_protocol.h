@@ -9,6 +9,10 @@ inline constexpr EFI_GUID I2C_HOST_PROTOCOL_GUID = {
 
 #define I2C_HOST_PROTOCOL_REVISION 1
 
+// What GetBaseAddress reports while the controller's last probe failed: no register block starts
+// there, since every block is 4 KiB aligned.
+#define I2C_HOST_FAILED_PROBE_BASE_ADDRESS 1ull
+
 struct I2C_HOST_PROTOCOL;
 
 typedef EFI_STATUS(EFIAPI *I2C_HOST_GET_BASE_ADDRESS)(I2C_HOST_PROTOCOL *This, UINT64 *Address);

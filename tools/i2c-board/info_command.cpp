@@ -4,15 +4,13 @@
 // read from the driver's own records.
 #include <cstdio>
 
+#include "i2c/i2c_host_protocol.h"
 #include "include/efi_guids.h"
 #include "tools/common/status_names.h"
 #include "tools/i2c-board/board_commands.h"
 #include "tools/i2c-board/bus_runner.h"
 
 namespace {
-
-// What GetBaseAddress reports of a controller whose last probe failed.
-constexpr UINT64 FailedProbeBaseAddress = 1;
 
 struct CONTROLLER_VIEW {
   EFI_STATUS Probe;
@@ -31,10 +29,10 @@ CONTROLLER_VIEW ViewController(BOARD_SESSION &Session, unsigned Index) {
   }
   const SimBoard &Board = *Session.Board;
   if (Board.ConfigRead16(Index, 0) == 0xFFFF || !Board.Function(Index).Present) {
-    return {EFI_DEVICE_ERROR, FailedProbeBaseAddress, false};
+    return {EFI_DEVICE_ERROR, I2C_HOST_FAILED_PROBE_BASE_ADDRESS, false};
   }
   const uint64_t Decoded = Board.RegisterBlockBase(Index);
-  if (Decoded == 0) return {EFI_OUT_OF_RESOURCES, FailedProbeBaseAddress, false};
+  if (Decoded == 0) return {EFI_OUT_OF_RESOURCES, I2C_HOST_FAILED_PROBE_BASE_ADDRESS, false};
   return {EFI_SUCCESS, Decoded, false};
 }
 
