@@ -73,6 +73,7 @@ class DwI2cControllerModel : public RegisterBlockDevice {
   bool InReset() const { return HeldInReset; }
   unsigned ResetCount() const { return ResetsEntered; }
   uint64_t TicksPerByte() const { return ByteTicks; }
+  uint64_t TicksPerCycle() const { return TicksPerClockCount; }
   // SCL and SDA timing from the programmed counts of the selected speed and IC_SDA_HOLD.
   BUS_TIMING Timing() const { return BitTiming; }
 

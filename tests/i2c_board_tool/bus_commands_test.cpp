@@ -246,11 +246,51 @@ TEST(I2cBoardDump, ShowsTheEepromAsATable) {
 
 TEST(I2cBoardSpeed, ReportsAndSetsTheBusSpeed) {
   EXPECT_EQ(RunTool("speed 0").Out, "400000 Hz\n");
-  EXPECT_EQ(RunTool("speed 0 100000").Out, "100000 Hz\n");
-  EXPECT_EQ(RunTool("speed 0 1000000").Out, "1000000 Hz\n");
   // The speed set is the one the transfers after it run at.
   EXPECT_EQ(RunTool("shell", "speed 1 100000\ntransfer 1 r1@0x48\nspeed 1\n").Out,
-            "100000 Hz\n0x19\n100000 Hz\n");
+            "100000 Hz\nstandard band: SCL 85.6 kHz (high 528, low 640 counts of the 100 MHz "
+            "controller clock)\n0x19\n100000 Hz\n");
+}
+
+// Setting a speed adds the band chosen and the SCL rate its counts give at the board's clock,
+// the same on the driver image; --trace shows the counts written.
+TEST(I2cBoardSpeed, TellsTheBandAndItsSclRateAtTheBoardsClock) {
+  struct {
+    const char *Arguments;
+    const char *Out;
+  } const Cases[] = {
+      {"speed 0 100000",
+       "100000 Hz\nstandard band: SCL 85.6 kHz (high 528, low 640 counts of the 100 MHz "
+       "controller clock)\n"},
+      {"speed 0 399999",
+       "100000 Hz\nstandard band: SCL 85.6 kHz (high 528, low 640 counts of the 100 MHz "
+       "controller clock)\n"},
+      {"speed 0 400000",
+       "400000 Hz\nfast band: SCL 347.2 kHz (high 128, low 160 counts of the 100 MHz "
+       "controller clock)\n"},
+      {"speed 0 1000000",
+       "1000000 Hz\nfast-plus band: SCL 909.1 kHz (high 30, low 80 counts of the 100 MHz "
+       "controller clock)\n"},
+      {"--board " I2CDXE_SOURCE_DIR "/boards/bar-cases.toml speed 0 100000",
+       "100000 Hz\nstandard band: SCL 42.8 kHz (high 528, low 640 counts of the 50 MHz "
+       "controller clock)\n"},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Arguments);
+    EXPECT_EQ(RunTool(Case.Arguments).Out, Case.Out);
+    if (!std::string(I2CDXE_IMAGE_FILE).empty()) {
+      EXPECT_EQ(RunTool("--image " I2CDXE_IMAGE_FILE " " + std::string(Case.Arguments)).Out,
+                Case.Out);
+    }
+  }
+  const std::string Traced = RunTool("--trace speed 0 100000").Out;
+  for (const char *Write :
+       {"W4 0x00000000FE02007C <- 0x001C001C [register]  controller 0 IC_SDA_HOLD\n",
+        "W4 0x00000000FE020014 <- 0x00000210 [register]  controller 0 IC_SS_SCL_HCNT\n",
+        "W4 0x00000000FE020018 <- 0x00000280 [register]  controller 0 IC_SS_SCL_LCNT\n",
+        "W4 0x00000000FE020000 <- 0x00000063 [register]  controller 0 IC_CON\n"}) {
+    EXPECT_NE(Traced.find(Write), std::string::npos) << Write << Traced;
+  }
 }
 
 // A speed below the slowest band, or a controller that vanished, is the driver's failure.

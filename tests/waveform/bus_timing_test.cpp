@@ -91,6 +91,8 @@ TEST_P(BusTimingTest, TheClocksAtWhichEachBandMeetsItsMode) {
       {1, {true, false, false, false}},   // 200 MHz: the bands' SCL runs too fast, lows too short
       {2, {true, true, true, true}},      // 100 MHz
       {3, {true, true, true, true}},      // 66.7 MHz
+      {4, {true, true, true, true}},      // 50 MHz
+      {5, {true, true, true, true}},      // 40 MHz
       {6, {true, true, true, true}},      // 33.3 MHz: the transfer's hold is 0.9 us, the most
       {7, {false, true, false, true}},    // 28.6 MHz: fast-mode SDA holds above 0.9 us
       {25, {false, false, false, true}},  // 8 MHz: the standard band's hold above 3.45 us too

@@ -2,10 +2,12 @@
 
 #include <iostream>
 
+#include "sim/board/board_controllers.h"
 #include "sim/board/target_models.h"
 #include "tools/common/shown_text.h"
 #include "tools/i2c-board/bus_commands.h"
 #include "tools/i2c-board/bus_runner.h"
+#include "tools/i2c-board/speed_band.h"
 
 namespace {
 
@@ -370,8 +372,15 @@ int RunSpeed(const COMMAND_RUN &Run, const SPEED_ARGUMENTS &Values) {
     }
     Hertz = Value;
   }
-  return RunOnBus(Run.Session, Values.Bus, Run.Bus, [&Hertz](I2C_HOST_PROTOCOL *Bus) {
-    return SpeedCommand(Bus, Hertz, std::cout, std::cerr);
+  const DwI2cControllerModel *Model = ControllerModel(*Run.Session.Board, Values.Bus);
+  return RunOnBus(Run.Session, Values.Bus, Run.Bus, [&Hertz, Model](I2C_HOST_PROTOCOL *Bus) {
+    UINTN Reported = 0;
+    const int Status = SpeedCommand(Bus, Hertz, std::cout, std::cerr, &Reported);
+    // The band just set, as the bus will run it.
+    if (Status == EXIT_DONE && Hertz && Model != nullptr) {
+      std::cout << SpeedBandText(Reported, *Model) << "\n";
+    }
+    return Status;
   });
 }
 

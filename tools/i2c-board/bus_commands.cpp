@@ -248,22 +248,19 @@ int SetCommand(I2C_HOST_PROTOCOL *Bus, const SET_REQUEST &Request, std::ostream 
 }
 
 int SpeedCommand(I2C_HOST_PROTOCOL *Bus, std::optional<unsigned long long> Hertz, std::ostream &Out,
-                 std::ostream &Err) {
+                 std::ostream &Err, UINTN *Reported) {
   if (Hertz) {
     EFI_STATUS Status = Bus->SetBusFrequency(Bus, *Hertz);
     if (Status != EFI_SUCCESS) {
       return Failed(Err, "SetBusFrequency", Status);
     }
   }
-  UINTN Reported = 0;
-  EFI_STATUS Status = Bus->GetBusFrequency(Bus, &Reported);
+  UINTN Rate = 0;
+  EFI_STATUS Status = Bus->GetBusFrequency(Bus, &Rate);
   if (Status != EFI_SUCCESS) {
     return Failed(Err, "GetBusFrequency", Status);
   }
-  if (Reported == 0) {
-    Out << "no speed mode selected\n";
-  } else {
-    Out << Reported << " Hz\n";
-  }
+  Out << Rate << " Hz\n";
+  if (Reported != nullptr) *Reported = Rate;
   return 0;
 }

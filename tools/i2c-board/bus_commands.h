@@ -64,6 +64,6 @@ struct SET_REQUEST {
 };
 int SetCommand(I2C_HOST_PROTOCOL *Bus, const SET_REQUEST &Request, std::ostream &Err);
 
-// GetBusFrequency, after SetBusFrequency when Hertz is given.
+// GetBusFrequency, after SetBusFrequency when Hertz is given; Reported gets the rate reported.
 int SpeedCommand(I2C_HOST_PROTOCOL *Bus, std::optional<unsigned long long> Hertz, std::ostream &Out,
-                 std::ostream &Err);
+                 std::ostream &Err, UINTN *Reported = nullptr);
