@@ -116,6 +116,16 @@ void BusWire::HoldSda(uint64_t Time, bool Low) {
   Set(Time, SclOut, SdaDriven);
 }
 
+void BusWire::Forget(uint64_t Before) {
+  LevelList.erase(LevelList.begin(), std::find_if(LevelList.begin(), LevelList.end(),
+                                                  [Before](const BUS_LEVELS &Levels) {
+                                                    return Levels.Time >= Before;
+                                                  }));
+  EventList.clear();
+  const size_t Kept = Open && !TransactionList.empty() ? 1 : 0;
+  TransactionList.erase(TransactionList.begin(), TransactionList.end() - Kept);
+}
+
 void BusWire::Clear(uint64_t Now) {
   Initial = {std::max(Now, LastTime), SclOut, SdaOut};
   LevelList.clear();

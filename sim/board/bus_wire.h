@@ -109,6 +109,10 @@ class BusWire {
   void SetRecording(bool On) { Recording = On; }
   // Forgets what was recorded; a transaction under way is recorded from its next phase.
   void Clear(uint64_t Now);
+  // Forgets the line changes before Before (a VCD stream took them), every event, and every
+  // transaction but one under way, keeping the lines' start, so that a long session holds only
+  // what its next command reads.
+  void Forget(uint64_t Before);
 
  private:
   void Set(uint64_t Time, bool Scl, bool Sda);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/differential_random.h"
 #include "tests/common/i2c_decoder.h"
 #include "tests/common/program_run.h"
 
@@ -108,6 +109,41 @@ TEST(I2cBoardVcd, OneFileHoldsEveryBusOfASessionOnOneTimeAxis) {
   const size_t FirstBus2Change = Text.find("\n0#\n");
   const size_t LastBus1Change = Text.rfind("\n1!\n");
   EXPECT_LT(LastBus1Change, FirstBus2Change);
+  std::remove(Path.c_str());
+}
+
+TEST(I2cBoardVcd, SessionsWriteTheFilesRecordedBeforeTheDumpWasStreamed) {
+  // Digests of the files i2c-board wrote when it kept every change and wrote the file at the
+  // end: one bus other than bus 0, two buses that are not 0 and 1, three buses with a fault, a
+  // dump, a scan and waits, and no bus at all.
+  struct CASE {
+    const char *Lines;
+    int ExitCode;
+    size_t Size;
+    uint64_t Digest;
+  };
+  const CASE Cases[] = {
+      {"transfer 1 w1@0x48 0x00 r2\nwait 1000\nget 1 0x48 0x00 w\n", 0, 2749,
+       0x87545a01947971daull},
+      {"transfer 0 w3@0x50 0x10 0xAB 0xCD\ntransfer 1 w1@0x48 0x00 r2\ntransfer 2 r1@0x50\n"
+       "wait 50000\ntransfer 0 w1@0x50 0x10 r2\ndump -y -r 0x00-0x20 0 0x50\n"
+       "--fault sda-held-low get 0 0x50 0\n"
+       "--fault no-ack-byte=2 transfer 0 w3@0x50 0x10 0x01 0x02\ndetect -y 0\n",
+       1, 94274, 0x48cd35f67c61440cull},
+      {"info\nwait 10\n", 0, 192, 0xc0f8f3181f7de81aull},
+      {"transfer 2 r1@0x50\ntransfer 1 w1@0x48 0x00 r2\n", 1, 1870, 0x0ea7824acd28959dull},
+  };
+  const std::string Path = VcdPath("recorded");
+  for (const CASE &Case : Cases) {
+    SCOPED_TRACE(Case.Lines);
+    EXPECT_EQ(RunProgram("tools/i2c-board", "--vcd " + Path + " shell", Case.Lines).ExitCode,
+              Case.ExitCode);
+    const std::string Written = ReadWhole(Path);
+    DIFFERENTIAL_DIGEST Digest;
+    Digest.Add(Written.data(), Written.size());
+    EXPECT_EQ(Written.size(), Case.Size);
+    EXPECT_EQ(Digest.Value, Case.Digest);
+  }
   std::remove(Path.c_str());
 }
 

@@ -40,6 +40,15 @@ bool BOARD_SESSION::Start(std::string &Error) {
     Image = DriverImage::Load(*Options.ImageFile, Error);
     if (!Image) return false;
   }
+  if (Options.VcdFile) {
+    std::vector<VCD_BUS> Buses;
+    for (unsigned Index = 0; Index < SimBoard::CONTROLLER_COUNT; Index++) {
+      if (const DwI2cControllerModel *Model = ControllerModel(*Board, Index)) {
+        Buses.push_back({"bus" + std::to_string(Index), &Model->Wire()});
+      }
+    }
+    Vcd = std::make_unique<VcdStream>(std::move(Buses));
+  }
   if (Options.Enumeration == PCI_ENUMERATION::Before) CompletePciEnumeration();
   EntryStatus = Image ? Image->Start(&ImageHandle, Firmware.SystemTable())
                       : HostDriver->Start(&ImageHandle, Firmware.SystemTable());
@@ -47,20 +56,22 @@ bool BOARD_SESSION::Start(std::string &Error) {
   return true;
 }
 
-bool BOARD_SESSION::WriteVcd(const std::string &Path, std::string &Error) const {
-  std::vector<VCD_BUS> Buses;
+void BOARD_SESSION::ForgetWireRecord() {
+  const uint64_t Now = Board->Clock().Now();
+  if (Vcd) Vcd->Take(Now);
   for (unsigned Index = 0; Index < SimBoard::CONTROLLER_COUNT; Index++) {
-    const DwI2cControllerModel *Model = ControllerModel(*Board, Index);
-    if (Model != nullptr && !Model->Wire().Levels().empty()) {
-      Buses.push_back({"bus" + std::to_string(Index), &Model->Wire()});
-    }
+    if (DwI2cControllerModel *Model = ControllerModel(*Board, Index)) Model->Wire().Forget(Now);
   }
-  if (Buses.empty() && ControllerModel(*Board, 0) != nullptr) {
-    Buses.push_back({"bus0", &ControllerModel(*Board, 0)->Wire()});
-  }
+}
+
+bool BOARD_SESSION::WriteVcd(const std::string &Path, std::string &Error) {
   std::ofstream File(Path, std::ios::binary | std::ios::trunc);
   if (File) {
-    ::WriteVcd(File, Buses, Board->Clock().Now());
+    errno = 0;
+    if (!Vcd->Finish(File, Board->Clock().Now())) {
+      Error = std::strerror(errno != 0 ? errno : EIO);
+      return false;
+    }
     File.flush();
   }
   if (!File) {

@@ -7,6 +7,7 @@
 
 #include "sim/board/board_description.h"
 #include "sim/board/sim_board.h"
+#include "sim/board/vcd_writer.h"
 #include "sim/firmware/sim_firmware.h"
 #include "sim/image/driver_back_end.h"
 #include "sim/image/driver_image.h"
@@ -23,9 +24,14 @@ class BOARD_SESSION {
   // the driver through its ImageEntryPoint and completes PCI enumeration as chosen. False with
   // Error when the image is refused (nothing of it ran).
   bool Start(std::string &Error);
+  // After each bus command: with --vcd the buses' line changes so far go to the dump's spool,
+  // and the wire records forget what no later command reads, so a session of any length stays
+  // small.
+  void ForgetWireRecord();
   // Writes the signals of every bus that carried anything since power-on (bus 0 when none
-  // did) to Path as a Value Change Dump. False with Error when the file cannot be written.
-  bool WriteVcd(const std::string &Path, std::string &Error) const;
+  // did) to Path as a Value Change Dump (--vcd). False with Error when the file cannot be
+  // written.
+  bool WriteVcd(const std::string &Path, std::string &Error);
 
   SimFirmware Firmware;
   const BOARD_DESCRIPTION Description;  // what the board was built from
@@ -41,6 +47,8 @@ class BOARD_SESSION {
   // its link map: it is started through its entry point and driven through what it publishes.
   std::unique_ptr<DriverBackEnd> HostDriver;
   std::unique_ptr<DriverImage> Image;
+  // The session's dump as it goes (--vcd).
+  std::unique_ptr<VcdStream> Vcd;
   int EnumerationInterface = 0;
   int ImageHandle = 0;  // the driver does not keep its image handle; any non-null value serves
 };

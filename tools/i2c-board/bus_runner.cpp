@@ -151,6 +151,7 @@ int RunOnBus(BOARD_SESSION &Session, unsigned Bus, const BUS_OPTIONS &Options,
   Board.ClearTrace();
   Board.SetTracing(false);
   SwitchFaults(Session, {});
+  Session.ForgetWireRecord();
   return Status;
 }
 
