@@ -102,7 +102,7 @@ EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnl
       break;
     }
     const NODE_VERDICT Verdict = CheckDevicePathNode(Node, Available, AllowShortcuts);
-    PATH_NODE_REPORT Report = {Offset, 0, 0, 0, Verdict, Pool.Count, 0};
+    PATH_NODE_REPORT Report = {Offset, 0, 0, 0, Verdict, TextPoolLength(&Pool), 0};
     if (Verdict != NODE_HEADER_TRUNCATED) {
       Report.Type = Node->Type;
       Report.SubType = Node->SubType;
@@ -118,15 +118,14 @@ EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnl
         Verdict == NODE_RENDERED && Node->Type == END_DEVICE_PATH_TYPE ? TRUE : FALSE;
     const BOOLEAN Separated = InstanceHasText != FALSE && EndsInstance == FALSE ? TRUE : FALSE;
     if (Separated) TextPoolAppend(&Pool, u"/");
-    Report.TextStart = Pool.Count;
+    Report.TextStart = TextPoolLength(&Pool);
     AppendNode(&Pool, Node, Available, Verdict, DisplayOnly, AllowShortcuts);
     if (TextPoolFailed(&Pool)) break;
-    Report.TextCount = Pool.Count - Report.TextStart;
+    Report.TextCount = TextPoolLength(&Pool) - Report.TextStart;
     if (Report.TextCount == 0 && Separated) {
       // A node that shows no text leaves no separator either.
-      Pool.Count--;
-      Pool.Text[Pool.Count] = 0;
-      Report.TextStart = Pool.Count;
+      TextPoolShorten(&Pool, Report.TextStart - 1);
+      Report.TextStart = TextPoolLength(&Pool);
     }
     if (Report.TextCount != 0) InstanceHasText = TRUE;
     if (EndsInstance) InstanceHasText = FALSE;

@@ -106,9 +106,10 @@ bool ScanNode(const CHAR16 *Text, UINTN Start, NODE_SPAN *Span, FAULT *Fault) {
   return true;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *BuildFilePathNode(const CHAR16 *Name, UINTN Length) {
+EFI_DEVICE_PATH_PROTOCOL *BuildFilePathNode(NODE_BUILDER *Builder, const CHAR16 *Name,
+                                            UINTN Length) {
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewSizedDeviceNode(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP,
+      NewSizedDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP,
                          sizeof(FILEPATH_DEVICE_PATH) + sizeof(CHAR16) * (Length + 1));
   if (Node == nullptr) return nullptr;
   UINT8 *PathName = NodeAddress(Node) + sizeof(FILEPATH_DEVICE_PATH);
@@ -123,22 +124,23 @@ constexpr UINTN SHORT_PARAMETERS_LIMIT = 255;
 
 // Runs Parser on a writable, terminated copy of the Count characters at Parameters; the copy
 // is the caller's and is not part of the node.
-EFI_DEVICE_PATH_PROTOCOL *ParseCopy(NODE_PARSER Parser, CHAR16 *Copy, const CHAR16 *Parameters,
-                                    UINTN Count) {
+EFI_DEVICE_PATH_PROTOCOL *ParseCopy(NODE_BUILDER *Builder, NODE_BUILD_PARSER Parser, CHAR16 *Copy,
+                                    const CHAR16 *Parameters, UINTN Count) {
   CopyBytes(Copy, Parameters, Count * sizeof(CHAR16));
   Copy[Count] = 0;
-  return Parser(Copy);
+  return Parser(Builder, Copy);
 }
 
 // Builds the node of a scanned span; the parser gets its own writable, terminated copy.
-EFI_DEVICE_PATH_PROTOCOL *BuildNode(const CHAR16 *Text, const NODE_SPAN &Span, FAULT *Fault) {
+EFI_DEVICE_PATH_PROTOCOL *BuildNode(NODE_BUILDER *Builder, const CHAR16 *Text,
+                                    const NODE_SPAN &Span, FAULT *Fault) {
   const UINTN NameLength = Span.NameEnd - Span.NameStart;
   if (!Span.HasParameters) {
-    EFI_DEVICE_PATH_PROTOCOL *Node = BuildFilePathNode(Text + Span.NameStart, NameLength);
+    EFI_DEVICE_PATH_PROTOCOL *Node = BuildFilePathNode(Builder, Text + Span.NameStart, NameLength);
     if (Node == nullptr) *Fault = {TEXT_TO_PATH_NODE_NOT_BUILT, Span.NameStart};
     return Node;
   }
-  const NODE_PARSER Parser = FindNodeParser(Text + Span.NameStart, NameLength);
+  const NODE_BUILD_PARSER Parser = FindNodeBuildParser(Text + Span.NameStart, NameLength);
   if (Parser == nullptr) {
     *Fault = {TEXT_TO_PATH_UNKNOWN_KEYWORD, Span.NameStart};
     return nullptr;
@@ -147,22 +149,22 @@ EFI_DEVICE_PATH_PROTOCOL *BuildNode(const CHAR16 *Text, const NODE_SPAN &Span, F
   EFI_DEVICE_PATH_PROTOCOL *Node = nullptr;
   if (Count <= SHORT_PARAMETERS_LIMIT) {
     CHAR16 Copy[SHORT_PARAMETERS_LIMIT + 1];
-    Node = ParseCopy(Parser, Copy, Text + Span.ParametersStart, Count);
+    Node = ParseCopy(Builder, Parser, Copy, Text + Span.ParametersStart, Count);
   } else {
     auto *Copy = (CHAR16 *)AllocateBootPool((Count + 1) * sizeof(CHAR16));
     if (Copy == nullptr) {
       *Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
       return nullptr;
     }
-    Node = ParseCopy(Parser, Copy, Text + Span.ParametersStart, Count);
+    Node = ParseCopy(Builder, Parser, Copy, Text + Span.ParametersStart, Count);
     FreeBootPool(Copy);
   }
   if (Node == nullptr) *Fault = {TEXT_TO_PATH_NODE_NOT_BUILT, Span.NameStart};
   return Node;
 }
 
-// The path being joined, in pool memory that grows by doubling.
-typedef NODE_BUILD_TARGET PATH_BUFFER;
+// The path being joined, in pool memory that grows by doubling; its nodes are built in place.
+typedef NODE_BUILDER PATH_BUFFER;
 
 bool Append(PATH_BUFFER *Path, const VOID *Bytes, UINTN Length) {
   if (!ReservePathBytes(Path, Length)) return false;
@@ -188,7 +190,7 @@ EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESU
     Report(Result, TEXT_TO_PATH_INVALID_TEXT, 0, 0);
     return nullptr;
   }
-  PATH_BUFFER Path = {nullptr, 0, 0, FALSE};
+  PATH_BUFFER Path = {nullptr, 0, 0, FALSE, TRUE};
   UINTN FirstNonBlank = 0;
   while (IsBlank(Text[FirstNonBlank])) FirstNonBlank++;
   // A text of blanks only is the empty path: the End node alone.
@@ -200,9 +202,7 @@ EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESU
     NODE_SPAN Span;
     if (!ScanNode(Text, Start, &Span, &Fault)) break;
     // Most parsers build their node in place, at the end of the path.
-    NodeBuildTarget = &Path;
-    EFI_DEVICE_PATH_PROTOCOL *Node = BuildNode(Text, Span, &Fault);
-    NodeBuildTarget = nullptr;
+    EFI_DEVICE_PATH_PROTOCOL *Node = BuildNode(&Path, Text, Span, &Fault);
     if (Node == nullptr) {
       // The path, not the parser, ran out of room: reported as for a node copied in.
       if (Path.GrowthFailed) Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
@@ -249,7 +249,8 @@ EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text, TEXT_TO_PATH_RESU
     if (Text[Span.End] != 0) {
       Fault = {TEXT_TO_PATH_NOT_ONE_NODE, Span.End};
     } else {
-      Node = BuildNode(Text, Span, &Fault);
+      NODE_BUILDER Alone = {};
+      Node = BuildNode(&Alone, Text, Span, &Fault);
     }
   }
   Report(Result, Fault.Error, 0, Fault.Position);

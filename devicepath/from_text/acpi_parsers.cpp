@@ -24,47 +24,47 @@ EFI_DEVICE_PATH_PROTOCOL *ResizeNode(EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Size)
 
 }  // namespace
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiPath(CHAR16 *ParameterText) {
-  return ParseGenericNode(ACPI_DEVICE_PATH, ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *ParseAcpiPath(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseGenericNode(Builder, ACPI_DEVICE_PATH, ParameterText);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpi(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseAcpi(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Hid = NextParameter(&Cursor);
   const CHAR16 *Uid = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
+      NewDeviceNode(Builder, ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, ACPI_HID_DEVICE_PATH, HID, TextToEisaId(Hid));
   NODE_WRITE(Node, ACPI_HID_DEVICE_PATH, UID, TextToUintn(Uid));
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePciRoot(CHAR16 *ParameterText) {
-  return ParsePnpAcpiNode(ParameterText, PNP_PRODUCT_PCI_ROOT);
+EFI_DEVICE_PATH_PROTOCOL *ParsePciRoot(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParsePnpAcpiNode(Builder, ParameterText, PNP_PRODUCT_PCI_ROOT);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePcieRoot(CHAR16 *ParameterText) {
-  return ParsePnpAcpiNode(ParameterText, PNP_PRODUCT_PCIE_ROOT);
+EFI_DEVICE_PATH_PROTOCOL *ParsePcieRoot(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParsePnpAcpiNode(Builder, ParameterText, PNP_PRODUCT_PCIE_ROOT);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseFloppy(CHAR16 *ParameterText) {
-  return ParsePnpAcpiNode(ParameterText, PNP_PRODUCT_FLOPPY);
+EFI_DEVICE_PATH_PROTOCOL *ParseFloppy(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParsePnpAcpiNode(Builder, ParameterText, PNP_PRODUCT_FLOPPY);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseKeyboard(CHAR16 *ParameterText) {
-  return ParsePnpAcpiNode(ParameterText, PNP_PRODUCT_KEYBOARD);
+EFI_DEVICE_PATH_PROTOCOL *ParseKeyboard(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParsePnpAcpiNode(Builder, ParameterText, PNP_PRODUCT_KEYBOARD);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSerial(CHAR16 *ParameterText) {
-  return ParsePnpAcpiNode(ParameterText, PNP_PRODUCT_SERIAL);
+EFI_DEVICE_PATH_PROTOCOL *ParseSerial(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParsePnpAcpiNode(Builder, ParameterText, PNP_PRODUCT_SERIAL);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseParallelPort(CHAR16 *ParameterText) {
-  return ParsePnpAcpiNode(ParameterText, PNP_PRODUCT_PARALLEL_PORT);
+EFI_DEVICE_PATH_PROTOCOL *ParseParallelPort(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParsePnpAcpiNode(Builder, ParameterText, PNP_PRODUCT_PARALLEL_PORT);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiEx(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Hid = NextParameter(&Cursor);
   const CHAR16 *Cid = NextParameter(&Cursor);
@@ -76,7 +76,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiEx(CHAR16 *ParameterText) {
   const UINTN CidLength = ParameterTextLength(CidString);
   const UINTN UidLength = ParameterTextLength(UidString);
   EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(
-      ACPI_DEVICE_PATH, ACPI_EXTENDED_DP,
+      Builder, ACPI_DEVICE_PATH, ACPI_EXTENDED_DP,
       sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 3 + HidLength + CidLength + UidLength);
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, HID, TextToEisaId(Hid));
@@ -90,14 +90,15 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiEx(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiExp(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseAcpiExp(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Hid = NextParameter(&Cursor);
   const CHAR16 *Cid = NextParameter(&Cursor);
   const CHAR16 *UidString = NextParameter(&Cursor);
   const UINTN UidLength = ParameterTextLength(UidString);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(
-      ACPI_DEVICE_PATH, ACPI_EXTENDED_DP, sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 3 + UidLength);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewSizedDeviceNode(Builder, ACPI_DEVICE_PATH, ACPI_EXTENDED_DP,
+                         sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 3 + UidLength);
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, HID, TextToEisaId(Hid));
   const UINT32 CidValue = (Cid[0] == 0 || Cid[0] == u'0') ? 0 : TextToEisaId(Cid);
@@ -108,7 +109,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiExp(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiAdr(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseAcpiAdr(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   // The node is resized as addresses come, so it lives in a block of its own.
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewPoolDeviceNode(ACPI_DEVICE_PATH, ACPI_ADR_DP, sizeof(ACPI_ADR_DEVICE_PATH));

@@ -1,16 +1,16 @@
 // The keyword parsers of the ACPI device path nodes (type 2).
 #pragma once
 
-#include "include/uefi.h"
+#include "devicepath/from_text/node_builder.h"
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiPath(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpi(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePciRoot(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePcieRoot(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseFloppy(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseKeyboard(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSerial(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseParallelPort(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiEx(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiExp(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAcpiAdr(CHAR16 *ParameterText);
+DECLARE_NODE_PARSER(ParseAcpiPath);
+DECLARE_NODE_PARSER(ParseAcpi);
+DECLARE_NODE_PARSER(ParsePciRoot);
+DECLARE_NODE_PARSER(ParsePcieRoot);
+DECLARE_NODE_PARSER(ParseFloppy);
+DECLARE_NODE_PARSER(ParseKeyboard);
+DECLARE_NODE_PARSER(ParseSerial);
+DECLARE_NODE_PARSER(ParseParallelPort);
+DECLARE_NODE_PARSER(ParseAcpiEx);
+DECLARE_NODE_PARSER(ParseAcpiExp);
+DECLARE_NODE_PARSER(ParseAcpiAdr);

@@ -4,45 +4,45 @@
 #include "devicepath/from_text/node_builder.h"
 #include "devicepath/nodes/hardware_nodes.h"
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePath(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParsePath(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const UINT8 Type = (UINT8)TextToUintn(NextParameter(&Cursor));
-  return ParseGenericNode(Type, Cursor);
+  return ParseGenericNode(Builder, Type, Cursor);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseHardwarePath(CHAR16 *ParameterText) {
-  return ParseGenericNode(HARDWARE_DEVICE_PATH, ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *ParseHardwarePath(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseGenericNode(Builder, HARDWARE_DEVICE_PATH, ParameterText);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePci(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParsePci(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Device = NextParameter(&Cursor);
   const CHAR16 *Function = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(HARDWARE_DEVICE_PATH, HW_PCI_DP, sizeof(PCI_DEVICE_PATH));
+      NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_PCI_DP, sizeof(PCI_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, PCI_DEVICE_PATH, Function, TextToUintn(Function));
   NODE_WRITE(Node, PCI_DEVICE_PATH, Device, TextToUintn(Device));
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePcCard(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParsePcCard(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Function = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(HARDWARE_DEVICE_PATH, HW_PCCARD_DP, sizeof(PCCARD_DEVICE_PATH));
+      NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_PCCARD_DP, sizeof(PCCARD_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, PCCARD_DEVICE_PATH, FunctionNumber, TextToUintn(Function));
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMemoryMapped(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseMemoryMapped(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *MemoryType = NextParameter(&Cursor);
   const CHAR16 *Start = NextParameter(&Cursor);
   const CHAR16 *End = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(HARDWARE_DEVICE_PATH, HW_MEMMAP_DP, sizeof(MEMMAP_DEVICE_PATH));
+      NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_MEMMAP_DP, sizeof(MEMMAP_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, MEMMAP_DEVICE_PATH, MemoryType, TextToUintn(MemoryType));
   NODE_WRITE(Node, MEMMAP_DEVICE_PATH, StartingAddress, TextToUint64Value(Start));
@@ -50,26 +50,26 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMemoryMapped(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVenHw(CHAR16 *ParameterText) {
-  return ParseVendorNode(ParameterText, HARDWARE_DEVICE_PATH, HW_VENDOR_DP);
+EFI_DEVICE_PATH_PROTOCOL *ParseVenHw(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseVendorNode(Builder, ParameterText, HARDWARE_DEVICE_PATH, HW_VENDOR_DP);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseCtrl(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseCtrl(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Controller = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(HARDWARE_DEVICE_PATH, HW_CONTROLLER_DP, sizeof(CONTROLLER_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_CONTROLLER_DP,
+                                                 sizeof(CONTROLLER_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, CONTROLLER_DEVICE_PATH, ControllerNumber, TextToUintn(Controller));
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBMC(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseBMC(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *InterfaceType = NextParameter(&Cursor);
   const CHAR16 *BaseAddress = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(HARDWARE_DEVICE_PATH, HW_BMC_DP, sizeof(BMC_DEVICE_PATH));
+      NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_BMC_DP, sizeof(BMC_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, BMC_DEVICE_PATH, InterfaceType, TextToUintn(InterfaceType));
   // Always hexadecimal, prefix or not.

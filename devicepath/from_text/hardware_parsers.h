@@ -1,13 +1,13 @@
 // The keyword parsers of the generic node and of the hardware device path nodes (type 1).
 #pragma once
 
-#include "include/uefi.h"
+#include "devicepath/from_text/node_builder.h"
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePath(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseHardwarePath(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePci(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePcCard(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMemoryMapped(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVenHw(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseCtrl(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBMC(CHAR16 *ParameterText);
+DECLARE_NODE_PARSER(ParsePath);
+DECLARE_NODE_PARSER(ParseHardwarePath);
+DECLARE_NODE_PARSER(ParsePci);
+DECLARE_NODE_PARSER(ParsePcCard);
+DECLARE_NODE_PARSER(ParseMemoryMapped);
+DECLARE_NODE_PARSER(ParseVenHw);
+DECLARE_NODE_PARSER(ParseCtrl);
+DECLARE_NODE_PARSER(ParseBMC);

@@ -12,25 +12,27 @@ constexpr PARAMETER_WORD BbsDeviceWords[] = {
     {u"Floppy", 1}, {u"HD", 2}, {u"CDROM", 3}, {u"PCMCIA", 4}, {u"USB", 5}, {u"Network", 6},
 };
 
-EFI_DEVICE_PATH_PROTOCOL *ParseGuidNode(CHAR16 *ParameterText, UINT8 SubType) {
+EFI_DEVICE_PATH_PROTOCOL *ParseGuidNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
+                                        UINT8 SubType) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *GuidText = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MEDIA_DEVICE_PATH, SubType, sizeof(MEDIA_PROTOCOL_DEVICE_PATH));
+      NewDeviceNode(Builder, MEDIA_DEVICE_PATH, SubType, sizeof(MEDIA_PROTOCOL_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   TextToGuidField(GuidText, NODE_FIELD_ADDRESS(Node, MEDIA_PROTOCOL_DEVICE_PATH, Protocol));
   return Node;
 }
 
 // The RAM-disk node; a null DiskType takes the disk type GUID from the fourth parameter.
-EFI_DEVICE_PATH_PROTOCOL *ParseRamDiskNode(CHAR16 *ParameterText, const EFI_GUID *DiskType) {
+EFI_DEVICE_PATH_PROTOCOL *ParseRamDiskNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
+                                           const EFI_GUID *DiskType) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Start = NextParameter(&Cursor);
   const CHAR16 *End = NextParameter(&Cursor);
   const CHAR16 *Instance = NextParameter(&Cursor);
   const CHAR16 *DiskTypeText = DiskType == nullptr ? NextParameter(&Cursor) : nullptr;
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_RAM_DISK_DP, sizeof(MEDIA_RAM_DISK_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_RAM_DISK_DP,
+                                                 sizeof(MEDIA_RAM_DISK_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, MEDIA_RAM_DISK_DEVICE_PATH, StartingAddress, TextToUint64Value(Start));
   NODE_WRITE(Node, MEDIA_RAM_DISK_DEVICE_PATH, EndingAddress, TextToUint64Value(End));
@@ -46,11 +48,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseRamDiskNode(CHAR16 *ParameterText, const EFI_GUID
 
 }  // namespace
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMediaPath(CHAR16 *ParameterText) {
-  return ParseGenericNode(MEDIA_DEVICE_PATH, ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *ParseMediaPath(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseGenericNode(Builder, MEDIA_DEVICE_PATH, ParameterText);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseHD(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseHD(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Partition = NextParameter(&Cursor);
   const CHAR16 *Format = NextParameter(&Cursor);
@@ -58,7 +60,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseHD(CHAR16 *ParameterText) {
   const CHAR16 *Start = NextParameter(&Cursor);
   const CHAR16 *Size = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP, sizeof(HARDDRIVE_DEVICE_PATH));
+      NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP, sizeof(HARDDRIVE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, PartitionNumber, TextToUintn(Partition));
   NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, PartitionStart, TextToUint64Value(Start));
@@ -78,13 +80,13 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseHD(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseCDROM(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseCDROM(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *BootEntry = NextParameter(&Cursor);
   const CHAR16 *Start = NextParameter(&Cursor);
   const CHAR16 *Size = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_CDROM_DP, sizeof(CDROM_DEVICE_PATH));
+      NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_CDROM_DP, sizeof(CDROM_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, CDROM_DEVICE_PATH, BootEntry, TextToUintn(BootEntry));
   NODE_WRITE(Node, CDROM_DEVICE_PATH, PartitionStart, TextToUint64Value(Start));
@@ -92,28 +94,29 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseCDROM(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVenMedia(CHAR16 *ParameterText) {
-  return ParseVendorNode(ParameterText, MEDIA_DEVICE_PATH, MEDIA_VENDOR_DP);
+EFI_DEVICE_PATH_PROTOCOL *ParseVenMedia(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseVendorNode(Builder, ParameterText, MEDIA_DEVICE_PATH, MEDIA_VENDOR_DP);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMedia(CHAR16 *ParameterText) {
-  return ParseGuidNode(ParameterText, MEDIA_PROTOCOL_DP);
+EFI_DEVICE_PATH_PROTOCOL *ParseMedia(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseGuidNode(Builder, ParameterText, MEDIA_PROTOCOL_DP);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseFv(CHAR16 *ParameterText) {
-  return ParseGuidNode(ParameterText, MEDIA_PIWG_FW_VOL_DP);
+EFI_DEVICE_PATH_PROTOCOL *ParseFv(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseGuidNode(Builder, ParameterText, MEDIA_PIWG_FW_VOL_DP);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseFvFile(CHAR16 *ParameterText) {
-  return ParseGuidNode(ParameterText, MEDIA_PIWG_FW_FILE_DP);
+EFI_DEVICE_PATH_PROTOCOL *ParseFvFile(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseGuidNode(Builder, ParameterText, MEDIA_PIWG_FW_FILE_DP);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseOffset(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseOffset(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Start = NextParameter(&Cursor);
   const CHAR16 *End = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MEDIA_DEVICE_PATH, MEDIA_RELATIVE_OFFSET_RANGE_DP,
-                                                 sizeof(MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_RELATIVE_OFFSET_RANGE_DP,
+                    sizeof(MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, StartingOffset,
              TextToUint64Value(Start));
@@ -121,31 +124,31 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseOffset(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseRamDisk(CHAR16 *ParameterText) {
-  return ParseRamDiskNode(ParameterText, nullptr);
+EFI_DEVICE_PATH_PROTOCOL *ParseRamDisk(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseRamDiskNode(Builder, ParameterText, nullptr);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVirtualDisk(CHAR16 *ParameterText) {
-  return ParseRamDiskNode(ParameterText, &EFI_VIRTUAL_DISK_GUID);
+EFI_DEVICE_PATH_PROTOCOL *ParseVirtualDisk(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseRamDiskNode(Builder, ParameterText, &EFI_VIRTUAL_DISK_GUID);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVirtualCD(CHAR16 *ParameterText) {
-  return ParseRamDiskNode(ParameterText, &EFI_VIRTUAL_CD_GUID);
+EFI_DEVICE_PATH_PROTOCOL *ParseVirtualCD(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseRamDiskNode(Builder, ParameterText, &EFI_VIRTUAL_CD_GUID);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePersistentVirtualDisk(CHAR16 *ParameterText) {
-  return ParseRamDiskNode(ParameterText, &EFI_PERSISTENT_VIRTUAL_DISK_GUID);
+EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualDisk(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseRamDiskNode(Builder, ParameterText, &EFI_PERSISTENT_VIRTUAL_DISK_GUID);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParsePersistentVirtualCD(CHAR16 *ParameterText) {
-  return ParseRamDiskNode(ParameterText, &EFI_PERSISTENT_VIRTUAL_CD_GUID);
+EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualCD(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseRamDiskNode(Builder, ParameterText, &EFI_PERSISTENT_VIRTUAL_CD_GUID);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBbsPath(CHAR16 *ParameterText) {
-  return ParseGenericNode(BBS_DEVICE_PATH, ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *ParseBbsPath(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseGenericNode(Builder, BBS_DEVICE_PATH, ParameterText);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBBS(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseBBS(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *DeviceType = NextParameter(&Cursor);
   const CHAR16 *Description = NextParameter(&Cursor);
@@ -153,7 +156,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBBS(CHAR16 *ParameterText) {
   const UINTN DescriptionLength = ParameterTextLength(Description);
   // A description too long for the 16-bit Length is refused rather than cut.
   EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(
-      BBS_DEVICE_PATH, BBS_BBS_DP, sizeof(BBS_BBS_DEVICE_PATH) + 1 + DescriptionLength);
+      Builder, BBS_DEVICE_PATH, BBS_BBS_DP, sizeof(BBS_BBS_DEVICE_PATH) + 1 + DescriptionLength);
   if (Node == nullptr) return nullptr;
   UINTN Type;
   if (!FindParameterWord(BbsDeviceWords, DeviceType, &Type)) Type = TextToUintn(DeviceType);

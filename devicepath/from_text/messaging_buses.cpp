@@ -23,12 +23,13 @@ static_assert(sizeof(FIBRECHANNEL_DEVICE_PATH) == sizeof(FIBRECHANNELEX_DEVICE_P
                   offsetof(FIBRECHANNELEX_DEVICE_PATH, WWN) &&
               offsetof(FIBRECHANNEL_DEVICE_PATH, Lun) == offsetof(FIBRECHANNELEX_DEVICE_PATH, Lun));
 
-EFI_DEVICE_PATH_PROTOCOL *ParseFibreNode(CHAR16 *ParameterText, UINT8 SubType, BOOLEAN Reversed) {
+EFI_DEVICE_PATH_PROTOCOL *ParseFibreNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
+                                         UINT8 SubType, BOOLEAN Reversed) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *WorldWideName = NextParameter(&Cursor);
   const CHAR16 *Lun = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, SubType, sizeof(FIBRECHANNEL_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, SubType, sizeof(FIBRECHANNEL_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   UINT64 Name = 0;
   UINT64 Unit = 0;
@@ -46,13 +47,13 @@ EFI_DEVICE_PATH_PROTOCOL *ParseFibreNode(CHAR16 *ParameterText, UINT8 SubType, B
 
 }  // namespace
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMsg(CHAR16 *ParameterText) {
-  return ParseGenericNode(MESSAGING_DEVICE_PATH, ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *ParseMsg(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseGenericNode(Builder, MESSAGING_DEVICE_PATH, ParameterText);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAta(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseAta(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_ATAPI_DP, sizeof(ATAPI_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_ATAPI_DP, sizeof(ATAPI_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   CHAR16 *Cursor = ParameterText;
   NODE_WRITE(Node, ATAPI_DEVICE_PATH, PrimarySecondary,
@@ -63,67 +64,67 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAta(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseScsi(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseScsi(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Target = NextParameter(&Cursor);
   const CHAR16 *Lun = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_SCSI_DP, sizeof(SCSI_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_SCSI_DP, sizeof(SCSI_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, SCSI_DEVICE_PATH, Pun, TextToUintn(Target));
   NODE_WRITE(Node, SCSI_DEVICE_PATH, Lun, TextToUintn(Lun));
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseFibre(CHAR16 *ParameterText) {
-  return ParseFibreNode(ParameterText, MSG_FIBRECHANNEL_DP, FALSE);
+EFI_DEVICE_PATH_PROTOCOL *ParseFibre(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseFibreNode(Builder, ParameterText, MSG_FIBRECHANNEL_DP, FALSE);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseFibreEx(CHAR16 *ParameterText) {
-  return ParseFibreNode(ParameterText, MSG_FIBRECHANNELEX_DP, TRUE);
+EFI_DEVICE_PATH_PROTOCOL *ParseFibreEx(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseFibreNode(Builder, ParameterText, MSG_FIBRECHANNELEX_DP, TRUE);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseI1394(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseI1394(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Guid = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_1394_DP, sizeof(F1394_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_1394_DP, sizeof(F1394_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, F1394_DEVICE_PATH, Guid, HexTextToUint64(Guid));
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUSB(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseUSB(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *ParentPort = NextParameter(&Cursor);
   const CHAR16 *Interface = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_USB_DP, sizeof(USB_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_USB_DP, sizeof(USB_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, USB_DEVICE_PATH, ParentPortNumber, TextToUintn(ParentPort));
   NODE_WRITE(Node, USB_DEVICE_PATH, InterfaceNumber, TextToUintn(Interface));
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseI2O(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseI2O(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Target = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_I2O_DP, sizeof(I2O_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_I2O_DP, sizeof(I2O_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, I2O_DEVICE_PATH, Tid, TextToUintn(Target));
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseInfiniband(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseInfiniband(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Flags = NextParameter(&Cursor);
   const CHAR16 *PortGid = NextParameter(&Cursor);
   const CHAR16 *ServiceId = NextParameter(&Cursor);
   const CHAR16 *TargetPortId = NextParameter(&Cursor);
   const CHAR16 *DeviceId = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_INFINIBAND_DP, sizeof(INFINIBAND_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_INFINIBAND_DP,
+                                                 sizeof(INFINIBAND_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, INFINIBAND_DEVICE_PATH, ResourceFlags, TextToUintn(Flags));
   TextToGuidField(PortGid, NODE_FIELD_ADDRESS(Node, INFINIBAND_DEVICE_PATH, PortGid));
@@ -133,23 +134,24 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseInfiniband(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUnit(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseUnit(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Lun = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_DEVICE_LOGICAL_UNIT_DP,
-                                                 sizeof(DEVICE_LOGICAL_UNIT_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_DEVICE_LOGICAL_UNIT_DP,
+                    sizeof(DEVICE_LOGICAL_UNIT_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, DEVICE_LOGICAL_UNIT_DEVICE_PATH, Lun, TextToUintn(Lun));
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSata(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseSata(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *HbaPort = NextParameter(&Cursor);
   const CHAR16 *MultiplierPort = NextParameter(&Cursor);
   const CHAR16 *Lun = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_SATA_DP, sizeof(SATA_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_SATA_DP, sizeof(SATA_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, SATA_DEVICE_PATH, HBAPortNumber, TextToUintn(HbaPort));
   // An absent port-multiplier port means the device is attached directly.

@@ -48,12 +48,12 @@ UINTN TextToNetworkProtocol(const CHAR16 *Parameter) {
                                                                        : TextToUintn(Parameter);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMAC(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseMAC(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Address = NextParameter(&Cursor);
   const CHAR16 *InterfaceType = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP, sizeof(MAC_ADDR_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP, sizeof(MAC_ADDR_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, MAC_ADDR_DEVICE_PATH, IfType, TextToUintn(InterfaceType));
   // Interface types 0 and 1 (Ethernet) carry a 6-byte address, the others the whole field.
@@ -66,7 +66,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMAC(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseIPv4(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseIPv4(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Remote = NextParameter(&Cursor);
   const CHAR16 *Protocol = NextParameter(&Cursor);
@@ -75,7 +75,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseIPv4(CHAR16 *ParameterText) {
   const CHAR16 *Gateway = NextParameter(&Cursor);
   const CHAR16 *SubnetMask = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_IPv4_DP, sizeof(IPv4_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_IPv4_DP, sizeof(IPv4_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   TextToIpv4Address(Local, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, LocalIpAddress));
   TextToIpv4Address(Remote, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, RemoteIpAddress));
@@ -88,7 +88,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseIPv4(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseIPv6(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseIPv6(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Remote = NextParameter(&Cursor);
   const CHAR16 *Protocol = NextParameter(&Cursor);
@@ -97,7 +97,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseIPv6(CHAR16 *ParameterText) {
   const CHAR16 *PrefixLength = NextParameter(&Cursor);
   const CHAR16 *Gateway = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_IPv6_DP, sizeof(IPv6_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_IPv6_DP, sizeof(IPv6_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   TextToIpv6Address(Local, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, LocalIpAddress));
   TextToIpv6Address(Remote, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, RemoteIpAddress));
@@ -112,7 +112,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseIPv6(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseiSCSI(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseiSCSI(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *TargetName = NextParameter(&Cursor);
   const CHAR16 *PortalGroupTag = NextParameter(&Cursor);
@@ -124,7 +124,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseiSCSI(CHAR16 *ParameterText) {
 
   // A target name longer than the node's Length can count is refused, not cut.
   const UINTN NameLength = ParameterTextLength(TargetName);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(MESSAGING_DEVICE_PATH, MSG_ISCSI_DP,
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_ISCSI_DP,
                                                       sizeof(ISCSI_DEVICE_PATH) + NameLength + 1);
   if (Node == nullptr) return nullptr;
   CopyLowBytes(NodeAddress(Node) + sizeof(ISCSI_DEVICE_PATH), TargetName, NameLength);
@@ -145,22 +145,22 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseiSCSI(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVlan(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseVlan(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *VlanId = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_VLAN_DP, sizeof(VLAN_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_VLAN_DP, sizeof(VLAN_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, VLAN_DEVICE_PATH, VlanId, TextToUintn(VlanId));
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseDns(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseDns(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   // More servers than the node's Length can count are refused, as is an empty list.
   const UINTN Count = CountParameters(ParameterText, DNS_SERVER_LIMIT);
   if (Count == 0) return nullptr;
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_DNS_DP,
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_DNS_DP,
                     (UINT16)(sizeof(DNS_DEVICE_PATH) + DNS_SERVER_ADDRESS_SIZE * Count));
   if (Node == nullptr) return nullptr;
 
@@ -185,12 +185,12 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseDns(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUri(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseUri(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Uri = NextParameter(&Cursor);
   const UINTN Length = StrLenBounded(Uri, URI_LENGTH_LIMIT);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_URI_DP, (UINT16)(sizeof(URI_DEVICE_PATH) + Length));
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_URI_DP,
+                                                 (UINT16)(sizeof(URI_DEVICE_PATH) + Length));
   if (Node == nullptr) return nullptr;
   CopyLowBytes(NodeAddress(Node) + sizeof(URI_DEVICE_PATH), Uri, Length);
   return Node;

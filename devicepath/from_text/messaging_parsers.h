@@ -2,7 +2,7 @@
 // serial nodes, USB classes, network addressing and wireless nodes.
 #pragma once
 
-#include "include/uefi.h"
+#include "devicepath/from_text/node_builder.h"
 
 // How one USB class keyword fills the class and subclass bytes of the USB class node.
 struct USB_CLASS_PRESET {
@@ -14,71 +14,72 @@ struct USB_CLASS_PRESET {
 static_assert(sizeof(USB_CLASS_PRESET) == 4);
 
 // Builds the USB class node (type 3, subtype 15, length 11) for every USB class keyword.
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassNode(CHAR16 *ParameterText, USB_CLASS_PRESET Preset);
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
+                                            USB_CLASS_PRESET Preset);
 
 // The transport protocol of the IP nodes: "UDP" 17, "TCP" 6, otherwise the number.
 UINTN TextToNetworkProtocol(const CHAR16 *Parameter);
 
 // Buses and storage.
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMsg(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseAta(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseScsi(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseFibre(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseFibreEx(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseI1394(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUSB(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseI2O(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseInfiniband(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUnit(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSata(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSAS(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSasEx(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseNVMe(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUFS(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSD(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseeMMC(CHAR16 *ParameterText);
+DECLARE_NODE_PARSER(ParseMsg);
+DECLARE_NODE_PARSER(ParseAta);
+DECLARE_NODE_PARSER(ParseScsi);
+DECLARE_NODE_PARSER(ParseFibre);
+DECLARE_NODE_PARSER(ParseFibreEx);
+DECLARE_NODE_PARSER(ParseI1394);
+DECLARE_NODE_PARSER(ParseUSB);
+DECLARE_NODE_PARSER(ParseI2O);
+DECLARE_NODE_PARSER(ParseInfiniband);
+DECLARE_NODE_PARSER(ParseUnit);
+DECLARE_NODE_PARSER(ParseSata);
+DECLARE_NODE_PARSER(ParseSAS);
+DECLARE_NODE_PARSER(ParseSasEx);
+DECLARE_NODE_PARSER(ParseNVMe);
+DECLARE_NODE_PARSER(ParseUFS);
+DECLARE_NODE_PARSER(ParseSD);
+DECLARE_NODE_PARSER(ParseeMMC);
 
 // Vendor-defined messaging nodes.
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVenMsg(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVenPcAnsi(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVenVt100(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVenVt100Plus(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVenUtf8(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseDebugPort(CHAR16 *ParameterText);
+DECLARE_NODE_PARSER(ParseVenMsg);
+DECLARE_NODE_PARSER(ParseVenPcAnsi);
+DECLARE_NODE_PARSER(ParseVenVt100);
+DECLARE_NODE_PARSER(ParseVenVt100Plus);
+DECLARE_NODE_PARSER(ParseVenUtf8);
+DECLARE_NODE_PARSER(ParseDebugPort);
 
 // Serial lines.
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUart(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUartFlowCtrl(CHAR16 *ParameterText);
+DECLARE_NODE_PARSER(ParseUart);
+DECLARE_NODE_PARSER(ParseUartFlowCtrl);
 
 // USB classes and world-wide IDs.
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbClass(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbAudio(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbCDCControl(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbHID(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbImage(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbPrinter(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbMassStorage(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbHub(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbCDCData(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbSmartCard(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbVideo(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbDiagnostic(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbWireless(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbDeviceFirmwareUpdate(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbIrdaBridge(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbTestAndMeasurement(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbWwid(CHAR16 *ParameterText);
+DECLARE_NODE_PARSER(ParseUsbClass);
+DECLARE_NODE_PARSER(ParseUsbAudio);
+DECLARE_NODE_PARSER(ParseUsbCDCControl);
+DECLARE_NODE_PARSER(ParseUsbHID);
+DECLARE_NODE_PARSER(ParseUsbImage);
+DECLARE_NODE_PARSER(ParseUsbPrinter);
+DECLARE_NODE_PARSER(ParseUsbMassStorage);
+DECLARE_NODE_PARSER(ParseUsbHub);
+DECLARE_NODE_PARSER(ParseUsbCDCData);
+DECLARE_NODE_PARSER(ParseUsbSmartCard);
+DECLARE_NODE_PARSER(ParseUsbVideo);
+DECLARE_NODE_PARSER(ParseUsbDiagnostic);
+DECLARE_NODE_PARSER(ParseUsbWireless);
+DECLARE_NODE_PARSER(ParseUsbDeviceFirmwareUpdate);
+DECLARE_NODE_PARSER(ParseUsbIrdaBridge);
+DECLARE_NODE_PARSER(ParseUsbTestAndMeasurement);
+DECLARE_NODE_PARSER(ParseUsbWwid);
 
 // Network addressing.
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseMAC(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseIPv4(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseIPv6(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseiSCSI(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseVlan(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseDns(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUri(CHAR16 *ParameterText);
+DECLARE_NODE_PARSER(ParseMAC);
+DECLARE_NODE_PARSER(ParseIPv4);
+DECLARE_NODE_PARSER(ParseIPv6);
+DECLARE_NODE_PARSER(ParseiSCSI);
+DECLARE_NODE_PARSER(ParseVlan);
+DECLARE_NODE_PARSER(ParseDns);
+DECLARE_NODE_PARSER(ParseUri);
 
 // Wireless.
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBluetooth(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseWiFi(CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBluetoothLE(CHAR16 *ParameterText);
+DECLARE_NODE_PARSER(ParseBluetooth);
+DECLARE_NODE_PARSER(ParseWiFi);
+DECLARE_NODE_PARSER(ParseBluetoothLE);

@@ -31,14 +31,14 @@ UINT8 ParityOf(const CHAR16 *Parameter) {
 
 }  // namespace
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUart(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseUart(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *BaudRate = NextParameter(&Cursor);
   const CHAR16 *DataBits = NextParameter(&Cursor);
   const CHAR16 *Parity = NextParameter(&Cursor);
   const CHAR16 *StopBits = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_UART_DP, sizeof(UART_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_UART_DP, sizeof(UART_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
 
   UINTN Word;
@@ -58,11 +58,11 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUart(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUartFlowCtrl(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseUartFlowCtrl(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *FlowControl = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_VENDOR_DP, sizeof(UART_FLOW_CONTROL_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_VENDOR_DP,
+                                                 sizeof(UART_FLOW_CONTROL_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   WriteGuidBytes(NODE_FIELD_ADDRESS(Node, VENDOR_DEVICE_PATH, Guid),
                  DEVICE_PATH_MESSAGING_UART_FLOW_CONTROL);

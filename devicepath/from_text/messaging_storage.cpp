@@ -46,11 +46,12 @@ UINT16 SasTopologyWord(const SAS_TOPOLOGY_TEXT &Text) {
 }
 
 // The SD and eMMC nodes: a slot number alone.
-EFI_DEVICE_PATH_PROTOCOL *ParseSlotNode(CHAR16 *ParameterText, UINT8 SubType) {
+EFI_DEVICE_PATH_PROTOCOL *ParseSlotNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
+                                        UINT8 SubType) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Value = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, SubType, sizeof(SD_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, SubType, sizeof(SD_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, SD_DEVICE_PATH, SlotNumber, TextToUintn(Value));
   return Node;
@@ -58,7 +59,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseSlotNode(CHAR16 *ParameterText, UINT8 SubType) {
 
 }  // namespace
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSAS(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseSAS(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Address = NextParameter(&Cursor);
   const CHAR16 *Lun = NextParameter(&Cursor);
@@ -71,7 +72,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSAS(CHAR16 *ParameterText) {
   const CHAR16 *Reserved = NextParameter(&Cursor);
 
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_VENDOR_DP, sizeof(SAS_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_VENDOR_DP, sizeof(SAS_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   WriteGuidBytes(NODE_FIELD_ADDRESS(Node, VENDOR_DEVICE_PATH, Guid), EFI_SAS_DEVICE_PATH_GUID);
   NODE_WRITE(Node, SAS_DEVICE_PATH, Reserved, TextToUintn(Reserved));
@@ -82,7 +83,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSAS(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSasEx(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseSasEx(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Address = NextParameter(&Cursor);
   const CHAR16 *Lun = NextParameter(&Cursor);
@@ -94,7 +95,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSasEx(CHAR16 *ParameterText) {
   Topology.DriveBay = NextParameter(&Cursor);
 
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_SASEX_DP, sizeof(SASEX_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_SASEX_DP, sizeof(SASEX_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   WriteReversed64(NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, SasAddress),
                   TextToUint64Value(Address));
@@ -104,12 +105,12 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSasEx(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseNVMe(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *NamespaceId = NextParameter(&Cursor);
   CHAR16 *Eui64 = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_NVME_NAMESPACE_DP,
-                                                 sizeof(NVME_NAMESPACE_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(
+      Builder, MESSAGING_DEVICE_PATH, MSG_NVME_NAMESPACE_DP, sizeof(NVME_NAMESPACE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceId, TextToUintn(NamespaceId));
   // The EUI-64 is written most significant group first and stored least significant byte first.
@@ -124,22 +125,22 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseNVMe(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUFS(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseUFS(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Target = NextParameter(&Cursor);
   const CHAR16 *Lun = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_UFS_DP, sizeof(UFS_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_UFS_DP, sizeof(UFS_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, UFS_DEVICE_PATH, Pun, TextToUintn(Target));
   NODE_WRITE(Node, UFS_DEVICE_PATH, Lun, TextToUintn(Lun));
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseSD(CHAR16 *ParameterText) {
-  return ParseSlotNode(ParameterText, MSG_SD_DP);
+EFI_DEVICE_PATH_PROTOCOL *ParseSD(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseSlotNode(Builder, ParameterText, MSG_SD_DP);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseeMMC(CHAR16 *ParameterText) {
-  return ParseSlotNode(ParameterText, MSG_EMMC_DP);
+EFI_DEVICE_PATH_PROTOCOL *ParseeMMC(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseSlotNode(Builder, ParameterText, MSG_EMMC_DP);
 }

@@ -28,9 +28,10 @@ constexpr USB_CLASS_PRESET FixedClassAndSubClass(UINT8 Class, UINT8 SubClass) {
 
 }  // namespace
 
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassNode(CHAR16 *ParameterText, USB_CLASS_PRESET Preset) {
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_USB_CLASS_DP, sizeof(USB_CLASS_DEVICE_PATH));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
+                                            USB_CLASS_PRESET Preset) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_USB_CLASS_DP,
+                                                 sizeof(USB_CLASS_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *VendorId = NextParameter(&Cursor);
@@ -46,71 +47,72 @@ EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassNode(CHAR16 *ParameterText, USB_CLASS_PRE
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbClass(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, ClassFromText);
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbClass(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, ClassFromText);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbAudio(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClass(0x01));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbAudio(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x01));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbCDCControl(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClass(0x02));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbCDCControl(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x02));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbHID(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClass(0x03));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbHID(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x03));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbImage(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClass(0x06));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbImage(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x06));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbPrinter(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClass(0x07));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbPrinter(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x07));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbMassStorage(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClass(0x08));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbMassStorage(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x08));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbHub(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClass(0x09));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbHub(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x09));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbCDCData(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClass(0x0A));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbCDCData(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x0A));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbSmartCard(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClass(0x0B));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbSmartCard(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x0B));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbVideo(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClass(0x0E));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbVideo(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x0E));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbDiagnostic(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClass(0xDC));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbDiagnostic(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0xDC));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbWireless(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClass(0xE0));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbWireless(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0xE0));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbDeviceFirmwareUpdate(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClassAndSubClass(0xFE, 0x01));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbDeviceFirmwareUpdate(NODE_BUILDER *Builder,
+                                                       CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClassAndSubClass(0xFE, 0x01));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbIrdaBridge(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClassAndSubClass(0xFE, 0x02));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbIrdaBridge(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClassAndSubClass(0xFE, 0x02));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbTestAndMeasurement(CHAR16 *ParameterText) {
-  return ParseUsbClassNode(ParameterText, FixedClassAndSubClass(0xFE, 0x03));
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbTestAndMeasurement(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseUsbClassNode(Builder, ParameterText, FixedClassAndSubClass(0xFE, 0x03));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbWwid(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbWwid(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *VendorId = NextParameter(&Cursor);
   const CHAR16 *ProductId = NextParameter(&Cursor);
@@ -125,7 +127,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseUsbWwid(CHAR16 *ParameterText) {
   }
   // A serial number longer than the node's Length can count is refused, not cut.
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewSizedDeviceNode(MESSAGING_DEVICE_PATH, MSG_USB_WWID_DP,
+      NewSizedDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_USB_WWID_DP,
                          sizeof(USB_WWID_DEVICE_PATH) + sizeof(CHAR16) * Count);
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, USB_WWID_DEVICE_PATH, InterfaceNumber, TextToUintn(Interface));

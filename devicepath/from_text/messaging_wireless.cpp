@@ -6,11 +6,11 @@
 #include "devicepath/nodes/network_nodes.h"
 #include "support/support.h"
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBluetooth(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseBluetooth(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Address = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_DP, sizeof(BLUETOOTH_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_DP,
+                                                 sizeof(BLUETOOTH_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   HexTextToBytes(Address, 2 * sizeof(BLUETOOTH_DEVICE_PATH::BDAddr),
                  NODE_FIELD_ADDRESS(Node, BLUETOOTH_DEVICE_PATH, BDAddr),
@@ -18,12 +18,12 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBluetooth(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBluetoothLE(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseBluetoothLE(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Address = NextParameter(&Cursor);
   const CHAR16 *AddressType = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_LE_DP, sizeof(BLUETOOTH_LE_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(
+      Builder, MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_LE_DP, sizeof(BLUETOOTH_LE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   HexTextToBytes(Address, 2 * sizeof(BLUETOOTH_LE_DEVICE_PATH::Address),
                  NODE_FIELD_ADDRESS(Node, BLUETOOTH_LE_DEVICE_PATH, Address),
@@ -32,11 +32,11 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseBluetoothLE(CHAR16 *ParameterText) {
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParseWiFi(CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseWiFi(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   CHAR16 *Ssid = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_WIFI_DP, sizeof(WIFI_DEVICE_PATH));
+      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_WIFI_DP, sizeof(WIFI_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   constexpr UINTN SsidLimit = sizeof(WIFI_DEVICE_PATH::SSId);
   UINTN Length = StrLenBounded(Ssid, SsidLimit + 1);

@@ -5,9 +5,12 @@
 #include "devicepath/nodes/hardware_nodes.h"
 #include "support/support.h"
 
-NODE_BUILD_TARGET *NodeBuildTarget = nullptr;
+EFI_DEVICE_PATH_PROTOCOL *ParseOnItsOwn(CHAR16 *ParameterText, NODE_BUILD_PARSER Parser) {
+  NODE_BUILDER Builder = {};
+  return Parser(&Builder, ParameterText);
+}
 
-BOOLEAN ReservePathBytes(NODE_BUILD_TARGET *Path, UINTN Length) {
+BOOLEAN ReservePathBytes(NODE_BUILDER *Path, UINTN Length) {
   if (Path->Size + Length <= Path->Capacity) return TRUE;
   UINTN Capacity = Path->Capacity == 0 ? 64 : 2 * Path->Capacity;
   if (Capacity < Path->Size + Length) Capacity = Path->Size + Length;
@@ -38,20 +41,21 @@ EFI_DEVICE_PATH_PROTOCOL *NewPoolDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Le
   return FillNodeHeader(Block, Type, SubType, Length);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Length) {
-  NODE_BUILD_TARGET *Path = NodeBuildTarget;
-  if (Path == nullptr) return NewPoolDeviceNode(Type, SubType, Length);
+EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(NODE_BUILDER *Builder, UINT8 Type, UINT8 SubType,
+                                        UINT16 Length) {
+  if (!Builder->InPlace) return NewPoolDeviceNode(Type, SubType, Length);
   if (Length < sizeof(EFI_DEVICE_PATH_PROTOCOL)) return nullptr;
-  if (!ReservePathBytes(Path, Length)) {
-    Path->GrowthFailed = TRUE;
+  if (!ReservePathBytes(Builder, Length)) {
+    Builder->GrowthFailed = TRUE;
     return nullptr;
   }
-  return FillNodeHeader(Path->Bytes + Path->Size, Type, SubType, Length);
+  return FillNodeHeader(Builder->Bytes + Builder->Size, Type, SubType, Length);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *NewSizedDeviceNode(UINT8 Type, UINT8 SubType, UINTN Length) {
+EFI_DEVICE_PATH_PROTOCOL *NewSizedDeviceNode(NODE_BUILDER *Builder, UINT8 Type, UINT8 SubType,
+                                             UINTN Length) {
   if (Length > DEVICE_NODE_LENGTH_LIMIT) return nullptr;
-  return NewDeviceNode(Type, SubType, (UINT16)Length);
+  return NewDeviceNode(Builder, Type, SubType, (UINT16)Length);
 }
 
 UINTN ParameterTextLength(const CHAR16 *Parameter) {
@@ -63,28 +67,30 @@ VOID TextToGuidField(const CHAR16 *Text, UINT8 *Field) {
   if (TextToGuid(Text, &Guid) == EFI_SUCCESS) CopyBytes(Field, &Guid, sizeof(Guid));
 }
 
-EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(UINT8 Type, CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(NODE_BUILDER *Builder, UINT8 Type,
+                                           CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *SubTypeText = NextParameter(&Cursor);
   const CHAR16 *DataText = NextParameter(&Cursor);
   // An odd final character is dropped.
   const UINTN DataBytes = ParameterTextLength(DataText) / 2;
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(Type, (UINT8)TextToUintn(SubTypeText),
-                                                      sizeof(EFI_DEVICE_PATH_PROTOCOL) + DataBytes);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(
+      Builder, Type, (UINT8)TextToUintn(SubTypeText), sizeof(EFI_DEVICE_PATH_PROTOCOL) + DataBytes);
   if (Node == nullptr) return nullptr;
   HexTextToBytes(DataText, 2 * DataBytes, NodeAddress(Node) + sizeof(EFI_DEVICE_PATH_PROTOCOL),
                  DataBytes);
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *ParameterText, UINT8 Type, UINT8 SubType) {
+EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(NODE_BUILDER *Builder, CHAR16 *ParameterText, UINT8 Type,
+                                          UINT8 SubType) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *GuidText = NextParameter(&Cursor);
   const CHAR16 *DataText = NextParameter(&Cursor);
   // An odd count is taken upwards; the conversion then meets the NUL and leaves the data zero.
   const UINTN DataBytes = (ParameterTextLength(DataText) + 1) / 2;
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewSizedDeviceNode(Type, SubType, sizeof(VENDOR_DEVICE_PATH) + DataBytes);
+      NewSizedDeviceNode(Builder, Type, SubType, sizeof(VENDOR_DEVICE_PATH) + DataBytes);
   if (Node == nullptr) return nullptr;
   TextToGuidField(GuidText, NODE_FIELD_ADDRESS(Node, VENDOR_DEVICE_PATH, Guid));
   HexTextToBytes(DataText, 2 * DataBytes, NodeAddress(Node) + sizeof(VENDOR_DEVICE_PATH),
@@ -107,11 +113,12 @@ UINT32 TextToEisaId(const CHAR16 *Text) {
   return ((UINT32)(Number & 0xFFFF) << 16) | Letters;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *ParsePnpAcpiNode(CHAR16 *ParameterText, UINT32 ProductNumber) {
+EFI_DEVICE_PATH_PROTOCOL *ParsePnpAcpiNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
+                                           UINT32 ProductNumber) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *UidText = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
+      NewDeviceNode(Builder, ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, ACPI_HID_DEVICE_PATH, HID, (ProductNumber << 16) | PNP_VENDOR_HALF);
   NODE_WRITE(Node, ACPI_HID_DEVICE_PATH, UID, TextToUintn(UidText));

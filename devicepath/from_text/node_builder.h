@@ -6,37 +6,57 @@
 // The largest node the 16-bit Length field can describe.
 #define DEVICE_NODE_LENGTH_LIMIT 0xFFFFull
 
-// The path a whole-path conversion is building. While NodeBuildTarget points at one,
-// NewDeviceNode places the node at the path's end, where it stays, instead of in a block of
-// its own that would be copied there and released.
-struct NODE_BUILD_TARGET {
-  UINT8 *Bytes;          // pool memory, or null before the first byte
+// What a parser builds its node with, handed down from the conversion that called it, so a
+// conversion started during another (from a notify function or an allocation) has its own.
+// A whole-path conversion keeps the path it joins here and sets InPlace: NewDeviceNode then
+// places the node at the path's end, where it stays, instead of in a block of its own that
+// would be copied there and released. All zero, every node gets a pool block of its own.
+struct NODE_BUILDER {
+  UINT8 *Bytes;          // the path: pool memory, or null before the first byte
   UINTN Size;            // bytes of the path so far
   UINTN Capacity;        // bytes of the buffer
   BOOLEAN GrowthFailed;  // the buffer could not grow to take a node
+  BOOLEAN InPlace;       // nodes are built at the path's end
 };
-extern NODE_BUILD_TARGET *NodeBuildTarget;
+
+// A parser as the conversions call it; NodeParsingTable publishes each one as a NODE_PARSER
+// that builds on a builder of its own.
+typedef EFI_DEVICE_PATH_PROTOCOL *(*NODE_BUILD_PARSER)(NODE_BUILDER *Builder,
+                                                       CHAR16 *ParameterText);
+
+// Both forms of the keyword parser Name.
+#define DECLARE_NODE_PARSER(Name)                               \
+  EFI_DEVICE_PATH_PROTOCOL *EFIAPI Name(CHAR16 *ParameterText); \
+  EFI_DEVICE_PATH_PROTOCOL *Name(NODE_BUILDER *Builder, CHAR16 *ParameterText)
+
+// Parser's node in a pool block of its own: the published form of every parser.
+EFI_DEVICE_PATH_PROTOCOL *ParseOnItsOwn(CHAR16 *ParameterText, NODE_BUILD_PARSER Parser);
 
 // Room for Length more bytes after Size: the buffer at least doubles when it grows. FALSE
 // when it could not grow; the path is left as it was.
-BOOLEAN ReservePathBytes(NODE_BUILD_TARGET *Path, UINTN Length);
+BOOLEAN ReservePathBytes(NODE_BUILDER *Path, UINTN Length);
 
 // A zero-filled node of Length bytes with its header set, or null: at the end of the
-// NodeBuildTarget path when one is set (the caller adds it to the path's Size), otherwise in
-// a pool block of its own.
-EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Length);
+// builder's path when it builds in place (the caller adds it to the path's Size), otherwise
+// in a pool block of its own.
+EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(NODE_BUILDER *Builder, UINT8 Type, UINT8 SubType,
+                                        UINT16 Length);
 // As NewDeviceNode, always in a pool block of its own: for a parser that resizes its node.
 EFI_DEVICE_PATH_PROTOCOL *NewPoolDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Length);
 // As NewDeviceNode for a length computed from text: null when it exceeds
 // DEVICE_NODE_LENGTH_LIMIT, so no node is ever cut short or written past.
-EFI_DEVICE_PATH_PROTOCOL *NewSizedDeviceNode(UINT8 Type, UINT8 SubType, UINTN Length);
+EFI_DEVICE_PATH_PROTOCOL *NewSizedDeviceNode(NODE_BUILDER *Builder, UINT8 Type, UINT8 SubType,
+                                             UINTN Length);
 // Characters of a parameter, counted to at most TEXT_LENGTH_LIMIT + 1.
 UINTN ParameterTextLength(const CHAR16 *Parameter);
 // GUID text into the 16 bytes at Field, which may lie at any address; a rejected text leaves
 // them as they were.
 VOID TextToGuidField(const CHAR16 *Text, UINT8 *Field);
 
-EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(UINT8 Type, CHAR16 *ParameterText);
-EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *ParameterText, UINT8 Type, UINT8 SubType);
+EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(NODE_BUILDER *Builder, UINT8 Type,
+                                           CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(NODE_BUILDER *Builder, CHAR16 *ParameterText, UINT8 Type,
+                                          UINT8 SubType);
 UINT32 TextToEisaId(const CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParsePnpAcpiNode(CHAR16 *ParameterText, UINT32 ProductNumber);
+EFI_DEVICE_PATH_PROTOCOL *ParsePnpAcpiNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
+                                           UINT32 ProductNumber);

@@ -6,97 +6,112 @@
 #include "devicepath/from_text/messaging_parsers.h"
 
 // Keywords are compared whole: several begin with another keyword that does not stand first.
+#define NODE_KEYWORD_ROWS(ROW)                                  \
+  ROW(u"Path", ParsePath)                                       \
+  ROW(u"HardwarePath", ParseHardwarePath)                       \
+  ROW(u"Pci", ParsePci)                                         \
+  ROW(u"PcCard", ParsePcCard)                                   \
+  ROW(u"MemoryMapped", ParseMemoryMapped)                       \
+  ROW(u"VenHw", ParseVenHw)                                     \
+  ROW(u"Ctrl", ParseCtrl)                                       \
+  ROW(u"BMC", ParseBMC)                                         \
+  ROW(u"AcpiPath", ParseAcpiPath)                               \
+  ROW(u"Acpi", ParseAcpi)                                       \
+  ROW(u"PciRoot", ParsePciRoot)                                 \
+  ROW(u"PcieRoot", ParsePcieRoot)                               \
+  ROW(u"Floppy", ParseFloppy)                                   \
+  ROW(u"Keyboard", ParseKeyboard)                               \
+  ROW(u"Serial", ParseSerial)                                   \
+  ROW(u"ParallelPort", ParseParallelPort)                       \
+  ROW(u"AcpiEx", ParseAcpiEx)                                   \
+  ROW(u"AcpiExp", ParseAcpiExp)                                 \
+  ROW(u"AcpiAdr", ParseAcpiAdr)                                 \
+  ROW(u"Msg", ParseMsg)                                         \
+  ROW(u"Ata", ParseAta)                                         \
+  ROW(u"Scsi", ParseScsi)                                       \
+  ROW(u"Fibre", ParseFibre)                                     \
+  ROW(u"FibreEx", ParseFibreEx)                                 \
+  ROW(u"I1394", ParseI1394)                                     \
+  ROW(u"USB", ParseUSB)                                         \
+  ROW(u"I2O", ParseI2O)                                         \
+  ROW(u"Infiniband", ParseInfiniband)                           \
+  ROW(u"VenMsg", ParseVenMsg)                                   \
+  ROW(u"VenPcAnsi", ParseVenPcAnsi)                             \
+  ROW(u"VenVt100", ParseVenVt100)                               \
+  ROW(u"VenVt100Plus", ParseVenVt100Plus)                       \
+  ROW(u"VenUtf8", ParseVenUtf8)                                 \
+  ROW(u"UartFlowCtrl", ParseUartFlowCtrl)                       \
+  ROW(u"SAS", ParseSAS)                                         \
+  ROW(u"SasEx", ParseSasEx)                                     \
+  ROW(u"NVMe", ParseNVMe)                                       \
+  ROW(u"UFS", ParseUFS)                                         \
+  ROW(u"SD", ParseSD)                                           \
+  ROW(u"eMMC", ParseeMMC)                                       \
+  ROW(u"DebugPort", ParseDebugPort)                             \
+  ROW(u"MAC", ParseMAC)                                         \
+  ROW(u"IPv4", ParseIPv4)                                       \
+  ROW(u"IPv6", ParseIPv6)                                       \
+  ROW(u"Uart", ParseUart)                                       \
+  ROW(u"UsbClass", ParseUsbClass)                               \
+  ROW(u"UsbAudio", ParseUsbAudio)                               \
+  ROW(u"UsbCDCControl", ParseUsbCDCControl)                     \
+  ROW(u"UsbHID", ParseUsbHID)                                   \
+  ROW(u"UsbImage", ParseUsbImage)                               \
+  ROW(u"UsbPrinter", ParseUsbPrinter)                           \
+  ROW(u"UsbMassStorage", ParseUsbMassStorage)                   \
+  ROW(u"UsbHub", ParseUsbHub)                                   \
+  ROW(u"UsbCDCData", ParseUsbCDCData)                           \
+  ROW(u"UsbSmartCard", ParseUsbSmartCard)                       \
+  ROW(u"UsbVideo", ParseUsbVideo)                               \
+  ROW(u"UsbDiagnostic", ParseUsbDiagnostic)                     \
+  ROW(u"UsbWireless", ParseUsbWireless)                         \
+  ROW(u"UsbDeviceFirmwareUpdate", ParseUsbDeviceFirmwareUpdate) \
+  ROW(u"UsbIrdaBridge", ParseUsbIrdaBridge)                     \
+  ROW(u"UsbTestAndMeasurement", ParseUsbTestAndMeasurement)     \
+  ROW(u"UsbWwid", ParseUsbWwid)                                 \
+  ROW(u"Unit", ParseUnit)                                       \
+  ROW(u"iSCSI", ParseiSCSI)                                     \
+  ROW(u"Vlan", ParseVlan)                                       \
+  ROW(u"Dns", ParseDns)                                         \
+  ROW(u"Uri", ParseUri)                                         \
+  ROW(u"Bluetooth", ParseBluetooth)                             \
+  ROW(u"Wi-Fi", ParseWiFi)                                      \
+  ROW(u"BluetoothLE", ParseBluetoothLE)                         \
+  ROW(u"MediaPath", ParseMediaPath)                             \
+  ROW(u"HD", ParseHD)                                           \
+  ROW(u"CDROM", ParseCDROM)                                     \
+  ROW(u"VenMedia", ParseVenMedia)                               \
+  ROW(u"Media", ParseMedia)                                     \
+  ROW(u"Fv", ParseFv)                                           \
+  ROW(u"FvFile", ParseFvFile)                                   \
+  ROW(u"Offset", ParseOffset)                                   \
+  ROW(u"RamDisk", ParseRamDisk)                                 \
+  ROW(u"VirtualDisk", ParseVirtualDisk)                         \
+  ROW(u"VirtualCD", ParseVirtualCD)                             \
+  ROW(u"PersistentVirtualDisk", ParsePersistentVirtualDisk)     \
+  ROW(u"PersistentVirtualCD", ParsePersistentVirtualCD)         \
+  ROW(u"BbsPath", ParseBbsPath)                                 \
+  ROW(u"BBS", ParseBBS)                                         \
+  ROW(u"Sata", ParseSata)
+
+// Each parser's published form builds its node on a builder of its own.
+#define DEFINE_PUBLISHED_PARSER(Keyword, Parser)                   \
+  EFI_DEVICE_PATH_PROTOCOL *EFIAPI Parser(CHAR16 *ParameterText) { \
+    return ParseOnItsOwn(ParameterText, Parser);                   \
+  }
+NODE_KEYWORD_ROWS(DEFINE_PUBLISHED_PARSER)
+
+#define PUBLISHED_ROW(Keyword, Parser) {Keyword, Parser},
 extern "C" constexpr NODE_PARSING_ENTRY NodeParsingTable[NODE_PARSING_ROW_COUNT + 1] = {
-    {u"Path", ParsePath},
-    {u"HardwarePath", ParseHardwarePath},
-    {u"Pci", ParsePci},
-    {u"PcCard", ParsePcCard},
-    {u"MemoryMapped", ParseMemoryMapped},
-    {u"VenHw", ParseVenHw},
-    {u"Ctrl", ParseCtrl},
-    {u"BMC", ParseBMC},
-    {u"AcpiPath", ParseAcpiPath},
-    {u"Acpi", ParseAcpi},
-    {u"PciRoot", ParsePciRoot},
-    {u"PcieRoot", ParsePcieRoot},
-    {u"Floppy", ParseFloppy},
-    {u"Keyboard", ParseKeyboard},
-    {u"Serial", ParseSerial},
-    {u"ParallelPort", ParseParallelPort},
-    {u"AcpiEx", ParseAcpiEx},
-    {u"AcpiExp", ParseAcpiExp},
-    {u"AcpiAdr", ParseAcpiAdr},
-    {u"Msg", ParseMsg},
-    {u"Ata", ParseAta},
-    {u"Scsi", ParseScsi},
-    {u"Fibre", ParseFibre},
-    {u"FibreEx", ParseFibreEx},
-    {u"I1394", ParseI1394},
-    {u"USB", ParseUSB},
-    {u"I2O", ParseI2O},
-    {u"Infiniband", ParseInfiniband},
-    {u"VenMsg", ParseVenMsg},
-    {u"VenPcAnsi", ParseVenPcAnsi},
-    {u"VenVt100", ParseVenVt100},
-    {u"VenVt100Plus", ParseVenVt100Plus},
-    {u"VenUtf8", ParseVenUtf8},
-    {u"UartFlowCtrl", ParseUartFlowCtrl},
-    {u"SAS", ParseSAS},
-    {u"SasEx", ParseSasEx},
-    {u"NVMe", ParseNVMe},
-    {u"UFS", ParseUFS},
-    {u"SD", ParseSD},
-    {u"eMMC", ParseeMMC},
-    {u"DebugPort", ParseDebugPort},
-    {u"MAC", ParseMAC},
-    {u"IPv4", ParseIPv4},
-    {u"IPv6", ParseIPv6},
-    {u"Uart", ParseUart},
-    {u"UsbClass", ParseUsbClass},
-    {u"UsbAudio", ParseUsbAudio},
-    {u"UsbCDCControl", ParseUsbCDCControl},
-    {u"UsbHID", ParseUsbHID},
-    {u"UsbImage", ParseUsbImage},
-    {u"UsbPrinter", ParseUsbPrinter},
-    {u"UsbMassStorage", ParseUsbMassStorage},
-    {u"UsbHub", ParseUsbHub},
-    {u"UsbCDCData", ParseUsbCDCData},
-    {u"UsbSmartCard", ParseUsbSmartCard},
-    {u"UsbVideo", ParseUsbVideo},
-    {u"UsbDiagnostic", ParseUsbDiagnostic},
-    {u"UsbWireless", ParseUsbWireless},
-    {u"UsbDeviceFirmwareUpdate", ParseUsbDeviceFirmwareUpdate},
-    {u"UsbIrdaBridge", ParseUsbIrdaBridge},
-    {u"UsbTestAndMeasurement", ParseUsbTestAndMeasurement},
-    {u"UsbWwid", ParseUsbWwid},
-    {u"Unit", ParseUnit},
-    {u"iSCSI", ParseiSCSI},
-    {u"Vlan", ParseVlan},
-    {u"Dns", ParseDns},
-    {u"Uri", ParseUri},
-    {u"Bluetooth", ParseBluetooth},
-    {u"Wi-Fi", ParseWiFi},
-    {u"BluetoothLE", ParseBluetoothLE},
-    {u"MediaPath", ParseMediaPath},
-    {u"HD", ParseHD},
-    {u"CDROM", ParseCDROM},
-    {u"VenMedia", ParseVenMedia},
-    {u"Media", ParseMedia},
-    {u"Fv", ParseFv},
-    {u"FvFile", ParseFvFile},
-    {u"Offset", ParseOffset},
-    {u"RamDisk", ParseRamDisk},
-    {u"VirtualDisk", ParseVirtualDisk},
-    {u"VirtualCD", ParseVirtualCD},
-    {u"PersistentVirtualDisk", ParsePersistentVirtualDisk},
-    {u"PersistentVirtualCD", ParsePersistentVirtualCD},
-    {u"BbsPath", ParseBbsPath},
-    {u"BBS", ParseBBS},
-    {u"Sata", ParseSata},
-    {nullptr, nullptr},
+    NODE_KEYWORD_ROWS(PUBLISHED_ROW){nullptr, nullptr},
 };
 
 namespace {
+
+#define BUILD_PARSER(Keyword, Parser) Parser,
+// The parsers as the conversions call them, row for row.
+constexpr NODE_BUILD_PARSER NodeBuildParsers[NODE_PARSING_ROW_COUNT] = {
+    NODE_KEYWORD_ROWS(BUILD_PARSER)};
 
 // Keywords are found through buckets chosen by length and first and last letter; each bucket
 // chains its rows in table order, so the first row that matches is the one a scan would find.
@@ -133,16 +148,27 @@ constexpr KEYWORD_INDEX BuildKeywordIndex() {
 
 constexpr KEYWORD_INDEX KeywordIndex = BuildKeywordIndex();
 
-}  // namespace
-
-NODE_PARSER FindNodeParser(const CHAR16 *Name, UINTN Length) {
-  if (Length == 0) return nullptr;
+// The first row whose keyword is the Length characters at Name, or NO_KEYWORD_ROW.
+UINT8 FindKeywordRow(const CHAR16 *Name, UINTN Length) {
+  if (Length == 0) return NO_KEYWORD_ROW;
   for (UINT8 Row = KeywordIndex.First[KeywordBucket(Name, Length)]; Row != NO_KEYWORD_ROW;
        Row = KeywordIndex.Next[Row]) {
     const CHAR16 *Keyword = NodeParsingTable[Row].Keyword;
     UINTN Index = 0;
     while (Index < Length && Keyword[Index] == Name[Index]) Index++;
-    if (Index == Length && Keyword[Index] == 0) return NodeParsingTable[Row].Parser;
+    if (Index == Length && Keyword[Index] == 0) return Row;
   }
-  return nullptr;
+  return NO_KEYWORD_ROW;
+}
+
+}  // namespace
+
+NODE_PARSER FindNodeParser(const CHAR16 *Name, UINTN Length) {
+  const UINT8 Row = FindKeywordRow(Name, Length);
+  return Row == NO_KEYWORD_ROW ? nullptr : NodeParsingTable[Row].Parser;
+}
+
+NODE_BUILD_PARSER FindNodeBuildParser(const CHAR16 *Name, UINTN Length) {
+  const UINT8 Row = FindKeywordRow(Name, Length);
+  return Row == NO_KEYWORD_ROW ? nullptr : NodeBuildParsers[Row];
 }

@@ -1,7 +1,7 @@
 // The keyword table: device path node text keyword to parser.
 #pragma once
 
-#include "include/uefi.h"
+#include "devicepath/from_text/node_builder.h"
 
 // ParameterText: the writable text between the keyword's parentheses, never null.
 typedef EFI_DEVICE_PATH_PROTOCOL *(EFIAPI *NODE_PARSER)(CHAR16 *ParameterText);
@@ -19,3 +19,5 @@ extern "C" const NODE_PARSING_ENTRY NodeParsingTable[NODE_PARSING_ROW_COUNT + 1]
 // The parser of the first row whose keyword equals the Length characters at Name in full,
 // letter case included, found through a precomputed index; null when there is none.
 NODE_PARSER FindNodeParser(const CHAR16 *Name, UINTN Length);
+// As FindNodeParser, the parser in the form the conversions call with their builder.
+NODE_BUILD_PARSER FindNodeBuildParser(const CHAR16 *Name, UINTN Length);

@@ -84,3 +84,9 @@ CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...) {
   Pool->Count += Needed;
   return Pool->Text;
 }
+
+VOID TextPoolShorten(TEXT_POOL *Pool, UINTN Count) {
+  if (Pool->Text == nullptr || Count >= Pool->Count) return;
+  ZeroBytes(Pool->Text + Count, (Pool->Count - Count) * sizeof(CHAR16));
+  Pool->Count = Count;
+}

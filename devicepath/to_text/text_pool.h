@@ -17,6 +17,13 @@ inline BOOLEAN TextPoolFailed(const TEXT_POOL *Pool) {
   return Pool->Capacity == TEXT_POOL_FAILED ? TRUE : FALSE;
 }
 
+// Characters of the pool's text, terminator not counted.
+inline UINTN TextPoolLength(const TEXT_POOL *Pool) { return Pool->Count; }
+
+// Cuts the text back to its first Count characters (nothing when it is no longer), clearing
+// what goes, so every byte after the terminator stays zero.
+VOID TextPoolShorten(TEXT_POOL *Pool, UINTN Count);
+
 // Format is a UTF-16 format of the print engine; the arguments follow, one per directive.
 // Returns the pool's Text after the append (null once the pool has failed).
 CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...);

@@ -8,18 +8,21 @@ namespace {
 
 using NodeBuilder = NodeParsing;
 
+// A builder of its own: every node in a pool block.
+NODE_BUILDER Alone = {};
+
 TEST_F(NodeBuilder, NewDeviceNodeNeedsRoomForTheHeader) {
   const uint64_t Before = Firmware.AllocationCount();
-  EXPECT_EQ(NewDeviceNode(1, 1, 3), nullptr);
+  EXPECT_EQ(NewDeviceNode(&Alone, 1, 1, 3), nullptr);
   EXPECT_EQ(Firmware.AllocationCount(), Before);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(0x7F, 0xFF, 4);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(&Alone, 0x7F, 0xFF, 4);
   ASSERT_NE(Node, nullptr);
   EXPECT_EQ(NodeBytes(Node), HexBytes("7F FF 04 00"));
   FreeBootPool(Node);
 }
 
 TEST_F(NodeBuilder, NewDeviceNodeIsZeroFilled) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(4, 1, 42);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(&Alone, 4, 1, 42);
   ASSERT_NE(Node, nullptr);
   std::vector<UINT8> Expected = HexBytes("04 01 2A 00");
   Expected.resize(42, 0);
@@ -29,13 +32,13 @@ TEST_F(NodeBuilder, NewDeviceNodeIsZeroFilled) {
 
 TEST_F(NodeBuilder, AllocationFailureGivesNull) {
   Firmware.FailNthAllocation(1);
-  EXPECT_EQ(NewDeviceNode(1, 1, 6), nullptr);
+  EXPECT_EQ(NewDeviceNode(&Alone, 1, 1, 6), nullptr);
 }
 
 TEST_F(NodeBuilder, SizedNodeRefusesLengthsBeyondSixteenBits) {
-  EXPECT_EQ(NewSizedDeviceNode(1, 1, 0x10000), nullptr);
-  EXPECT_EQ(NewSizedDeviceNode(1, 1, ~0ull), nullptr);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(1, 1, 0xFFFF);
+  EXPECT_EQ(NewSizedDeviceNode(&Alone, 1, 1, 0x10000), nullptr);
+  EXPECT_EQ(NewSizedDeviceNode(&Alone, 1, 1, ~0ull), nullptr);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(&Alone, 1, 1, 0xFFFF);
   ASSERT_NE(Node, nullptr);
   EXPECT_EQ(DevicePathNodeLength(Node), 0xFFFF);
   FreeBootPool(Node);

@@ -30,6 +30,47 @@ class TextToPath : public DriverEnvironment {
 
 const char *const PciRootPci = "02 01 0C 00 D0 41 03 0A 00 00 00 00 01 01 06 00 00 15";
 
+// An allocation that starts a conversion of its own, as a notify function running at that
+// moment could: every node the nested conversion built, and whether it could be released.
+struct NESTED_CONVERSIONS {
+  EFI_ALLOCATE_POOL Allocate = nullptr;
+  bool Running = false;
+  std::vector<std::vector<UINT8>> Nodes;
+  std::vector<EFI_STATUS> Releases;
+};
+NESTED_CONVERSIONS Nested;
+
+EFI_STATUS EFIAPI AllocateDuringANestedConversion(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer) {
+  if (!Nested.Running) {
+    Nested.Running = true;
+    EFI_DEVICE_PATH_PROTOCOL *Node = TextToDeviceNode(u"Ctrl(0x5)", nullptr);
+    Nested.Nodes.push_back(Node == nullptr ? std::vector<UINT8>() : NodeBytes(Node));
+    if (Node != nullptr) Nested.Releases.push_back(BootServicesTable->FreePool(Node));
+    Nested.Running = false;
+  }
+  return Nested.Allocate(Type, Size, Buffer);
+}
+
+// The nested conversion builds its own node, which it can release, and the outer path comes
+// out whole, whichever of the outer conversion's allocations it runs in (the long parameter
+// text is copied to the pool while the path is being built).
+TEST_F(TextToPath, AConversionDuringAnotherBuildsItsOwnNode) {
+  const std::u16string Uri(300, u'u');
+  const std::u16string Text = u"Pci(0x1,0x2)/Uri(" + Uri + u")";
+  const std::vector<UINT8> Alone = Convert(Text.c_str());
+  ASSERT_FALSE(Alone.empty());
+  Nested = {};
+  Nested.Allocate = BootServicesTable->AllocatePool;
+  BootServicesTable->AllocatePool = AllocateDuringANestedConversion;
+  const std::vector<UINT8> During = Convert(Text.c_str());
+  BootServicesTable->AllocatePool = Nested.Allocate;
+  EXPECT_EQ(During, Alone);
+  ASSERT_GE(Nested.Nodes.size(), 3u);
+  for (const std::vector<UINT8> &Node : Nested.Nodes)
+    EXPECT_EQ(Node, HexBytes("01 05 08 00 05 00 00 00"));
+  for (EFI_STATUS Status : Nested.Releases) EXPECT_EQ(Status, EFI_SUCCESS);
+}
+
 TEST_F(TextToPath, NodesJoinedAndEnded) {
   EXPECT_EQ(Convert(u"PciRoot(0x0)/Pci(0x15,0x0)"),
             HexBytes("02 01 0C 00 D0 41 03 0A 00 00 00 00 01 01 06 00 00 15 7F FF 04 00"));

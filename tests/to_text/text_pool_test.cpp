@@ -34,6 +34,22 @@ TEST_F(TextPoolTest, EmptyTextOnEmptyPoolHoldsOneNul) {
   EXPECT_EQ(Pool.Text[0], 0);
 }
 
+// Shortening clears what it takes away and keeps the buffer; asking for more than the text
+// changes nothing.
+TEST_F(TextPoolTest, ShortenClearsTheCutCharacters) {
+  TextPoolAppend(&Pool, u"abc/");
+  CHAR16 *Buffer = Pool.Text;
+  TextPoolShorten(&Pool, 9);
+  EXPECT_EQ(Text(), "abc/");
+  TextPoolShorten(&Pool, 2);
+  EXPECT_EQ(TextPoolLength(&Pool), 2u);
+  EXPECT_EQ(Pool.Text, Buffer);
+  EXPECT_EQ(Text(), "ab");
+  for (UINTN Index = 2; Index < Pool.Capacity / 2; Index++) EXPECT_EQ(Pool.Text[Index], 0) << Index;
+  TextPoolAppend(&Pool, u"z");
+  EXPECT_EQ(Text(), "abz");
+}
+
 TEST_F(TextPoolTest, ExactFitKeepsTheBufferAndTheNextAppendGrows) {
   TextPoolAppend(&Pool, u"abc");  // 16 bytes: room for 4 more characters and the NUL
   CHAR16 *First = Pool.Text;
