@@ -5,7 +5,8 @@
 # into $OUT:
 #   fuzz_<name>                    one program per fuzz/<name>_fuzz.cpp
 #   fuzz_<name>_seed_corpus.zip    its checked-in seeds, fuzz/corpus/<name>/
-#   fuzz_<name>.dict               its dictionary, when it has one (fuzz/dict/<name>.dict)
+#   fuzz_<name>.dict               its dictionary, when it has one (fuzz/dict/<name>.dict, or
+#                                  written from the node kinds' list by fuzz/write_dictionaries)
 # It runs in the source tree's root, the builder's working directory (the Dockerfile's
 # WORKDIR), wherever the script itself lies. Objects go below $WORK (a new temporary folder when
 # unset); $JOBS compilations run at a time (default: one per core).
@@ -82,6 +83,10 @@ for source in "$root"/fuzz/*_fuzz.cpp; do
     -o "$OUT/fuzz_$name"
 done
 finish "linking"
+
+# shellcheck disable=SC2086  # CXXFLAGS is a list of flags
+$CXX $CXXFLAGS "${common[@]}" "$root/fuzz/write_dictionaries.cpp" -o "$objects_dir/write_dictionaries"
+"$objects_dir/write_dictionaries" "$OUT/fuzz_node_parser.dict" "$OUT/fuzz_text_to_path.dict"
 
 for source in "$root"/fuzz/*_fuzz.cpp; do
   name=$(basename "$source" _fuzz.cpp)

@@ -1,4 +1,4 @@
-#include "devicepath/from_text/acpi_parsers.h"
+#include "devicepath/from_text/node_parsers.h"
 
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/node_builder.h"

@@ -1,4 +1,4 @@
-#include "devicepath/from_text/media_parsers.h"
+#include "devicepath/from_text/node_parsers.h"
 
 #include "devicepath/device_path_guids.h"
 #include "devicepath/from_text/conversions.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "devicepath/from_text/node_builder.h"
+#include "devicepath/node_kinds.h"
 
 // ParameterText: the writable text between the keyword's parentheses, never null.
 typedef EFI_DEVICE_PATH_PROTOCOL *(EFIAPI *NODE_PARSER)(CHAR16 *ParameterText);
@@ -11,9 +12,10 @@ struct NODE_PARSING_ENTRY {
   NODE_PARSER Parser;
 };
 
-#define NODE_PARSING_ROW_COUNT 86
+// One row per keyword of devicepath/node_kinds.h.
+#define NODE_PARSING_ROW_COUNT NODE_KEYWORD_COUNT
 
-// 86 rows and a null row.
+// The keywords in the order of the kinds' list, and a null row.
 extern "C" const NODE_PARSING_ENTRY NodeParsingTable[NODE_PARSING_ROW_COUNT + 1];
 
 // The parser of the first row whose keyword equals the Length characters at Name in full,

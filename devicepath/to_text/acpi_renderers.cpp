@@ -1,4 +1,4 @@
-#include "devicepath/to_text/acpi_renderers.h"
+#include "devicepath/to_text/node_renderers.h"
 
 #include "devicepath/nodes/acpi_nodes.h"
 #include "print/print.h"

@@ -1,4 +1,4 @@
-#include "devicepath/to_text/bbs_renderer.h"
+#include "devicepath/to_text/node_renderers.h"
 
 #include "devicepath/nodes/media_nodes.h"
 

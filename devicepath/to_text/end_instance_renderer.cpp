@@ -1,4 +1,4 @@
-#include "devicepath/to_text/end_instance_renderer.h"
+#include "devicepath/to_text/node_renderers.h"
 
 VOID EFIAPI RenderEndInstanceNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                   BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {

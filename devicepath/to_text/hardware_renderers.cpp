@@ -1,4 +1,4 @@
-#include "devicepath/to_text/hardware_renderers.h"
+#include "devicepath/to_text/node_renderers.h"
 
 #include "devicepath/nodes/hardware_nodes.h"
 

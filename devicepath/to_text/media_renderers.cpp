@@ -1,4 +1,4 @@
-#include "devicepath/to_text/media_renderers.h"
+#include "devicepath/to_text/node_renderers.h"
 
 #include "devicepath/device_path_guids.h"
 #include "devicepath/nodes/media_nodes.h"

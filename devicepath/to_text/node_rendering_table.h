@@ -1,6 +1,7 @@
 // The node rendering table: (Type, SubType) to renderer, and the generic type keywords.
 #pragma once
 
+#include "devicepath/node_kinds.h"
 #include "devicepath/to_text/text_pool.h"
 
 typedef VOID(EFIAPI *NODE_RENDERER)(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -17,11 +18,12 @@ struct NODE_TYPE_NAME_ENTRY {
   const CHAR16 *Name;
 };
 
-#define NODE_RENDERING_ROW_COUNT 49
+// One row per node kind of devicepath/node_kinds.h.
+#define NODE_RENDERING_ROW_COUNT ((UINTN)NODE_KIND_COUNT)
 
-// 49 rows and an all-zero row.
+// The kinds' rows in their rendering order, and an all-zero row.
 extern "C" const NODE_RENDERING_ENTRY NodeRenderingTable[NODE_RENDERING_ROW_COUNT + 1];
-// Five rows and an all-zero row.
+// The five generic type keywords of the kinds' list and an all-zero row.
 extern "C" const NODE_TYPE_NAME_ENTRY NodeTypeNameTable[6];
 
 // The first row of (Type, SubType), found by a direct index; null when there is none.

@@ -2,10 +2,7 @@
 // and media (4, 3), with the shortcut forms of well-known messaging vendor GUIDs.
 #pragma once
 
-#include "devicepath/to_text/text_pool.h"
-
-VOID EFIAPI RenderVendorNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
-                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
+#include "devicepath/to_text/node_renderers.h"
 
 // The Length RenderVendorNode needs for Node, whose Length is at least
 // sizeof(VENDOR_DEVICE_PATH): more than that only for the shortcut forms that read fields

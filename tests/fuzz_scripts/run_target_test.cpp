@@ -63,6 +63,9 @@ class RunTarget : public testing::Test {
     fs::remove_all(Root);
     fs::create_directories(Root / "caller");
     fs::create_directories(Corpus);
+    // The dictionary the build writes beside a target.
+    fs::create_directories(Root / "dict");
+    std::ofstream(Root / "dict" / "text_to_path.dict") << "w0=\"x\"\n";
     std::ofstream(Target) << StandIn;
     fs::permissions(Target, fs::perms::owner_all);
   }
@@ -109,7 +112,7 @@ TEST_F(RunTarget, ShortRunIsRepeatableWithSmallInputsAndMemoryLimits) {
     EXPECT_TRUE(Has(Args, Expected)) << Expected << "\n" << Output;
   }
   EXPECT_TRUE(Has(Args, "-artifact_prefix=" + Work.string() + "/"));
-  EXPECT_TRUE(Has(Args, "-dict=" I2CDXE_SOURCE_DIR "/fuzz/dict/text_to_path.dict")) << Output;
+  EXPECT_TRUE(Has(Args, "-dict=" + (Root / "dict" / "text_to_path.dict").string())) << Output;
   ASSERT_GE(Args.size(), 2u);
   EXPECT_EQ(Args[Args.size() - 2], (Work / "new").string());
   EXPECT_EQ(Args.back(), Corpus.string());

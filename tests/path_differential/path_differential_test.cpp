@@ -7,13 +7,16 @@
 //   PATH_DIFFERENTIAL_PRINT=1 build/host/tests/test_path_differential
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "devicepath/device_path_guids.h"
+#include "devicepath/node_kinds.h"
 #include "devicepath/path_to_text.h"
 #include "devicepath/text_to_path.h"
 #include "tests/common/device_path_bytes.h"
@@ -55,23 +58,24 @@ struct NODE_KIND {
   bool Variable;  // text or list fields follow the fixed ones
 };
 
-constexpr NODE_KIND NodeKinds[] = {
-    {1, 1, 6, false},    {1, 2, 5, false},    {1, 3, 24, false},  {1, 4, 20, true},
-    {1, 5, 8, false},    {1, 6, 13, false},   {2, 1, 12, false},  {2, 2, 19, true},
-    {2, 3, 8, true},     {3, 1, 8, false},    {3, 2, 8, false},   {3, 3, 24, false},
-    {3, 4, 16, false},   {3, 5, 6, false},    {3, 6, 8, false},   {3, 9, 48, false},
-    {3, 10, 20, true},   {3, 11, 37, false},  {3, 12, 19, false}, {3, 13, 43, false},
-    {3, 14, 19, false},  {3, 15, 11, false},  {3, 16, 10, true},  {3, 17, 5, false},
-    {3, 18, 10, false},  {3, 19, 19, true},   {3, 20, 6, false},  {3, 21, 24, false},
-    {3, 22, 24, false},  {3, 23, 16, false},  {3, 24, 4, true},   {3, 25, 6, false},
-    {3, 26, 5, false},   {3, 27, 10, false},  {3, 28, 36, false}, {3, 29, 5, false},
-    {3, 30, 11, false},  {3, 31, 5, true},    {4, 1, 42, false},  {4, 2, 24, false},
-    {4, 3, 20, true},    {4, 4, 4, true},     {4, 5, 20, false},  {4, 6, 20, false},
-    {4, 7, 20, false},   {4, 8, 24, false},   {4, 9, 38, false},  {5, 1, 8, true},
-    {0x7F, 1, 4, false}, {3, 7, 8, false},    {3, 8, 6, false},   {1, 0x20, 6, false},
-    {2, 9, 4, false},    {4, 0x10, 7, false}, {5, 2, 5, false},   {0x42, 0x99, 6, false},
-    {0, 0, 4, false},
-};
+// Every kind of the kinds' list in (Type, SubType) order, with the length its renderer reads,
+// then pairs without a row.
+std::vector<NODE_KIND> DifferentialNodeKinds() {
+  std::vector<NODE_KIND> Kinds;
+  for (const NODE_KIND_DESCRIPTION &Kind : NodeKindDescriptions)
+    Kinds.push_back(
+        {Kind.Type, Kind.SubType, (uint8_t)Kind.MinimumLength, Kind.Form == NODE_VARIABLE});
+  std::sort(Kinds.begin(), Kinds.end(), [](const NODE_KIND &A, const NODE_KIND &B) {
+    return A.Type != B.Type ? A.Type < B.Type : A.SubType < B.SubType;
+  });
+  const NODE_KIND WithoutRow[] = {{3, 7, 8, false},       {3, 8, 6, false},    {1, 0x20, 6, false},
+                                  {2, 9, 4, false},       {4, 0x10, 7, false}, {5, 2, 5, false},
+                                  {0x42, 0x99, 6, false}, {0, 0, 4, false}};
+  Kinds.insert(Kinds.end(), std::begin(WithoutRow), std::end(WithoutRow));
+  return Kinds;
+}
+
+const std::vector<NODE_KIND> NodeKinds = DifferentialNodeKinds();
 
 constexpr EFI_GUID KnownGuids[] = {
     EFI_PC_ANSI_GUID,
@@ -160,7 +164,7 @@ std::vector<uint8_t> RandomPath(RANDOM &Random) {
   std::vector<uint8_t> Path;
   const unsigned Count = 1 + Random.Below(6);
   for (unsigned Index = 0; Index < Count; Index++) {
-    const NODE_KIND &Kind = NodeKinds[Random.Below(sizeof(NodeKinds) / sizeof(NodeKinds[0]))];
+    const NODE_KIND &Kind = NodeKinds[Random.Below((unsigned)NodeKinds.size())];
     const std::vector<uint8_t> Node = RandomNode(Random, Kind);
     Path.insert(Path.end(), Node.begin(), Node.end());
   }

@@ -2,6 +2,7 @@
 // NodeParsingTable and every case of the read-back table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -40,6 +41,28 @@ TEST(RoundTripCoverage, EveryParsingKeywordHasTexts) {
     EXPECT_TRUE(Covered.count(Row->Keyword)) << Narrow(Row->Keyword) << " has no texts";
   EXPECT_EQ(Rows, (size_t)NODE_PARSING_ROW_COUNT);
   EXPECT_EQ(Covered.size(), (size_t)NODE_PARSING_ROW_COUNT);
+}
+
+// The first hand-written text of each keyword builds a node of the kind the kinds' list names
+// for it (a generic keyword: of its type).
+TEST_F(RoundTripTest, EveryKeywordBuildsItsKind) {
+  for (const NODE_KEYWORD_DESCRIPTION &Keyword : NodeKeywordDescriptions) {
+    const std::u16string Name = Keyword.Keyword;
+    if (Keyword.Kind == NODE_KIND_COUNT && Keyword.Type == 0) continue;
+    const auto Texts = std::find_if(KeywordTexts.begin(), KeywordTexts.end(),
+                                    [&](const KEYWORD_TEXTS &T) { return Name == T.Keyword; });
+    ASSERT_NE(Texts, KeywordTexts.end()) << Narrow(Name.c_str());
+    ASSERT_FALSE(Texts->HandWritten.empty()) << Narrow(Name.c_str());
+    const std::optional<NODE_IMAGE> Node = Parse(Name + u"(" + Texts->HandWritten[0] + u")");
+    ASSERT_TRUE(Node.has_value()) << Narrow(Name.c_str());
+    if (Keyword.Kind == NODE_KIND_COUNT) {
+      EXPECT_EQ((*Node)[0], Keyword.Type) << Narrow(Name.c_str());
+      continue;
+    }
+    const NODE_KIND_DESCRIPTION &Kind = NodeKindDescriptions[Keyword.Kind];
+    EXPECT_EQ((*Node)[0], Kind.Type) << Narrow(Name.c_str()) << " builds no " << Kind.Name;
+    EXPECT_EQ((*Node)[1], Kind.SubType) << Narrow(Name.c_str()) << " builds no " << Kind.Name;
+  }
 }
 
 // Each case of the read-back table is real: its sample reads back as the table says, and

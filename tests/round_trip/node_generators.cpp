@@ -1,5 +1,9 @@
 #include "tests/round_trip/node_generators.h"
 
+#include <algorithm>
+
+#include "devicepath/node_kinds.h"
+
 #include "tests/common/node_byte_builder.h"
 #include "tests/round_trip/read_back_cases.h"
 
@@ -148,7 +152,9 @@ constexpr size_t LONG_ADR_COUNT = 1000;
 
 }  // namespace
 
-const std::vector<ROW_NODES> RowNodes = {
+namespace {
+
+const std::vector<ROW_NODES> HandWrittenRowNodes = {
     {1, 1, "Pci",
      [](NodeRandom &R) {
        return RandomOnly(R, [](NodeRandom &R) { return Make(1, 1, BODY().U8(R.U8()).U8(R.U8())); });
@@ -500,3 +506,28 @@ const std::vector<ROW_NODES> RowNodes = {
      }},
     {0x7F, 1, "EndInstance", [](NodeRandom &) { return NODES{Make(0x7F, 1, BODY())}; }},
 };
+
+std::vector<ROW_NODES> NodesOfEveryKind() {
+  std::vector<ROW_NODES> Rows;
+  for (UINTN Row = 0; Row < NODE_KIND_COUNT; Row++) {
+    const NODE_KIND_DESCRIPTION &Kind = NodeKindDescriptions[KindAtRenderingRow(Row)];
+    const auto Written = std::find_if(
+        HandWrittenRowNodes.begin(), HandWrittenRowNodes.end(),
+        [&](const ROW_NODES &R) { return R.Type == Kind.Type && R.SubType == Kind.SubType; });
+    if (Written != HandWrittenRowNodes.end()) {
+      Rows.push_back(*Written);
+      continue;
+    }
+    Rows.push_back({Kind.Type, Kind.SubType, Kind.Name, [Kind](NodeRandom &R) {
+                      return RandomOnly(R, [Kind](NodeRandom &R) {
+                        return Make(Kind.Type, Kind.SubType,
+                                    BODY().Raw(R.Bytes(Kind.LayoutSize - 4u)));
+                      });
+                    }});
+  }
+  return Rows;
+}
+
+}  // namespace
+
+const std::vector<ROW_NODES> RowNodes = NodesOfEveryKind();

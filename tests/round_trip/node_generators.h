@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "tests/round_trip/node_image.h"
@@ -12,9 +13,11 @@ struct ROW_NODES {
   uint8_t Type;
   uint8_t SubType;
   const char *Name;
-  std::vector<NODE_IMAGE> (*Nodes)(NodeRandom &Random);
+  std::function<std::vector<NODE_IMAGE>(NodeRandom &Random)> Nodes;
 };
 
+// One entry per node kind, in rendering row order: its hand-written generator, or random bytes
+// of its layout for a kind that has none.
 extern const std::vector<ROW_NODES> RowNodes;
 
 // The 4 RAM disk GUIDs with keywords, the 7 messaging vendor shortcut GUIDs.

@@ -1,0 +1,223 @@
+// Every device path node kind the text library renders or parses, described once. From this
+// list come NodeRenderingTable and the fit rows beside it, NodeParsingTable, NodeTypeNameTable,
+// their row counts, the declarations of every renderer and parser, and the lists that the
+// tests, the benchmarks and the fuzz dictionaries walk.
+//
+// KIND(Name, Row, Type, SubType, Layout, Renderer, MinimumLength, FitCheck, Form)
+//   Row: the kind's row in NodeRenderingTable; a new kind takes the next free number.
+//   Layout: its struct in devicepath/nodes/. MinimumLength: the bytes its renderer reads
+//   (variable-length nodes count their fixed head, and the NULs of the texts that must
+//   follow it; IPv4 and IPv6 read their gateway fields only at full size).
+//   FitCheck: what the renderer needs beyond them (a function of to_text/node_fit_checks.cpp),
+//   or NO_FIT_CHECK. Form: NODE_FIXED, or NODE_VARIABLE when text, list or data bytes follow
+//   the fixed fields.
+// KEYWORD(Keyword, Parser, Kind): a row of NodeParsingTable and the kind its parser builds.
+// GENERIC(Keyword, Parser, Type): a generic keyword (any subtype of Type; 0: any type).
+// NodeParsingTable holds the keywords in the order they stand here.
+#pragma once
+
+#include "devicepath/nodes/acpi_nodes.h"
+#include "devicepath/nodes/hardware_nodes.h"
+#include "devicepath/nodes/media_nodes.h"
+#include "devicepath/nodes/messaging_nodes.h"
+#include "devicepath/nodes/network_nodes.h"
+
+// clang-format off
+#define DEVICE_PATH_NODE_KINDS(KIND, KEYWORD, GENERIC) \
+  GENERIC(u"Path", ParsePath, 0) \
+  GENERIC(u"HardwarePath", ParseHardwarePath, HARDWARE_DEVICE_PATH) \
+  KIND(Pci, 0, HARDWARE_DEVICE_PATH, HW_PCI_DP, PCI_DEVICE_PATH, RenderPciNode, sizeof(PCI_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Pci", ParsePci, Pci) \
+  KIND(PcCard, 1, HARDWARE_DEVICE_PATH, HW_PCCARD_DP, PCCARD_DEVICE_PATH, RenderPcCardNode, sizeof(PCCARD_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"PcCard", ParsePcCard, PcCard) \
+  KIND(MemoryMapped, 2, HARDWARE_DEVICE_PATH, HW_MEMMAP_DP, MEMMAP_DEVICE_PATH, RenderMemoryMappedNode, sizeof(MEMMAP_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"MemoryMapped", ParseMemoryMapped, MemoryMapped) \
+  KIND(HardwareVendor, 3, HARDWARE_DEVICE_PATH, HW_VENDOR_DP, VENDOR_DEVICE_PATH, RenderVendorNode, sizeof(VENDOR_DEVICE_PATH), NO_FIT_CHECK, NODE_VARIABLE) \
+  KEYWORD(u"VenHw", ParseVenHw, HardwareVendor) \
+  KIND(Controller, 4, HARDWARE_DEVICE_PATH, HW_CONTROLLER_DP, CONTROLLER_DEVICE_PATH, RenderCtrlNode, sizeof(CONTROLLER_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Ctrl", ParseCtrl, Controller) \
+  KIND(Bmc, 5, HARDWARE_DEVICE_PATH, HW_BMC_DP, BMC_DEVICE_PATH, RenderBMCNode, sizeof(BMC_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"BMC", ParseBMC, Bmc) \
+  GENERIC(u"AcpiPath", ParseAcpiPath, ACPI_DEVICE_PATH) \
+  KIND(Acpi, 6, ACPI_DEVICE_PATH, ACPI_DP, ACPI_HID_DEVICE_PATH, RenderAcpiNode, sizeof(ACPI_HID_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Acpi", ParseAcpi, Acpi) \
+  KEYWORD(u"PciRoot", ParsePciRoot, Acpi) \
+  KEYWORD(u"PcieRoot", ParsePcieRoot, Acpi) \
+  KEYWORD(u"Floppy", ParseFloppy, Acpi) \
+  KEYWORD(u"Keyboard", ParseKeyboard, Acpi) \
+  KEYWORD(u"Serial", ParseSerial, Acpi) \
+  KEYWORD(u"ParallelPort", ParseParallelPort, Acpi) \
+  KIND(AcpiExtended, 7, ACPI_DEVICE_PATH, ACPI_EXTENDED_DP, ACPI_EXTENDED_HID_DEVICE_PATH, RenderAcpiExNode, sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 3, AcpiExStringsEndInside, NODE_VARIABLE) \
+  KEYWORD(u"AcpiEx", ParseAcpiEx, AcpiExtended) \
+  KEYWORD(u"AcpiExp", ParseAcpiExp, AcpiExtended) \
+  KIND(AcpiAdr, 8, ACPI_DEVICE_PATH, ACPI_ADR_DP, ACPI_ADR_DEVICE_PATH, RenderAcpiAdrNode, sizeof(ACPI_ADR_DEVICE_PATH), NO_FIT_CHECK, NODE_VARIABLE) \
+  KEYWORD(u"AcpiAdr", ParseAcpiAdr, AcpiAdr) \
+  GENERIC(u"Msg", ParseMsg, MESSAGING_DEVICE_PATH) \
+  KIND(Atapi, 9, MESSAGING_DEVICE_PATH, MSG_ATAPI_DP, ATAPI_DEVICE_PATH, RenderAtaNode, sizeof(ATAPI_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Ata", ParseAta, Atapi) \
+  KIND(Scsi, 10, MESSAGING_DEVICE_PATH, MSG_SCSI_DP, SCSI_DEVICE_PATH, RenderScsiNode, sizeof(SCSI_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Scsi", ParseScsi, Scsi) \
+  KIND(FibreChannel, 11, MESSAGING_DEVICE_PATH, MSG_FIBRECHANNEL_DP, FIBRECHANNEL_DEVICE_PATH, RenderFibreNode, sizeof(FIBRECHANNEL_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Fibre", ParseFibre, FibreChannel) \
+  KIND(FibreChannelEx, 12, MESSAGING_DEVICE_PATH, MSG_FIBRECHANNELEX_DP, FIBRECHANNELEX_DEVICE_PATH, RenderFibreExNode, sizeof(FIBRECHANNELEX_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"FibreEx", ParseFibreEx, FibreChannelEx) \
+  KIND(I1394, 18, MESSAGING_DEVICE_PATH, MSG_1394_DP, F1394_DEVICE_PATH, RenderI1394Node, sizeof(F1394_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"I1394", ParseI1394, I1394) \
+  KIND(Usb, 19, MESSAGING_DEVICE_PATH, MSG_USB_DP, USB_DEVICE_PATH, RenderUSBNode, sizeof(USB_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"USB", ParseUSB, Usb) \
+  KIND(I2o, 24, MESSAGING_DEVICE_PATH, MSG_I2O_DP, I2O_DEVICE_PATH, RenderI2ONode, sizeof(I2O_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"I2O", ParseI2O, I2o) \
+  KIND(Infiniband, 28, MESSAGING_DEVICE_PATH, MSG_INFINIBAND_DP, INFINIBAND_DEVICE_PATH, RenderInfinibandNode, sizeof(INFINIBAND_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Infiniband", ParseInfiniband, Infiniband) \
+  KIND(MessagingVendor, 30, MESSAGING_DEVICE_PATH, MSG_VENDOR_DP, VENDOR_DEVICE_PATH, RenderVendorNode, sizeof(VENDOR_DEVICE_PATH), VendorFieldsInside, NODE_VARIABLE) \
+  KEYWORD(u"VenMsg", ParseVenMsg, MessagingVendor) \
+  KEYWORD(u"VenPcAnsi", ParseVenPcAnsi, MessagingVendor) \
+  KEYWORD(u"VenVt100", ParseVenVt100, MessagingVendor) \
+  KEYWORD(u"VenVt100Plus", ParseVenVt100Plus, MessagingVendor) \
+  KEYWORD(u"VenUtf8", ParseVenUtf8, MessagingVendor) \
+  KEYWORD(u"UartFlowCtrl", ParseUartFlowCtrl, MessagingVendor) \
+  KEYWORD(u"SAS", ParseSAS, MessagingVendor) \
+  KIND(SasEx, 13, MESSAGING_DEVICE_PATH, MSG_SASEX_DP, SASEX_DEVICE_PATH, RenderSasExNode, sizeof(SASEX_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"SasEx", ParseSasEx, SasEx) \
+  KIND(NvmeNamespace, 14, MESSAGING_DEVICE_PATH, MSG_NVME_NAMESPACE_DP, NVME_NAMESPACE_DEVICE_PATH, RenderNVMeNode, sizeof(NVME_NAMESPACE_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"NVMe", ParseNVMe, NvmeNamespace) \
+  KIND(Ufs, 15, MESSAGING_DEVICE_PATH, MSG_UFS_DP, UFS_DEVICE_PATH, RenderUFSNode, sizeof(UFS_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"UFS", ParseUFS, Ufs) \
+  KIND(Sd, 16, MESSAGING_DEVICE_PATH, MSG_SD_DP, SD_DEVICE_PATH, RenderSDNode, sizeof(SD_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"SD", ParseSD, Sd) \
+  KIND(Emmc, 17, MESSAGING_DEVICE_PATH, MSG_EMMC_DP, EMMC_DEVICE_PATH, RendereMMCNode, sizeof(EMMC_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"eMMC", ParseeMMC, Emmc) \
+  KEYWORD(u"DebugPort", ParseDebugPort, MessagingVendor) \
+  KIND(MacAddress, 25, MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP, MAC_ADDR_DEVICE_PATH, RenderMACNode, sizeof(MAC_ADDR_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"MAC", ParseMAC, MacAddress) \
+  KIND(Ipv4, 26, MESSAGING_DEVICE_PATH, MSG_IPv4_DP, IPv4_DEVICE_PATH, RenderIPv4Node, NODE_FIELD_END(IPv4_DEVICE_PATH, StaticIpAddress), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"IPv4", ParseIPv4, Ipv4) \
+  KIND(Ipv6, 27, MESSAGING_DEVICE_PATH, MSG_IPv6_DP, IPv6_DEVICE_PATH, RenderIPv6Node, NODE_FIELD_END(IPv6_DEVICE_PATH, IpAddressOrigin), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"IPv6", ParseIPv6, Ipv6) \
+  KIND(Uart, 29, MESSAGING_DEVICE_PATH, MSG_UART_DP, UART_DEVICE_PATH, RenderUartNode, sizeof(UART_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Uart", ParseUart, Uart) \
+  KIND(UsbClass, 22, MESSAGING_DEVICE_PATH, MSG_USB_CLASS_DP, USB_CLASS_DEVICE_PATH, RenderUsbClassNode, sizeof(USB_CLASS_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"UsbClass", ParseUsbClass, UsbClass) \
+  KEYWORD(u"UsbAudio", ParseUsbAudio, UsbClass) \
+  KEYWORD(u"UsbCDCControl", ParseUsbCDCControl, UsbClass) \
+  KEYWORD(u"UsbHID", ParseUsbHID, UsbClass) \
+  KEYWORD(u"UsbImage", ParseUsbImage, UsbClass) \
+  KEYWORD(u"UsbPrinter", ParseUsbPrinter, UsbClass) \
+  KEYWORD(u"UsbMassStorage", ParseUsbMassStorage, UsbClass) \
+  KEYWORD(u"UsbHub", ParseUsbHub, UsbClass) \
+  KEYWORD(u"UsbCDCData", ParseUsbCDCData, UsbClass) \
+  KEYWORD(u"UsbSmartCard", ParseUsbSmartCard, UsbClass) \
+  KEYWORD(u"UsbVideo", ParseUsbVideo, UsbClass) \
+  KEYWORD(u"UsbDiagnostic", ParseUsbDiagnostic, UsbClass) \
+  KEYWORD(u"UsbWireless", ParseUsbWireless, UsbClass) \
+  KEYWORD(u"UsbDeviceFirmwareUpdate", ParseUsbDeviceFirmwareUpdate, UsbClass) \
+  KEYWORD(u"UsbIrdaBridge", ParseUsbIrdaBridge, UsbClass) \
+  KEYWORD(u"UsbTestAndMeasurement", ParseUsbTestAndMeasurement, UsbClass) \
+  KIND(UsbWwid, 20, MESSAGING_DEVICE_PATH, MSG_USB_WWID_DP, USB_WWID_DEVICE_PATH, RenderUsbWwidNode, sizeof(USB_WWID_DEVICE_PATH), NO_FIT_CHECK, NODE_VARIABLE) \
+  KEYWORD(u"UsbWwid", ParseUsbWwid, UsbWwid) \
+  KIND(LogicalUnit, 21, MESSAGING_DEVICE_PATH, MSG_DEVICE_LOGICAL_UNIT_DP, DEVICE_LOGICAL_UNIT_DEVICE_PATH, RenderUnitNode, sizeof(DEVICE_LOGICAL_UNIT_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Unit", ParseUnit, LogicalUnit) \
+  KIND(Iscsi, 31, MESSAGING_DEVICE_PATH, MSG_ISCSI_DP, ISCSI_DEVICE_PATH, RenderiSCSINode, sizeof(ISCSI_DEVICE_PATH) + 1, IscsiTargetNameEndsInside, NODE_VARIABLE) \
+  KEYWORD(u"iSCSI", ParseiSCSI, Iscsi) \
+  KIND(Vlan, 32, MESSAGING_DEVICE_PATH, MSG_VLAN_DP, VLAN_DEVICE_PATH, RenderVlanNode, sizeof(VLAN_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Vlan", ParseVlan, Vlan) \
+  KIND(Dns, 33, MESSAGING_DEVICE_PATH, MSG_DNS_DP, DNS_DEVICE_PATH, RenderDnsNode, sizeof(DNS_DEVICE_PATH), NO_FIT_CHECK, NODE_VARIABLE) \
+  KEYWORD(u"Dns", ParseDns, Dns) \
+  KIND(Uri, 34, MESSAGING_DEVICE_PATH, MSG_URI_DP, URI_DEVICE_PATH, RenderUriNode, sizeof(URI_DEVICE_PATH), NO_FIT_CHECK, NODE_VARIABLE) \
+  KEYWORD(u"Uri", ParseUri, Uri) \
+  KIND(Bluetooth, 35, MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_DP, BLUETOOTH_DEVICE_PATH, RenderBluetoothNode, sizeof(BLUETOOTH_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Bluetooth", ParseBluetooth, Bluetooth) \
+  KIND(WiFi, 36, MESSAGING_DEVICE_PATH, MSG_WIFI_DP, WIFI_DEVICE_PATH, RenderWiFiNode, sizeof(WIFI_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Wi-Fi", ParseWiFi, WiFi) \
+  KIND(BluetoothLe, 37, MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_LE_DP, BLUETOOTH_LE_DEVICE_PATH, RenderBluetoothLENode, sizeof(BLUETOOTH_LE_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"BluetoothLE", ParseBluetoothLE, BluetoothLe) \
+  GENERIC(u"MediaPath", ParseMediaPath, MEDIA_DEVICE_PATH) \
+  KIND(HardDrive, 38, MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP, HARDDRIVE_DEVICE_PATH, RenderHDNode, sizeof(HARDDRIVE_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"HD", ParseHD, HardDrive) \
+  KIND(CdRom, 39, MEDIA_DEVICE_PATH, MEDIA_CDROM_DP, CDROM_DEVICE_PATH, RenderCDROMNode, sizeof(CDROM_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"CDROM", ParseCDROM, CdRom) \
+  KIND(MediaVendor, 40, MEDIA_DEVICE_PATH, MEDIA_VENDOR_DP, VENDOR_DEVICE_PATH, RenderVendorNode, sizeof(VENDOR_DEVICE_PATH), NO_FIT_CHECK, NODE_VARIABLE) \
+  KEYWORD(u"VenMedia", ParseVenMedia, MediaVendor) \
+  KIND(MediaProtocol, 41, MEDIA_DEVICE_PATH, MEDIA_PROTOCOL_DP, MEDIA_PROTOCOL_DEVICE_PATH, RenderMediaNode, sizeof(MEDIA_PROTOCOL_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Media", ParseMedia, MediaProtocol) \
+  KIND(FilePath, 42, MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, FILEPATH_DEVICE_PATH, RenderFilePathNode, sizeof(FILEPATH_DEVICE_PATH), FilePathEndsInside, NODE_VARIABLE) \
+  KIND(FirmwareVolume, 43, MEDIA_DEVICE_PATH, MEDIA_PIWG_FW_VOL_DP, MEDIA_PROTOCOL_DEVICE_PATH, RenderFvNode, sizeof(MEDIA_PROTOCOL_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Fv", ParseFv, FirmwareVolume) \
+  KIND(FirmwareFile, 44, MEDIA_DEVICE_PATH, MEDIA_PIWG_FW_FILE_DP, MEDIA_PROTOCOL_DEVICE_PATH, RenderFvFileNode, sizeof(MEDIA_PROTOCOL_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"FvFile", ParseFvFile, FirmwareFile) \
+  KIND(OffsetRange, 45, MEDIA_DEVICE_PATH, MEDIA_RELATIVE_OFFSET_RANGE_DP, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, RenderOffsetNode, sizeof(MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Offset", ParseOffset, OffsetRange) \
+  KIND(RamDisk, 46, MEDIA_DEVICE_PATH, MEDIA_RAM_DISK_DP, MEDIA_RAM_DISK_DEVICE_PATH, RenderRamDiskNode, sizeof(MEDIA_RAM_DISK_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"RamDisk", ParseRamDisk, RamDisk) \
+  KEYWORD(u"VirtualDisk", ParseVirtualDisk, RamDisk) \
+  KEYWORD(u"VirtualCD", ParseVirtualCD, RamDisk) \
+  KEYWORD(u"PersistentVirtualDisk", ParsePersistentVirtualDisk, RamDisk) \
+  KEYWORD(u"PersistentVirtualCD", ParsePersistentVirtualCD, RamDisk) \
+  GENERIC(u"BbsPath", ParseBbsPath, BBS_DEVICE_PATH) \
+  KIND(Bbs, 47, BBS_DEVICE_PATH, BBS_BBS_DP, BBS_BBS_DEVICE_PATH, RenderBBSNode, sizeof(BBS_BBS_DEVICE_PATH), BbsDescriptionEndsInside, NODE_VARIABLE) \
+  KEYWORD(u"BBS", ParseBBS, Bbs) \
+  KIND(Sata, 23, MESSAGING_DEVICE_PATH, MSG_SATA_DP, SATA_DEVICE_PATH, RenderSataNode, sizeof(SATA_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
+  KEYWORD(u"Sata", ParseSata, Sata) \
+  KIND(EndInstance, 48, END_DEVICE_PATH_TYPE, END_INSTANCE_DEVICE_PATH_SUBTYPE, EFI_DEVICE_PATH_PROTOCOL, RenderEndInstanceNode, sizeof(EFI_DEVICE_PATH_PROTOCOL), NO_FIT_CHECK, NODE_FIXED)
+// clang-format on
+
+// Expands to nothing: for the row forms an expansion does not use.
+#define NO_NODE_ROW(...)
+
+enum NODE_KIND_FORM : UINT8 { NODE_FIXED, NODE_VARIABLE };
+
+#define NODE_KIND_ENUMERATOR(Name, ...) NODE_KIND_##Name,
+enum NODE_KIND_ID : UINT8 {
+  DEVICE_PATH_NODE_KINDS(NODE_KIND_ENUMERATOR, NO_NODE_ROW, NO_NODE_ROW) NODE_KIND_COUNT
+};
+
+struct NODE_KIND_DESCRIPTION {
+  const char *Name;
+  UINT8 Type;
+  UINT8 SubType;
+  UINT8 RenderingRow;
+  NODE_KIND_FORM Form;
+  UINT16 LayoutSize;     // sizeof its struct
+  UINT16 MinimumLength;  // the bytes its renderer reads
+};
+
+#define NODE_KIND_DESCRIPTION_ROW(Name, Row, Type, SubType, Layout, Renderer, MinimumLength, \
+                                  FitCheck, Form)                                            \
+  {#Name, Type, SubType, Row, Form, sizeof(Layout), MinimumLength},
+// In the order of the list.
+inline constexpr NODE_KIND_DESCRIPTION NodeKindDescriptions[NODE_KIND_COUNT] = {
+    DEVICE_PATH_NODE_KINDS(NODE_KIND_DESCRIPTION_ROW, NO_NODE_ROW, NO_NODE_ROW)};
+
+struct NODE_KEYWORD_DESCRIPTION {
+  const CHAR16 *Keyword;
+  UINT8 Kind;  // the NODE_KIND_ID its parser builds; NODE_KIND_COUNT for a generic keyword
+  UINT8 Type;  // a generic keyword's node type, 0 for any
+};
+
+#define NODE_KEYWORD_DESCRIPTION_ROW(Keyword, Parser, Kind) {Keyword, NODE_KIND_##Kind, 0},
+#define NODE_GENERIC_DESCRIPTION_ROW(Keyword, Parser, Type) {Keyword, NODE_KIND_COUNT, Type},
+// In the order of NodeParsingTable.
+inline constexpr NODE_KEYWORD_DESCRIPTION NodeKeywordDescriptions[] = {DEVICE_PATH_NODE_KINDS(
+    NO_NODE_ROW, NODE_KEYWORD_DESCRIPTION_ROW, NODE_GENERIC_DESCRIPTION_ROW)};
+inline constexpr UINTN NODE_KEYWORD_COUNT =
+    sizeof(NodeKeywordDescriptions) / sizeof(NodeKeywordDescriptions[0]);
+
+// The kind whose rendering row is Row; NODE_KIND_COUNT when none is.
+constexpr UINTN KindAtRenderingRow(UINTN Row) {
+  for (UINTN Kind = 0; Kind < NODE_KIND_COUNT; Kind++) {
+    if (NodeKindDescriptions[Kind].RenderingRow == Row) return Kind;
+  }
+  return NODE_KIND_COUNT;
+}
+
+// TRUE when the rendering rows are 0 to NODE_KIND_COUNT - 1, each once.
+constexpr bool RenderingRowsAreAPermutation() {
+  for (UINTN Row = 0; Row < NODE_KIND_COUNT; Row++) {
+    UINTN Holders = 0;
+    for (const NODE_KIND_DESCRIPTION &Kind : NodeKindDescriptions)
+      Holders += Kind.RenderingRow == Row;
+    if (Holders != 1) return false;
+  }
+  return true;
+}
+static_assert(RenderingRowsAreAPermutation(), "every kind needs its own rendering row, 0 to N-1");

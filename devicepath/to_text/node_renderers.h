@@ -1,0 +1,11 @@
+// The renderer of every node kind, declared from the kinds' list.
+#pragma once
+
+#include "devicepath/node_kinds.h"
+#include "devicepath/to_text/text_pool.h"
+
+#define DECLARE_NODE_RENDERER(Name, Row, Type, SubType, Layout, Renderer, ...)                     \
+  VOID EFIAPI Renderer(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, \
+                       BOOLEAN AllowShortcuts);
+DEVICE_PATH_NODE_KINDS(DECLARE_NODE_RENDERER, NO_NODE_ROW, NO_NODE_ROW)
+#undef DECLARE_NODE_RENDERER
