@@ -195,6 +195,8 @@ TEST(DevpathMemoryLimitReached, InputThatNeverEndsIsRefusedAtItsCap) {
       {{"from-text", "--file", "-"}, LargestTextFile},
       {{"load-option", "/dev/zero"}, LargestVariableFile},
       {{"load-option", "-"}, LargestVariableFile},
+      {{"eventlog", "/dev/zero"}, LargestEventLogFile},
+      {{"eventlog", "--json", "-"}, LargestEventLogFile},
   };
   for (const auto &Case : Cases) {
     const std::string Name = Case.Arguments.back() == "-" ? "standard input" : "/dev/zero";
@@ -229,6 +231,23 @@ TEST(DevpathMemoryLimitReached, AFileLargerThanItsCapIsNotRead) {
   EXPECT_EQ(Run.Out, "Boot0000  (cannot decode: " + TooLarge + ")\n");
   std::remove(Variable.c_str());
   rmdir(Folder.c_str());
+}
+
+// A log of the smallest events there are (32 zero bytes each: PCR 0, EV_PREBOOT_CERT, no data)
+// is read, listed, written as JSON and replayed within memory in proportion to it.
+TEST(DevpathMemoryLimitReached, AnEventLogOfTinyEventsStaysInProportion) {
+#ifdef UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than the program uses";
+#endif
+  const std::string Log = testing::TempDir() + "devpath_tiny_events_" + std::to_string(getpid());
+  const rlim_t Size = LargestEventLogFile / 2;
+  std::ofstream(Log, std::ios::binary) << std::string(Size, '\0');
+  for (const char *Mode : {"--pcr=0", "--json", "--replay"}) {
+    const LIMITED_RUN Run = RunLimited({"eventlog", Mode, Log}, PROGRAM_ALLOWANCE + 8 * Size);
+    EXPECT_EQ(Run.ExitCode, 0) << Mode << ": " << Run.Err.substr(0, 200);
+    EXPECT_FALSE(Run.Out.empty()) << Mode;
+  }
+  std::remove(Log.c_str());
 }
 
 TEST(DevpathLibraryEnvironment, FreedPoolGoesBackAtOnce) {

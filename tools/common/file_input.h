@@ -19,6 +19,10 @@ constexpr uint64_t LargestHexPathFile = 3 * LargestPathFile;
 // UTF-16 unit), and a CR LF at the end.
 constexpr uint64_t LargestTextFile = 3 * 1000000 + 2;
 
+// A TCG event log: firmware's log area (the ACPI TPM2 or TCPA table's LAML) is tens of KiB to
+// a few MiB.
+constexpr uint64_t LargestEventLogFile = 16 << 20;
+
 // The bytes of file Name ("-": standard input), at most Cap of them, or nullopt with "cannot
 // read NAME: reason" or "NAME is larger than CAP bytes" in Error. The size is checked before
 // anything is read; a pipe or device is read no further than the cap.

@@ -5,13 +5,18 @@
 #include "tools/common/file_input.h"
 #include "tools/common/shown_text.h"
 #include "tools/devpath/devpath_commands.h"
+#include "tools/devpath/event_log_report.h"
 #include "tools/devpath/hex_input.h"
+#include "tools/devpath/library_environment.h"
 #include "tools/devpath/text_encoding.h"
 
 namespace {
 
 const std::map<std::string, LOAD_OPTION_FORM> FormWords = {
     {"bare", LOAD_OPTION_FORM::Bare}, {"efivarfs", LOAD_OPTION_FORM::Efivarfs}};
+
+const std::map<std::string, REPLAY_RULE> ReplayRuleWords = {
+    {"tcg", REPLAY_RULE::Tcg}, {"tpm2-eventlog", REPLAY_RULE::Tpm2Eventlog}};
 
 RENDER_OPTIONS RenderOptions(const DEVPATH_VALUES &Values) {
   return {Values.DisplayOnly, !Values.NoShortcuts};
@@ -101,6 +106,21 @@ void AddMakeLoadOptionArguments(CLI::App &Command, DEVPATH_VALUES &Values) {
   Command.add_option("--out", Values.OutFile, "write to this file instead of standard output");
 }
 
+void AddEventLogArguments(CLI::App &Command, DEVPATH_VALUES &Values) {
+  AddRenderFlags(Command, Values);
+  Command.add_flag("--json", Values.Json, "one JSON document instead of lines");
+  Command.add_option("--pcr", Values.Pcr, "only the events and the value of this PCR");
+  Command.add_flag("--replay", Values.Replay, "the PCR values the log replays to, a line each");
+  Command
+      .add_option("--replay-rule", Values.ReplayRule,
+                  "tcg: as a TPM holds them (the default); tpm2-eventlog: as tpm2_eventlog 5.4 "
+                  "lists them, EV_NO_ACTION events extended and no start locality")
+      ->transform(CLI::CheckedTransformer(ReplayRuleWords))
+      ->option_text("tcg|tpm2-eventlog");
+  Command.add_option("file", Values.File, "the binary event log (- for standard input)")
+      ->required();
+}
+
 // The binary path from --file, or from the hexadecimal arguments ("-": hex on standard input).
 std::optional<std::vector<uint8_t>> PathInput(const DEVPATH_VALUES &Values, std::ostream &Err) {
   std::string Error;
@@ -158,6 +178,23 @@ int Boot(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
   return RunBoot(Values.Folder, Values.All, RenderOptions(Values), ReportOptions(Values), Out, Err);
 }
 
+int EventLog(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
+  std::string Error;
+  const auto Log = ReadInputFile(Values.File, LargestEventLogFile, &Error);
+  if (!Log) {
+    Err << "devpath: " << ShownText(Error) << "\n";
+    return EXIT_BAD_INPUT;
+  }
+  LIBRARY_ENVIRONMENT Environment;
+  EVENT_LOG_OPTIONS Options;
+  Options.Pcr = Values.Pcr;
+  Options.Replay = Values.Replay;
+  Options.Rule = Values.ReplayRule;
+  Options.Json = Values.Json;
+  Options.Render = RenderOptions(Values);
+  return ReportEventLog(*Log, Options, Out, Err);
+}
+
 // A value of make-load-option that does not parse: its message, exit 1.
 int RefuseOption(std::ostream &Err, const char *Option, const std::string &Error) {
   Err << "devpath: " << Option << ": " << ShownText(Error) << "\n";
@@ -200,6 +237,8 @@ const DEVPATH_COMMAND Commands[] = {
      AddBootArguments, nullptr, Boot},
     {"make-load-option", "build a Boot#### variable from a description and device path texts",
      AddMakeLoadOptionArguments, nullptr, MakeLoadOption},
+    {"eventlog", "decode a TCG PC Client event log and replay its PCR values", AddEventLogArguments,
+     nullptr, EventLog},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/devpath/event_log_replay.h"
 #include "tools/devpath/load_option.h"
 
 struct DEVPATH_VALUES {
@@ -31,6 +32,10 @@ struct DEVPATH_VALUES {
   std::string OptionalData;
   std::optional<std::string> OptionalText;  // given, even when empty: the text's NUL alone
   bool Efivarfs = false;
+  // eventlog
+  std::optional<uint32_t> Pcr;
+  bool Replay = false;
+  REPLAY_RULE ReplayRule = REPLAY_RULE::Tcg;
 };
 
 struct DEVPATH_COMMAND {
