@@ -31,6 +31,7 @@ sources() {
   find "$root/support" "$root/i2c" "$root/print" "$root/devicepath" -name '*.cpp' | sort |
     sed 's/^/driver /'
   echo "driver $root/platform/host/host_mmio.cpp"
+  echo "host $root/tools/devpath/event_log.cpp"
   find "$root/sim/support" "$root/sim/firmware" "$root/sim/board" -name '*.cpp' | sort | sed 's/^/host /'
   echo "host $board_text"
 }
