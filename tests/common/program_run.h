@@ -16,3 +16,7 @@ enum class PROGRAM_STREAMS { Separate, Merged };
 PROGRAM_RUN RunProgram(const std::string &Program, const std::string &Arguments,
                        const std::string &Input = "",
                        PROGRAM_STREAMS Streams = PROGRAM_STREAMS::Separate);
+
+// Runs a whole shell command line (pipes and all) with no standard input of its own.
+PROGRAM_RUN RunShellCommand(const std::string &Command,
+                            PROGRAM_STREAMS Streams = PROGRAM_STREAMS::Separate);

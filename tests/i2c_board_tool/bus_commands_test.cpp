@@ -142,6 +142,7 @@ TEST(I2cBoardOutput, OutputThatCannotBeWrittenIsAFailure) {
 }
 
 TEST(I2cBoardTransfer, StatusNamesGoToStandardErrorWithExitStatus1) {
+  // The driver's own refusals reach it, and a refusal of what it cannot carry names the limit.
   struct {
     const char *Arguments;
     const char *Status;
@@ -149,7 +150,10 @@ TEST(I2cBoardTransfer, StatusNamesGoToStandardErrorWithExitStatus1) {
       {"transfer 0 r1@0x30", "Device Error"},
       {"--fault sda-held-low transfer 0 w1@0x50 0", "Time out"},
       {"transfer 0 --fault enable-never-reported r1@0x50", "Time out"},
-      {"transfer 0 r1@0x50 w1 0", "Unsupported"},
+      {"transfer 0 r1@0x50 w1 0",
+       "Unsupported (the driver carries two messages only as a write then a read)"},
+      {"transfer 0 w1@0x50 0 r1 r1",
+       "Unsupported (the driver carries at most two messages, a write then a read)"},
       {"transfer 0 w0@0x50", "Invalid Parameter"},
   };
   for (const auto &Case : Cases) {
@@ -171,7 +175,7 @@ TEST(I2cBoardTransfer, MessagesFollowI2ctransferSyntax) {
 TEST(I2cBoardUsage, WrongCommandLinesPrintUsageAndExit2) {
   for (const char *Arguments :
        {"transfer", "transfer 0", "transfer 0 r1", "transfer 0 x1@0x50", "transfer 0 w2@0x50 1",
-        "transfer 0 w1@0x80 0", "transfer 0 w1@0x50 0x100", "transfer 0 w1@0x50 0 r1@0x51",
+        "transfer 0 w1@0x80 0", "transfer 0 w1@0x50 0x100",
         "transfer 4 r1@0x50", "detect", "detect x", "dump 0", "dump 0 0x80", "speed",
         "speed 0 fast", "--fault bogus detect 0", "--fault no-ack-byte=0 detect 0"}) {
     SCOPED_TRACE(Arguments);
@@ -197,9 +201,12 @@ TEST(I2cBoardDetect, ShowsTheAnsweringAddressesInAGrid) {
   EXPECT_EQ(R.ExitCode, 0);
   EXPECT_EQ(R.Out.substr(0, R.Out.find('\n') + 1),
             "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f\n");
-  EXPECT_NE(R.Out.find("\n00:                         -- -- -- -- -- -- -- --\n"),
+  // As i2cdetect prints it, every cell ends in a blank.
+  EXPECT_NE(R.Out.find("\n00:                         -- -- -- -- -- -- -- -- \n"),
             std::string::npos);
-  EXPECT_NE(R.Out.find("\n40: -- -- -- -- -- -- -- -- 48 -- -- -- -- -- -- --\n"),
+  EXPECT_NE(R.Out.find("\n40: -- -- -- -- -- -- -- -- 48 -- -- -- -- -- -- -- \n"),
+            std::string::npos);
+  EXPECT_NE(R.Out.find("\n70: -- -- -- -- -- -- -- --                         \n"),
             std::string::npos);
   EXPECT_EQ(R.Out.find(" 50"), std::string::npos);
 }

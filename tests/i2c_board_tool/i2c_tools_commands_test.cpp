@@ -65,17 +65,20 @@ TEST(I2cBoardDump, ModesAndRangesAsI2cdumpHasThem) {
   const PROGRAM_RUN Words = RunTool(SharedBus + " dump -r 0x00-0x09 0 0x60 w");
   EXPECT_EQ(Words.Out,
             "     0,8  1,9  2,a  3,b  4,c  5,d  6,e  7,f\n"
-            "00: 018a 0001 3c00 003c 0000 0000 0000 0000\n"
-            "08: 0000 0000                              \n");
+            "00: 018a 0001 3c00 003c 0000 0000 0000 0000 \n"
+            "08: 0000 0000                               \n");
 }
 
 TEST(I2cBoardDetect, RangesAndAllAddresses) {
   const PROGRAM_RUN R = RunTool(SharedBus + " detect -y -r -a i2c-0 0x00 0x48");
   EXPECT_EQ(R.ExitCode, 0);
-  EXPECT_NE(R.Out.find("\n00: -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n"),
+  EXPECT_NE(R.Out.find("\n00: -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- \n"),
             std::string::npos)
       << R.Out;
-  EXPECT_NE(R.Out.find("\n40: -- -- -- -- -- -- -- -- 48\n50:\n"), std::string::npos) << R.Out;
+  EXPECT_NE(R.Out.find("\n40: -- -- -- -- -- -- -- -- 48 " + std::string(21, ' ') + "\n50: " +
+                       std::string(48, ' ') + "\n"),
+            std::string::npos)
+      << R.Out;
 }
 
 // Refused before anything runs: what is wrong, on standard error, exit status 2.

@@ -25,27 +25,15 @@ const std::string SOURCE_DIR = I2CDXE_SOURCE_DIR;
 const std::string IMAGE_FILE = I2CDXE_IMAGE_FILE;
 const std::string VERSION = I2CDXE_VERSION;
 
-struct SHELL_RUN {
-  int ExitCode;
-  std::string Out;  // standard output and standard error together
-};
-
 std::string Quoted(const std::string &Text) {
   std::string Out = "'";
   for (char C : Text) Out += C == '\'' ? std::string("'\\''") : std::string(1, C);
   return Out + "'";
 }
 
-SHELL_RUN Shell(const std::string &Command) {
-  const std::string Full = "{ " + Command + "; } 2>&1";
-  std::FILE *Pipe = popen(Full.c_str(), "r");
-  if (Pipe == nullptr) return {-1, "popen failed"};
-  std::string Out;
-  char Buffer[4096];
-  size_t Count;
-  while ((Count = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0) Out.append(Buffer, Count);
-  const int Status = pclose(Pipe);
-  return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Out};
+// A command line's exit status and its standard output and error together.
+PROGRAM_RUN Shell(const std::string &Command) {
+  return RunShellCommand(Command, PROGRAM_STREAMS::Merged);
 }
 
 std::string ReadText(const fs::path &Path) {
@@ -111,13 +99,13 @@ void ExpectReleaseTree(const fs::path &Prefix) {
   for (const std::string &File : ReleaseFiles())
     EXPECT_TRUE(fs::is_regular_file(Prefix / File)) << "missing " << (Prefix / File);
   for (const char *Tool : {"i2c-board", "devpath"}) {
-    const SHELL_RUN Run = Shell(Quoted((Prefix / "bin" / Tool).string()) + " --version");
+    const PROGRAM_RUN Run = Shell(Quoted((Prefix / "bin" / Tool).string()) + " --version");
     EXPECT_EQ(Run.ExitCode, 0);
     EXPECT_EQ(Run.Out, std::string(Tool) + " " + VERSION + "\n");
   }
   if (ImageBuilt()) {
     const fs::path Shared = Prefix / "share/i2cdxe";
-    const SHELL_RUN Check =
+    const PROGRAM_RUN Check =
         Shell("cd " + Quoted(Shared.string()) + " && sha256sum -c I2cDxe.efi.sha256");
     EXPECT_EQ(Check.ExitCode, 0) << Check.Out;
     EXPECT_EQ(ReadText(Shared / "I2cDxe.efi"), ReadText(IMAGE_FILE));
@@ -126,7 +114,7 @@ void ExpectReleaseTree(const fs::path &Prefix) {
 
 TEST(ReleaseInstall, PutsToolsImageManualsAndCompletionsBelowThePrefix) {
   ScratchFolder Prefix("install");
-  const SHELL_RUN Install =
+  const PROGRAM_RUN Install =
       Shell("cmake --install " + Quoted(BUILD_DIR) + " --prefix " + Quoted(Prefix.Path.string()));
   ASSERT_EQ(Install.ExitCode, 0) << Install.Out;
   ExpectReleaseTree(Prefix.Path);
@@ -135,13 +123,13 @@ TEST(ReleaseInstall, PutsToolsImageManualsAndCompletionsBelowThePrefix) {
 TEST(ReleasePackage, DebianPackageCarriesTheReleaseAndRunsWhereItIsUnpacked) {
   if (Shell("command -v dpkg-deb").ExitCode != 0) GTEST_SKIP() << "dpkg-deb is not installed";
   ScratchFolder Work("package");
-  const SHELL_RUN Pack = Shell("cpack --config " + Quoted(BUILD_DIR + "/CPackConfig.cmake") +
-                               " -B " + Quoted((Work.Path / "out").string()));
+  const PROGRAM_RUN Pack = Shell("cpack --config " + Quoted(BUILD_DIR + "/CPackConfig.cmake") +
+                                 " -B " + Quoted((Work.Path / "out").string()));
   ASSERT_EQ(Pack.ExitCode, 0) << Pack.Out;
   const fs::path Deb = Work.Path / "out" / ("i2cdxe_" + VERSION + "_amd64.deb");
   ASSERT_TRUE(fs::is_regular_file(Deb)) << Pack.Out;
 
-  const SHELL_RUN Control = Shell("dpkg-deb -I " + Quoted(Deb.string()));
+  const PROGRAM_RUN Control = Shell("dpkg-deb -I " + Quoted(Deb.string()));
   ASSERT_EQ(Control.ExitCode, 0) << Control.Out;
   for (const std::string &Field :
        {std::string("Package: i2cdxe"), "Version: " + VERSION, std::string("Architecture: amd64"),
@@ -151,7 +139,7 @@ TEST(ReleasePackage, DebianPackageCarriesTheReleaseAndRunsWhereItIsUnpacked) {
 
   // Unpacked into a folder of the test's own, never into the machine's /usr.
   const fs::path Root = Work.Path / "root";
-  const SHELL_RUN Unpack =
+  const PROGRAM_RUN Unpack =
       Shell("dpkg-deb -x " + Quoted(Deb.string()) + " " + Quoted(Root.string()));
   ASSERT_EQ(Unpack.ExitCode, 0) << Unpack.Out;
   ExpectReleaseTree(Root / "usr");
@@ -170,11 +158,11 @@ TEST(ReleaseManuals, RenderWithoutWarningsAndCarryEveryCommand) {
     const std::string Page = BUILD_DIR + "/release/man/" + Manual.Tool + ".1.gz";
     ASSERT_TRUE(fs::is_regular_file(Page)) << Page;
     // Warnings go to standard error; the rendered page is dropped.
-    const SHELL_RUN Render =
+    const PROGRAM_RUN Render =
         Shell("MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + Quoted(Page) + " 2>&1 >/dev/null");
     EXPECT_EQ(Render.ExitCode, 0) << Render.Out;
     EXPECT_EQ(Render.Out, "") << Manual.Tool;
-    const SHELL_RUN Text =
+    const PROGRAM_RUN Text =
         Shell("MANWIDTH=200 LC_ALL=C.UTF-8 man -l " + Quoted(Page) + " 2>/dev/null");
     for (const char *Heading :
          {"NAME", "SYNOPSIS", "OPTIONS", "COMMANDS", "EXIT STATUS", "EXAMPLES"})
@@ -215,7 +203,7 @@ TEST(ReleaseCompletion, CompletesCommandsOptionsAndChoices) {
                                "; complete -p " + Case.Tool + " >/dev/null && _" +
                                (std::string(Case.Tool) == "i2c-board" ? "i2c_board" : "devpath") +
                                "; echo \"${COMPREPLY[*]}\"";
-    const SHELL_RUN Run = Shell("bash -c " + Quoted(Script));
+    const PROGRAM_RUN Run = Shell("bash -c " + Quoted(Script));
     EXPECT_EQ(Run.ExitCode, 0) << Run.Out;
     EXPECT_EQ(Run.Out, Case.Expected + "\n") << Words;
   }
@@ -227,14 +215,14 @@ TEST(ReleaseDemo, AFailingBuildPrintsTheCompilerMessageAndExitsNonZero) {
   if (Shell("git -C " + Quoted(SOURCE_DIR) + " rev-parse --git-dir >/dev/null").ExitCode != 0)
     GTEST_SKIP() << "the source folder is not a git checkout, so its files cannot be listed";
   ScratchFolder Copy("demo_source");
-  const SHELL_RUN Copied =
+  const PROGRAM_RUN Copied =
       Shell("cd " + Quoted(SOURCE_DIR) +
             " && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t " +
             Quoted(Copy.Path.string()));
   ASSERT_EQ(Copied.ExitCode, 0) << Copied.Out;
   std::ofstream(Copy.Path / "tools/i2c-board/main.cpp", std::ios::app)
       << "\n#error a deliberate compile error\n";
-  const SHELL_RUN Demo = Shell(Quoted((Copy.Path / "run-demo").string()));
+  const PROGRAM_RUN Demo = Shell(Quoted((Copy.Path / "run-demo").string()));
   EXPECT_NE(Demo.ExitCode, 0);
   EXPECT_NE(Demo.Out.find("a deliberate compile error"), std::string::npos) << Demo.Out;
   EXPECT_NE(Demo.Out.find("run-demo: the build failed"), std::string::npos) << Demo.Out;

@@ -54,22 +54,34 @@ const char *const NoPec =
     "sends nor checks a PEC byte";
 
 // i2c-tools' -y and -f, which ask for nothing here: i2c-board never asks for confirmation and
-// no other driver holds an address.
+// no other driver holds an address; and -a, which lets a command use the reserved addresses.
 struct ACCEPTED_FLAGS {
-  bool Yes = false, Force = false;
+  bool Yes = false, Force = false, AllAddresses = false;
 };
+
+// I2C reserves 0x00-0x07 and 0x78-0x7f (general call, CBUS, high-speed codes, 10-bit
+// addressing); i2c-tools uses them only when -a asks.
+bool ReservedAddress(unsigned long long Address) { return Address < 0x08 || Address > 0x77; }
+
+std::string ReservedAddressWhy(unsigned long long Address) {
+  char Text[8];
+  std::snprintf(Text, sizeof Text, "0x%02llx", Address);
+  return std::string(Text) + " is a reserved address: give -a to use 0x00 to 0x07 and 0x78 to 0x7f";
+}
 
 // The arguments of each command. Numbers stay text until the command checks them, so that
 // each refusal can say what is wrong.
 struct DETECT_ARGUMENTS {
-  unsigned Bus = 0;
+  std::optional<unsigned> Bus;
   std::string First, Last;
   bool Yes = false;
   bool QuickWrite = false, ReadProbe = false, AllAddresses = false;  // -q, -r, -a
+  bool List = false, Functionality = false;                          // -l, -F
 };
 struct TRANSFER_ARGUMENTS {
   unsigned Bus = 0;
   ACCEPTED_FLAGS Accepted;
+  bool Verbose = false;  // -v: every message, written ones too
   std::vector<std::string> Messages;
 };
 struct DUMP_ARGUMENTS {
@@ -86,6 +98,8 @@ struct GET_ARGUMENTS {
 struct SET_ARGUMENTS {
   unsigned Bus = 0;
   ACCEPTED_FLAGS Accepted;
+  std::string Mask;       // -m MASK
+  bool ReadBack = false;  // -r
   std::string Address, Register;
   std::vector<std::string> Data;  // VALUE... and MODE
 };
@@ -108,7 +122,7 @@ void AddBusArgument(CLI::App &Command, unsigned &Bus) {
 
 // The target of get, set and dump.
 void AddAddressArgument(CLI::App &Command, std::string &Address) {
-  Command.add_option("ADDR", Address, "7-bit target address, 0x00 to 0x7f")
+  Command.add_option("ADDR", Address, "7-bit target address, 0x08 to 0x77 (0x00 to 0x7f with -a)")
       ->required()
       ->check(SevenBitAddress);
 }
@@ -116,6 +130,8 @@ void AddAddressArgument(CLI::App &Command, std::string &Address) {
 void AddAcceptedFlags(CLI::App &Command, ACCEPTED_FLAGS &Flags) {
   Command.add_flag("-y", Flags.Yes, "accepted: i2c-board never asks for confirmation");
   Command.add_flag("-f", Flags.Force, "accepted: no other driver holds an address here");
+  Command.add_flag("-a", Flags.AllAddresses,
+                   "allow the reserved addresses 0x00 to 0x07 and 0x78 to 0x7f");
 }
 
 void AddInfoArguments(CLI::App &, INFO_ARGUMENTS &) {}
@@ -128,13 +144,19 @@ void AddDetectArguments(CLI::App &Command, DETECT_ARGUMENTS &Values) {
   Command.add_flag("-q", Values.QuickWrite, "probe with quick writes (not available here)");
   Command.add_flag("-r", Values.ReadProbe, "probe with one-byte reads (what detect does anyway)");
   Command.add_flag("-a", Values.AllAddresses, "probe every address, 0x00 to 0x7f");
-  AddBusArgument(Command, Values.Bus);
+  Command.add_flag("-l", Values.List, "list the published buses, as i2cdetect -l does");
+  Command.add_flag("-F", Values.Functionality,
+                   "show what the bus's adapter can do, as i2cdetect -F does");
+  Command.add_option("BUS", Values.Bus, "bus number, the controller index 0 to 3, or i2c-N")
+      ->transform(BusName);
+  Command.fallthrough();
   Command.add_option("FIRST", Values.First, "the first address to probe (default 0x08)");
   Command.add_option("LAST", Values.Last, "the last address to probe (default 0x77)");
 }
 
 void AddTransferArguments(CLI::App &Command, TRANSFER_ARGUMENTS &Values) {
   AddAcceptedFlags(Command, Values.Accepted);
+  Command.add_flag("-v", Values.Verbose, "print every message of the transfer, written ones too");
   AddBusArgument(Command, Values.Bus);
   Command
       .add_option("MSG", Values.Messages,
@@ -148,7 +170,8 @@ void AddDumpArguments(CLI::App &Command, DUMP_ARGUMENTS &Values) {
       ->option_text("FIRST-LAST");
   AddBusArgument(Command, Values.Bus);
   AddAddressArgument(Command, Values.Address);
-  Command.add_option("MODE", Values.Mode, "b (byte data, default), w (word data), c or i");
+  Command.add_option("MODE", Values.Mode,
+                     "b (byte data, default), w (word data), W (words at even registers), c or i");
 }
 
 void AddGetArguments(CLI::App &Command, GET_ARGUMENTS &Values) {
@@ -162,6 +185,9 @@ void AddGetArguments(CLI::App &Command, GET_ARGUMENTS &Values) {
 
 void AddSetArguments(CLI::App &Command, SET_ARGUMENTS &Values) {
   AddAcceptedFlags(Command, Values.Accepted);
+  Command.add_option("-m", Values.Mask, "write only the bits set in MASK, keep the others")
+      ->option_text("MASK");
+  Command.add_flag("-r", Values.ReadBack, "read the value back and compare it with the written");
   AddBusArgument(Command, Values.Bus);
   AddAddressArgument(Command, Values.Address);
   Command.add_option("REG", Values.Register, "register, 0x00 to 0xff")->required();
@@ -191,8 +217,18 @@ uint8_t AddressOf(const std::string &Text) {
   return uint8_t(Address);
 }
 
-// "b", "w", "c", "i" as i2cget, i2cset and i2cdump take them; false with Why for the others.
-bool ParseMode(const std::string &Word, ACCESS_MODE &Mode, bool BlockWriteToo, std::string &Why) {
+// "b", "w", "c", "i" as i2cget, i2cset and i2cdump take them (and i2cdump's "W"); false with
+// Why for the others.
+bool ParseMode(const std::string &Word, ACCESS_MODE &Mode, bool BlockWriteToo, std::string &Why,
+               bool EvenWordsToo = false) {
+  if (Word == "W" && EvenWordsToo) {
+    Mode = ACCESS_MODE::EvenWords;
+    return true;
+  }
+  if (Word == "Wp" && EvenWordsToo) {
+    Why = "mode W takes no p: i2cdump has no PEC for it";
+    return false;
+  }
   if (Word.size() == 2 && Word[1] == 'p') {
     Why = NoPec;
     return false;
@@ -217,6 +253,16 @@ bool IsModeWord(const std::string &Word) {
 }
 
 int RunDetect(const COMMAND_RUN &Run, const DETECT_ARGUMENTS &Values) {
+  if (Values.List) {
+    if (Values.Bus) return WrongUsage(Run, "-l lists every bus and takes no BUS");
+    return ListBuses(Run.Session, std::cout);
+  }
+  if (!Values.Bus) return WrongUsage(Run, "BUS is required");
+  if (Values.Functionality) {
+    return RunOnBus(Run.Session, *Values.Bus, Run.Bus, [&](I2C_HOST_PROTOCOL *) {
+      return FunctionalityCommand(*Values.Bus, std::cout);
+    });
+  }
   if (Values.QuickWrite) {
     return NotAvailable(Run,
                         "-q (quick write) is not available: a quick write carries no byte, and "
@@ -245,8 +291,8 @@ int RunDetect(const COMMAND_RUN &Run, const DETECT_ARGUMENTS &Values) {
     Request.First = uint8_t(First);
     Request.Last = uint8_t(Last);
   }
-  return RunOnBus(Run.Session, Values.Bus, Run.Bus, [&](I2C_HOST_PROTOCOL *Bus) {
-    Request.Wire = WatchWire(Run.Session, Values.Bus);
+  return RunOnBus(Run.Session, *Values.Bus, Run.Bus, [&](I2C_HOST_PROTOCOL *Bus) {
+    Request.Wire = WatchWire(Run.Session, *Values.Bus);
     return DetectCommand(Bus, Request, std::cout, std::cerr);
   });
 }
@@ -254,18 +300,29 @@ int RunDetect(const COMMAND_RUN &Run, const DETECT_ARGUMENTS &Values) {
 int RunTransfer(const COMMAND_RUN &Run, const TRANSFER_ARGUMENTS &Values) {
   std::vector<TransferMessage> Messages;
   std::string Error;
-  if (!ParseTransferMessages(Values.Messages, Messages, Error)) return WrongUsage(Run, Error);
-  return RunOnBus(Run.Session, Values.Bus, Run.Bus, [&Messages](I2C_HOST_PROTOCOL *Bus) {
-    return TransferCommand(Bus, Messages, std::cout, std::cerr);
+  if (!ParseTransferMessages(Values.Messages, Messages, Error)) {
+    return Error.rfind(NOT_AVAILABLE_PREFIX, 0) == 0
+               ? NotAvailable(Run, Error.substr(std::string(NOT_AVAILABLE_PREFIX).size()))
+               : WrongUsage(Run, Error);
+  }
+  if (!Values.Accepted.AllAddresses && ReservedAddress(Messages.front().Address)) {
+    return WrongUsage(Run, ReservedAddressWhy(Messages.front().Address));
+  }
+  const bool Verbose = Values.Verbose;
+  return RunOnBus(Run.Session, Values.Bus, Run.Bus, [&Messages, Verbose](I2C_HOST_PROTOCOL *Bus) {
+    return TransferCommand(Bus, Messages, Verbose, std::cout, std::cerr);
   });
 }
 
 int RunDump(const COMMAND_RUN &Run, const DUMP_ARGUMENTS &Values) {
   DUMP_REQUEST Request;
   Request.Address = AddressOf(Values.Address);
+  if (!Values.Accepted.AllAddresses && ReservedAddress(Request.Address)) {
+    return WrongUsage(Run, ReservedAddressWhy(Request.Address));
+  }
   if (!Values.Mode.empty()) {
     std::string Why;
-    if (!ParseMode(Values.Mode, Request.Mode, false, Why)) {
+    if (!ParseMode(Values.Mode, Request.Mode, false, Why, true)) {
       return Why == NoPec || Why == NoSmbusBlockRead ? NotAvailable(Run, Why)
                                                      : WrongUsage(Run, Why);
     }
@@ -279,6 +336,9 @@ int RunDump(const COMMAND_RUN &Run, const DUMP_ARGUMENTS &Values) {
       return WrongUsage(
           Run, "-r takes FIRST-LAST, two registers 0x00 to 0xff in order, not '" + Range + "'");
     }
+    if (Request.Mode == ACCESS_MODE::EvenWords && (First % 2 != 0 || Last % 2 == 0)) {
+      return WrongUsage(Run, "mode W reads whole words: -r takes an even FIRST and an odd LAST");
+    }
     Request.First = uint8_t(First);
     Request.Last = uint8_t(Last);
   }
@@ -290,6 +350,9 @@ int RunDump(const COMMAND_RUN &Run, const DUMP_ARGUMENTS &Values) {
 int RunGet(const COMMAND_RUN &Run, const GET_ARGUMENTS &Values) {
   GET_REQUEST Request;
   Request.Address = AddressOf(Values.Address);
+  if (!Values.Accepted.AllAddresses && ReservedAddress(Request.Address)) {
+    return WrongUsage(Run, ReservedAddressWhy(Request.Address));
+  }
   unsigned long long Number = 0;
   if (!Values.Register.empty()) {
     if (!ParseNumber(Values.Register, 0xFF, Number)) {
@@ -321,6 +384,9 @@ int RunSet(const COMMAND_RUN &Run, const SET_ARGUMENTS &Values) {
   Words.insert(Words.begin(), Values.Register);
   SET_REQUEST Request;
   Request.Address = AddressOf(Values.Address);
+  if (!Values.Accepted.AllAddresses && ReservedAddress(Request.Address)) {
+    return WrongUsage(Run, ReservedAddressWhy(Request.Address));
+  }
   unsigned long long Number = 0;
   if (!ParseNumber(Words[0], 0xFF, Number)) {
     return WrongUsage(Run, "'" + Words[0] + "' is not a register, 0x00 to 0xff");
@@ -357,8 +423,25 @@ int RunSet(const COMMAND_RUN &Run, const SET_ARGUMENTS &Values) {
     Request.Data.push_back(uint8_t(Number));
     if (Request.Mode == ACCESS_MODE::Word) Request.Data.push_back(uint8_t(Number >> 8));
   }
+  // -m and -r read the register as the mode writes it, so they need a value of mode b or w
+  // (-r also takes a block of mode i, read back whole).
+  const bool OneValue = Request.Mode == ACCESS_MODE::Byte || Request.Mode == ACCESS_MODE::Word;
+  if (!Values.Mask.empty()) {
+    if (!OneValue) return WrongUsage(Run, "-m takes a value of mode b or w");
+    if (!ParseNumber(Values.Mask, Largest, Number)) {
+      return WrongUsage(Run, "'" + Values.Mask + "' is not a mask, 0x00 to " +
+                                 (Largest == 0xFF ? "0xff" : "0xffff"));
+    }
+    Request.Mask = unsigned(Number);
+  }
+  if (Values.ReadBack) {
+    if (!OneValue && !(Request.Mode == ACCESS_MODE::Block && !SmbusBlock)) {
+      return WrongUsage(Run, "-r reads back a value of mode b, w or i");
+    }
+    Request.ReadBack = true;
+  }
   return RunOnBus(Run.Session, Values.Bus, Run.Bus, [&Request](I2C_HOST_PROTOCOL *Bus) {
-    return SetCommand(Bus, Request, std::cerr);
+    return SetCommand(Bus, Request, std::cout, std::cerr);
   });
 }
 
@@ -432,11 +515,22 @@ const BOARD_COMMAND Commands[] = {
 
 }  // namespace
 
+std::string WhyNotParsed(const CLI::App &App, const CLI::ParseError &Error) {
+  if (App.get_subcommands().empty()) {
+    for (const std::string &Word : App.remaining()) {
+      if (!Word.empty() && Word[0] != '-') return "unknown command '" + Word + "'";
+    }
+  }
+  return Error.what();
+}
+
 void AddBoardCommands(CLI::App &App, bool ShellLine, SELECTED_COMMAND &Selected) {
   Selected = {};
   for (const BOARD_COMMAND &Command : Commands) {
     if (ShellLine && !Command.OnShellLine) continue;
     CLI::App *Subcommand = App.add_subcommand(Command.Name, Command.Description);
+    // i2c-tools' -V on every command.
+    Subcommand->set_version_flag("-V", "i2c-board " I2CDXE_VERSION);
     COMMAND_RUNNER Runner = Command.AddArguments(*Subcommand);
     Subcommand->callback([&Selected, &Command, Subcommand, Runner] {
       Selected = {&Command, Subcommand, Runner};

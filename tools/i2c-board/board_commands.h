@@ -55,6 +55,10 @@ COMMAND_RUNNER CommandWithValues(CLI::App &Command) {
 // once App has parsed, Selected holds the chosen command, or a null Command.
 void AddBoardCommands(CLI::App &App, bool ShellLine, SELECTED_COMMAND &Selected);
 
+// After a parse of App failed: "unknown command 'WORD'" when the line's first word that is not
+// an option names no command, or the parser's own message.
+std::string WhyNotParsed(const CLI::App &App, const CLI::ParseError &Error);
+
 // The arguments of the commands whose bodies live in files of their own.
 struct INFO_ARGUMENTS {};
 struct SHELL_ARGUMENTS {

@@ -60,11 +60,6 @@ std::string Hex(unsigned Value, const char *Format) {
   return Text;
 }
 
-std::string TrimmedLine(std::string Line) {
-  Line.erase(Line.find_last_not_of(' ') + 1);
-  return Line + "\n";
-}
-
 // The part of the report after the status, saying why a failed probe is the controller's.
 std::string WhyNotEmpty(WIRE_SEEN Seen) {
   switch (Seen) {
@@ -97,7 +92,9 @@ EFI_STATUS ReadDumpValues(I2C_HOST_PROTOCOL *Bus, const DUMP_REQUEST &Request,
     const unsigned Length = Request.Mode == ACCESS_MODE::Block
                                 ? std::min(BlockLength, End - Register)
                             : Request.Mode == ACCESS_MODE::Word ? 2
-                                                                : 1;
+                            // A word read at an even register gives it and the next one.
+                            : Request.Mode == ACCESS_MODE::EvenWords ? std::min(2u, End - Register)
+                                                                     : 1;
     std::vector<uint8_t> Read(Length);
     std::vector<uint8_t> Pointer;
     if (Request.Mode != ACCESS_MODE::Consecutive) Pointer.push_back(uint8_t(Register));
@@ -124,19 +121,20 @@ std::string DumpTable(const DUMP_REQUEST &Request, const DUMP_VALUES &Values) {
        Row += RowLength) {
     const unsigned RowEnd = std::min(Row + RowLength - 1, unsigned(Request.Last));
     if (RowEnd >= Values.ReadUpTo) break;
-    Table += Hex(Row, "%02x:");
+    Table += Hex(Row, "%02x: ");
     std::string Text;
     for (unsigned Register = Row; Register < Row + RowLength; Register++) {
       const bool Shown = Register >= Request.First && Register <= Request.Last;
       const unsigned Value = Values.Value[Register];
       if (Words) {
-        Table += Shown ? Hex(Value, " %04x") : "     ";
+        Table += Shown ? Hex(Value, "%04x ") : "     ";
         continue;
       }
-      Table += Shown ? Hex(Value, " %02x") : "   ";
+      Table += Shown ? Hex(Value, "%02x ") : "   ";
       Text += !Shown ? ' ' : Value >= 0x20 && Value < 0x7F ? char(Value) : '.';
     }
-    Table += Words ? "\n" : "    " + Text + "\n";
+    // i2cdump's cells each end in a blank, the last one of a row too.
+    Table += Words ? "\n" : "   " + Text + "\n";
   }
   return Table;
 }
@@ -153,7 +151,7 @@ int DetectCommand(I2C_HOST_PROTOCOL *Bus, const DETECT_REQUEST &Request, std::os
                   std::ostream &Err) {
   std::string Grid = "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f\n";
   for (unsigned Row = 0; Row < 0x80; Row += GridRowLength) {
-    std::string Line = Hex(Row, "%02x:");
+    std::string Line = Hex(Row, "%02x: ");
     for (unsigned Address = Row; Address < Row + GridRowLength; Address++) {
       if (Address < Request.First || Address > Request.Last) {
         Line += "   ";
@@ -163,26 +161,27 @@ int DetectCommand(I2C_HOST_PROTOCOL *Bus, const DETECT_REQUEST &Request, std::os
       Request.Wire.BeforeProbe();
       const EFI_STATUS Status = WriteRead(Bus, uint8_t(Address), {}, Byte);
       if (Status == EFI_SUCCESS) {
-        Line += Hex(Address, " %02x");
+        Line += Hex(Address, "%02x ");
         continue;
       }
       const WIRE_SEEN Seen = Request.Wire.AfterProbe(uint8_t(Address));
       if (Status == EFI_DEVICE_ERROR && Seen == WIRE_SEEN::AddressNotAcknowledged) {
-        Line += " --";
+        Line += "-- ";
         continue;
       }
       // The address was not left unanswered: the controller, not the bus, is in trouble.
       Out << Grid;
       return Failed(Err, "detect at " + Hex(Address, "0x%02x"), Status, WhyNotEmpty(Seen));
     }
-    Grid += TrimmedLine(Line);
+    // As i2cdetect prints it: each cell, the last one too, ends in a blank.
+    Grid += Line + "\n";
   }
   Out << Grid;
   return 0;
 }
 
 int TransferCommand(I2C_HOST_PROTOCOL *Bus, const std::vector<TransferMessage> &Messages,
-                    std::ostream &Out, std::ostream &Err) {
+                    bool Verbose, std::ostream &Out, std::ostream &Err) {
   std::vector<std::vector<uint8_t>> Buffers;
   RequestPacket Packet(Messages.size());
   for (size_t I = 0; I < Messages.size(); I++) {
@@ -195,10 +194,25 @@ int TransferCommand(I2C_HOST_PROTOCOL *Bus, const std::vector<TransferMessage> &
   }
   EFI_STATUS Status = Send(Bus, Messages.front().Address, Packet);
   if (Status != EFI_SUCCESS) {
-    return Failed(Err, "transfer", Status);
+    // The driver carries one message, or a write followed by a read; it refuses the rest.
+    return Failed(Err, "transfer", Status,
+                  Status == EFI_UNSUPPORTED && Messages.size() > 1
+                      ? Messages.size() > 2
+                            ? " (the driver carries at most two messages, a write then a read)"
+                            : " (the driver carries two messages only as a write then a read)"
+                      : "");
   }
   for (size_t I = 0; I < Messages.size(); I++) {
-    if (Messages[I].Read) Out << ByteList(Buffers[I]) << "\n";
+    const TransferMessage &Message = Messages[I];
+    if (Verbose) {
+      // i2ctransfer -v: every message, with its bytes when it has any.
+      Out << "msg " << I << ": addr " << Hex(Message.Address, "0x%02x") << ", "
+          << (Message.Read ? "read" : "write") << ", len " << Message.Length;
+      if (Message.Length > 0) Out << ", buf " << ByteList(Buffers[I]);
+      Out << "\n";
+    } else if (Message.Read) {
+      Out << ByteList(Buffers[I]) << "\n";
+    }
   }
   return 0;
 }
@@ -240,11 +254,71 @@ int GetCommand(I2C_HOST_PROTOCOL *Bus, const GET_REQUEST &Request, std::ostream 
   return 0;
 }
 
-int SetCommand(I2C_HOST_PROTOCOL *Bus, const SET_REQUEST &Request, std::ostream &Err) {
+int SetCommand(I2C_HOST_PROTOCOL *Bus, const SET_REQUEST &Request, std::ostream &Out,
+               std::ostream &Err) {
+  std::vector<uint8_t> Data = Request.Data;
+  const bool Word = Request.Mode == ACCESS_MODE::Word;
+  if (Request.Mask) {
+    // Bits outside the mask keep what the register holds.
+    std::vector<uint8_t> Old(Data.size());
+    EFI_STATUS Status = WriteRead(Bus, Request.Address, {Request.Register}, Old);
+    if (Status != EFI_SUCCESS) return Failed(Err, "set (reading the old value for -m)", Status);
+    for (size_t I = 0; I < Data.size(); I++) {
+      const uint8_t MaskByte = uint8_t(*Request.Mask >> (8 * I));
+      Data[I] = uint8_t((Data[I] & MaskByte) | (Old[I] & ~MaskByte));
+    }
+  }
   std::vector<uint8_t> Bytes = {Request.Register};
-  Bytes.insert(Bytes.end(), Request.Data.begin(), Request.Data.end());
-  const EFI_STATUS Status = Write(Bus, Request.Address, Bytes);
-  return Status == EFI_SUCCESS ? 0 : Failed(Err, "set", Status);
+  Bytes.insert(Bytes.end(), Data.begin(), Data.end());
+  EFI_STATUS Status = Write(Bus, Request.Address, Bytes);
+  if (Status != EFI_SUCCESS) return Failed(Err, "set", Status);
+  if (!Request.ReadBack) return 0;
+  std::vector<uint8_t> Back(Data.size());
+  Status = WriteRead(Bus, Request.Address, {Request.Register}, Back);
+  if (Status != EFI_SUCCESS) return Failed(Err, "set (reading back)", Status);
+  const auto Shown = [Word](const std::vector<uint8_t> &Value) {
+    return Word ? Hex(Value[0] | unsigned(Value[1]) << 8, "0x%04x") : ByteList(Value);
+  };
+  if (Back != Data) {
+    Err << "i2c-board: set: data mismatch: wrote " << Shown(Data) << ", read back " << Shown(Back)
+        << "\n";
+    return 1;
+  }
+  Out << "Value " << Shown(Data) << " written, readback matched\n";
+  return 0;
+}
+
+int FunctionalityCommand(unsigned Bus, std::ostream &Out) {
+  // What a transfer through I2C_HOST_PROTOCOL can be: one write, one read, or a write then a
+  // read, of 1 to 65535 bytes each, with no PEC byte and every length known before it starts.
+  static const struct {
+    const char *Name;
+    bool Implemented;
+  } Functions[] = {
+      {"I2C", true},
+      {"SMBus Quick Command", false},  // a transfer of no bytes is refused
+      {"SMBus Send Byte", true},
+      {"SMBus Receive Byte", true},
+      {"SMBus Write Byte", true},
+      {"SMBus Read Byte", true},
+      {"SMBus Write Word", true},
+      {"SMBus Read Word", true},
+      {"SMBus Process Call", true},
+      {"SMBus Block Write", true},
+      {"SMBus Block Read", false},  // its length comes from the target
+      {"SMBus Block Process Call", false},
+      {"SMBus PEC", false},
+      {"I2C Block Write", true},
+      {"I2C Block Read", true},
+  };
+  Out << "Functionalities implemented by i2c-" << Bus << ":\n";
+  for (const auto &Function : Functions) {
+    char Line[64];
+    std::snprintf(Line, sizeof Line, "%-32s %s\n", Function.Name,
+                  Function.Implemented ? "yes" : "no");
+    Out << Line;
+  }
+  return 0;
 }
 
 int SpeedCommand(I2C_HOST_PROTOCOL *Bus, std::optional<unsigned long long> Hertz, std::ostream &Out,

@@ -30,14 +30,19 @@ struct DETECT_REQUEST {
 int DetectCommand(I2C_HOST_PROTOCOL *Bus, const DETECT_REQUEST &Request, std::ostream &Out,
                   std::ostream &Err);
 
-// One Transfer call carrying the messages; read bytes print one line per read message.
+// One Transfer call carrying the messages; read bytes print one line per read message, or with
+// Verbose every message prints as i2ctransfer -v shows it.
 int TransferCommand(I2C_HOST_PROTOCOL *Bus, const std::vector<TransferMessage> &Messages,
-                    std::ostream &Out, std::ostream &Err);
+                    bool Verbose, std::ostream &Out, std::ostream &Err);
+
+// i2cdetect -F: what the adapter of bus Bus can do through I2C_HOST_PROTOCOL.
+int FunctionalityCommand(unsigned Bus, std::ostream &Out);
 
 // The modes of i2cget, i2cset and i2cdump: byte data, word data (low byte first), consecutive
 // bytes (one pointer write, then plain reads; i2cset's write of the register alone), I2C block
-// reads and writes of bytes from the register (i2cdump's blocks are 32 bytes).
-enum class ACCESS_MODE { Byte, Word, Consecutive, Block };
+// reads and writes of bytes from the register (i2cdump's blocks are 32 bytes), and i2cdump's
+// words read at even registers only, shown as bytes.
+enum class ACCESS_MODE { Byte, Word, Consecutive, Block, EvenWords };
 
 struct DUMP_REQUEST {
   uint8_t Address = 0;
@@ -60,9 +65,12 @@ struct SET_REQUEST {
   uint8_t Address = 0;
   uint8_t Register = 0;
   ACCESS_MODE Mode = ACCESS_MODE::Byte;
-  std::vector<uint8_t> Data;  // the bytes after the register, word values low byte first
+  std::vector<uint8_t> Data;     // the bytes after the register, word values low byte first
+  std::optional<unsigned> Mask;  // -m: only these bits of the value; the others read first
+  bool ReadBack = false;         // -r: read back and compare
 };
-int SetCommand(I2C_HOST_PROTOCOL *Bus, const SET_REQUEST &Request, std::ostream &Err);
+int SetCommand(I2C_HOST_PROTOCOL *Bus, const SET_REQUEST &Request, std::ostream &Out,
+               std::ostream &Err);
 
 // GetBusFrequency, after SetBusFrequency when Hertz is given; Reported gets the rate reported.
 int SpeedCommand(I2C_HOST_PROTOCOL *Bus, std::optional<unsigned long long> Hertz, std::ostream &Out,

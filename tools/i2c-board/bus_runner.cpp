@@ -123,6 +123,19 @@ I2C_HOST_PROTOCOL *PublishedBus(BOARD_SESSION &Session, unsigned Bus) {
   return nullptr;
 }
 
+int ListBuses(BOARD_SESSION &Session, std::ostream &Out) {
+  for (unsigned Bus = 0; Bus < SimBoard::CONTROLLER_COUNT; Bus++) {
+    if (PublishedBus(Session, Bus) == nullptr) continue;
+    char Adapter[40], Line[128];
+    std::snprintf(Adapter, sizeof Adapter, "DesignWare I2C at %02X:%02X.%X", SimBoard::BUS,
+                  SimBoard::DEVICE, Bus);
+    std::snprintf(Line, sizeof Line, "i2c-%u\t%-9s\t%-32s\t%s\n", Bus, "i2c", Adapter,
+                  "I2C adapter");
+    Out << Line;
+  }
+  return EXIT_DONE;
+}
+
 int RunOnBus(BOARD_SESSION &Session, unsigned Bus, const BUS_OPTIONS &Options,
              const std::function<int(I2C_HOST_PROTOCOL *Protocol)> &Body) {
   I2C_HOST_PROTOCOL *Protocol = PublishedBus(Session, Bus);

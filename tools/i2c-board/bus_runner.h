@@ -13,6 +13,9 @@
 // GetBaseAddress reports the address at which the board decodes that controller's registers.
 I2C_HOST_PROTOCOL *PublishedBus(BOARD_SESSION &Session, unsigned Bus);
 
+// i2cdetect -l: one line per published bus, in i2cdetect's columns.
+int ListBuses(BOARD_SESSION &Session, std::ostream &Out);
+
 // Runs Body on bus Bus under Options; the exit status of the command.
 int RunOnBus(BOARD_SESSION &Session, unsigned Bus, const BUS_OPTIONS &Options,
              const std::function<int(I2C_HOST_PROTOCOL *Protocol)> &Body);

@@ -26,9 +26,14 @@ int RunLine(BOARD_SESSION &Session, const BUS_OPTIONS &CommandLineOptions,
   } catch (const CLI::CallForHelp &) {
     std::cout << App.help();
     return EXIT_DONE;
+  } catch (const CLI::CallForVersion &Version) {
+    std::cout << Version.what() << "\n";
+    return EXIT_DONE;
   } catch (const CLI::ParseError &Error) {
-    std::cerr << "i2c-board: '" << ShownText(Line) << "': " << ShownText(Error.what()) << "\n";
-    return EXIT_WRONG_USAGE;
+    std::cerr << "i2c-board: '" << ShownText(Line) << "': " << ShownText(WhyNotParsed(App, Error))
+              << "
+                 ";
+        return EXIT_WRONG_USAGE;
   }
   if (Selected.Command == nullptr) return EXIT_WRONG_USAGE;
   return Selected.Run({Session, LineOptions, *Selected.Subcommand});

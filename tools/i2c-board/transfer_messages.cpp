@@ -37,6 +37,12 @@ bool ParseTransferMessages(const std::vector<std::string> &Words,
     }
     Message.Read = Word[0] == 'r';
     size_t At = Word.find('@');
+    if (Message.Read && Word.compare(1, 1, "?") == 0) {
+      Error = std::string(NOT_AVAILABLE_PREFIX) + "'" + Word +
+              "': a read of the length the target gives (SMBus block read) is not available: "
+              "the driver's Transfer needs every length before it starts";
+      return false;
+    }
     unsigned long long Number = 0;
     if (!ParseNumber(Word.substr(1, At == std::string::npos ? std::string::npos : At - 1),
                      LongestMessage, Number)) {
@@ -50,7 +56,9 @@ bool ParseTransferMessages(const std::vector<std::string> &Words,
         return false;
       }
       if (HaveAddress && Number != Address) {
-        Error = "all messages of one transfer go to the same address";
+        Error = std::string(NOT_AVAILABLE_PREFIX) +
+                "messages to several addresses in one transfer: the driver's Transfer takes "
+                "one target address, so all messages of one transfer go to the same address";
         return false;
       }
       Address = (uint8_t)Number;
@@ -69,6 +77,11 @@ bool ParseTransferMessages(const std::vector<std::string> &Words,
       }
       std::string Value = Words[Index++];
       char Step = Value.empty() ? '\0' : Value.back();
+      if (Step == 'p') {
+        Error = std::string(NOT_AVAILABLE_PREFIX) + "'" + Value +
+                "': the pseudo-random fill (suffix p) is not available; use =, + or -";
+        return false;
+      }
       bool Fill = Step == '=' || Step == '+' || Step == '-';
       if (Fill) Value.pop_back();
       if (!ParseNumber(Value, 0xFF, Number)) {

@@ -13,6 +13,10 @@ struct TransferMessage {
   std::vector<uint8_t> Bytes;  // the data of a write
 };
 
+// The start of an Error that names something i2ctransfer has and the driver cannot carry out,
+// rather than a wrong message.
+constexpr const char *NOT_AVAILABLE_PREFIX = "not available: ";
+
 // False with Error when the words are not such messages.
 bool ParseTransferMessages(const std::vector<std::string> &Words,
                            std::vector<TransferMessage> &Messages, std::string &Error);
