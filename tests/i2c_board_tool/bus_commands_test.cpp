@@ -175,9 +175,9 @@ TEST(I2cBoardTransfer, MessagesFollowI2ctransferSyntax) {
 TEST(I2cBoardUsage, WrongCommandLinesPrintUsageAndExit2) {
   for (const char *Arguments :
        {"transfer", "transfer 0", "transfer 0 r1", "transfer 0 x1@0x50", "transfer 0 w2@0x50 1",
-        "transfer 0 w1@0x80 0", "transfer 0 w1@0x50 0x100",
-        "transfer 4 r1@0x50", "detect", "detect x", "dump 0", "dump 0 0x80", "speed",
-        "speed 0 fast", "--fault bogus detect 0", "--fault no-ack-byte=0 detect 0"}) {
+        "transfer 0 w1@0x80 0", "transfer 0 w1@0x50 0x100", "transfer 4 r1@0x50", "detect",
+        "detect x", "dump 0", "dump 0 0x80", "speed", "speed 0 fast", "--fault bogus detect 0",
+        "--fault no-ack-byte=0 detect 0"}) {
     SCOPED_TRACE(Arguments);
     const PROGRAM_RUN R = RunTool(Arguments);
     EXPECT_EQ(R.ExitCode, 2);

@@ -75,8 +75,8 @@ TEST(I2cBoardDetect, RangesAndAllAddresses) {
   EXPECT_NE(R.Out.find("\n00: -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- \n"),
             std::string::npos)
       << R.Out;
-  EXPECT_NE(R.Out.find("\n40: -- -- -- -- -- -- -- -- 48 " + std::string(21, ' ') + "\n50: " +
-                       std::string(48, ' ') + "\n"),
+  EXPECT_NE(R.Out.find("\n40: -- -- -- -- -- -- -- -- 48 " + std::string(21, ' ') +
+                       "\n50: " + std::string(48, ' ') + "\n"),
             std::string::npos)
       << R.Out;
 }
