@@ -29,11 +29,8 @@ int main(int argc, char **argv) {
     std::cout << App.help("", CLI::AppFormatMode::All);
     return EXIT_DONE;
   } catch (const CLI::ParseError &Error) {
-    std::cerr << "i2c-board: " << ShownText(WhyNotParsed(App, Error))
-              << "
-
-                 " << App.help();
-        return EXIT_WRONG_USAGE;
+    std::cerr << "i2c-board: " << ShownText(WhyNotParsed(App, Error)) << "\n\n" << App.help();
+    return EXIT_WRONG_USAGE;
   }
   if (Selected.Command == nullptr) {
     std::cerr << App.help();

@@ -31,9 +31,8 @@ int RunLine(BOARD_SESSION &Session, const BUS_OPTIONS &CommandLineOptions,
     return EXIT_DONE;
   } catch (const CLI::ParseError &Error) {
     std::cerr << "i2c-board: '" << ShownText(Line) << "': " << ShownText(WhyNotParsed(App, Error))
-              << "
-                 ";
-        return EXIT_WRONG_USAGE;
+              << "\n";
+    return EXIT_WRONG_USAGE;
   }
   if (Selected.Command == nullptr) return EXIT_WRONG_USAGE;
   return Selected.Run({Session, LineOptions, *Selected.Subcommand});
