@@ -3,6 +3,7 @@
 // check with the file, line and what the layer may include; an allowed one passes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,9 +86,11 @@ class IncludeCheck : public testing::TestWithParam<INCLUDE_CASE> {
   }
   void TearDown() override { fs::remove_all(Work); }
 
-  // One folder per case, since ctest runs the cases side by side.
+  // One folder per case and process, since ctest runs the cases side by side, and two builds
+  // (or two checkouts) may run the suite at once.
   const fs::path Work =
-      fs::path(testing::TempDir()) / ("include_check_" + std::string(GetParam().Name));
+      fs::path(testing::TempDir()) /
+      ("include_check_" + std::string(GetParam().Name) + "_" + std::to_string(getpid()));
 };
 
 TEST_P(IncludeCheck, HoldsTheFileToItsLayer) {
@@ -106,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Includes, IncludeCheck, testing::ValuesIn(Cases),
                          });
 
 TEST(IncludeCheckOfTheTree, PassesOnTheSourceTree) {
-  const fs::path Out = fs::path(testing::TempDir()) / "include_check_tree_output.txt";
+  const fs::path Out = fs::path(testing::TempDir()) /
+                       ("include_check_tree_output_" + std::to_string(getpid()) + ".txt");
   const CHECK_RUN Run = RunCheck(I2CDXE_SOURCE_DIR, Out);
   fs::remove(Out);
   EXPECT_EQ(Run.ExitCode, 0) << Run.Output;
