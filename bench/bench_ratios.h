@@ -6,10 +6,22 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+// With BENCH_ITERATIONS set, every benchmark runs exactly that many iterations: how
+// scripts/bench-instructions counts instructions per iteration under callgrind.
+inline void FixedIterations(benchmark::internal::Benchmark *Benchmark) {
+  if (const char *Count = std::getenv("BENCH_ITERATIONS")) {
+    Benchmark->Iterations(std::strtoll(Count, nullptr, 10));
+  }
+}
+
+// BENCHMARK with the fixed count applied.
+#define BENCH(Function) BENCHMARK(Function)->Apply(FixedIterations)
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

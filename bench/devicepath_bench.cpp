@@ -8,6 +8,10 @@
 //     strings, copies for names) into the bytes of a preallocated node buffer. Before timing,
 //     the bytes of every converted field are checked against the same field of the node
 //     TextToDevicePath builds.
+//   - Three typical boot paths (SATA, NVMe and USB disks) rendered and parsed against a
+//     minimal hand-written writer and strict parser for just their node kinds: each checks
+//     every node's length and every number's range, and allocates its result once. Their
+//     outputs are checked equal to the project's before timing.
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -498,15 +502,438 @@ void BM_TextToPathLibc(benchmark::State &State) {
   State.counters["fields"] = double(Checked);
 }
 
-BENCHMARK(BM_PathToText);
-BENCHMARK(BM_PathToTextSnprintf);
-BENCHMARK(BM_TextToPath);
-BENCHMARK(BM_TextToPathLibc);
+// The boot corpus: what firmware typically holds in its boot entries.
+const char16_t *const BootPaths[] = {
+    u"PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)/HD(1,GPT,8C8CE578-8A3D-4F1C-9935-"
+    u"896185C32DD3,0x800,0x100000)/\\EFI\\BOOT\\BOOTX64.EFI",
+    u"PciRoot(0x0)/Pci(0x1D,0x0)/NVMe(0x1,00-25-38-5C-71-B0-12-34)/HD(2,GPT,0F6B3D1A-44E2-"
+    u"4C7B-A1D9-3E5F60718293,0x100800,0x3A000000)/\\EFI\\debian\\shimx64.efi",
+    u"PciRoot(0x0)/Pci(0x14,0x0)/USB(0x3,0x0)/HD(1,MBR,0x1234ABCD,0x800,0x1DCB000)/"
+    u"\\EFI\\BOOT\\BOOTX64.EFI",
+};
+
+struct BOOT_CORPUS {
+  std::vector<std::vector<UINT8>> Paths;
+  std::vector<std::u16string> Texts;
+};
+
+const BOOT_CORPUS &BootCorpus() {
+  static const BOOT_CORPUS Built = [] {
+    BenchPool Pool;
+    BOOT_CORPUS Corpus;
+    for (const char16_t *Source : BootPaths) {
+      EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePath(Source, nullptr);
+      Corpus.Paths.push_back(PathBytes(Path));
+      FreeBootPool(Path);
+      CHAR16 *Text = nullptr;
+      DevicePathToText(Corpus.Paths.back().data(), Corpus.Paths.back().size(), FALSE, FALSE, &Text,
+                       nullptr, nullptr, nullptr);
+      Corpus.Texts.emplace_back(Text);
+      FreeBootPool(Text);
+    }
+    return Corpus;
+  }();
+  return Built;
+}
+
+UINT64 ReadLittleEndian(const UINT8 *Bytes, unsigned Size) {
+  UINT64 Value = 0;
+  for (unsigned Index = Size; Index-- > 0;) Value = Value << 8 | Bytes[Index];
+  return Value;
+}
+
+constexpr char16_t HexDigits[] = u"0123456789ABCDEF";
+
+// Writes the boot corpus's node kinds as text, nothing else.
+struct HAND_WRITER {
+  char16_t *Out;
+
+  void Text(const char *Literal) {
+    while (*Literal != 0) *Out++ = char16_t(*Literal++);
+  }
+  void Hex(UINT64 Value) {
+    *Out++ = u'0';
+    *Out++ = u'x';
+    unsigned Shift = 0;
+    while (Shift < 60 && (Value >> (Shift + 4)) != 0) Shift += 4;
+    for (int At = int(Shift); At >= 0; At -= 4) *Out++ = HexDigits[(Value >> At) & 0xF];
+  }
+  void Decimal(UINT64 Value) {
+    char16_t Digits[20];
+    unsigned Count = 0;
+    do {
+      Digits[Count++] = char16_t(u'0' + Value % 10);
+      Value /= 10;
+    } while (Value != 0);
+    while (Count != 0) *Out++ = Digits[--Count];
+  }
+  void Byte(UINT8 Value) {
+    *Out++ = HexDigits[Value >> 4];
+    *Out++ = HexDigits[Value & 0xF];
+  }
+  void Guid(const UINT8 *Bytes) {
+    static constexpr signed char Order[] = {3,  2, 1, 0,  -1, 5,  4,  -1, 7,  6,
+                                            -1, 8, 9, -1, 10, 11, 12, 13, 14, 15};
+    for (const signed char Index : Order) {
+      if (Index < 0) {
+        *Out++ = u'-';
+      } else {
+        Byte(Bytes[Index]);
+      }
+    }
+  }
+  // One node; false when it is not one of the boot kinds or its length is not the kind's.
+  bool Node(const UINT8 *Node, unsigned Length) {
+    const unsigned Kind = unsigned(Node[0]) << 8 | Node[1];
+    switch (Kind) {
+      case 0x0201:  // ACPI, PNP0A03
+        if (Length != 12 || ReadLittleEndian(Node + 4, 4) != 0x0A0341D0) return false;
+        Text("PciRoot(");
+        Hex(ReadLittleEndian(Node + 8, 4));
+        break;
+      case 0x0101:
+        if (Length != 6) return false;
+        Text("Pci(");
+        Hex(Node[5]);
+        *Out++ = u',';
+        Hex(Node[4]);
+        break;
+      case 0x0312:
+        if (Length != 10) return false;
+        Text("Sata(");
+        Hex(ReadLittleEndian(Node + 4, 2));
+        *Out++ = u',';
+        Hex(ReadLittleEndian(Node + 6, 2));
+        *Out++ = u',';
+        Hex(ReadLittleEndian(Node + 8, 2));
+        break;
+      case 0x0317:
+        if (Length != 16) return false;
+        Text("NVMe(");
+        Hex(ReadLittleEndian(Node + 4, 4));
+        for (int Index = 7; Index >= 0; Index--) {
+          *Out++ = Index == 7 ? u',' : u'-';
+          Byte(Node[8 + Index]);
+        }
+        break;
+      case 0x0305:
+        if (Length != 6) return false;
+        Text("USB(");
+        Hex(Node[4]);
+        *Out++ = u',';
+        Hex(Node[5]);
+        break;
+      case 0x0401:
+        if (Length != 42) return false;
+        Text("HD(");
+        Decimal(ReadLittleEndian(Node + 4, 4));
+        if (Node[40] == 2 && Node[41] == 2) {
+          Text(",GPT,");
+          Guid(Node + 24);
+        } else if (Node[40] == 1 && Node[41] == 1) {
+          Text(",MBR,");
+          Hex(ReadLittleEndian(Node + 24, 4));
+        } else {
+          return false;
+        }
+        *Out++ = u',';
+        Hex(ReadLittleEndian(Node + 8, 8));
+        *Out++ = u',';
+        Hex(ReadLittleEndian(Node + 16, 8));
+        break;
+      case 0x0404: {
+        // The name, NUL-terminated within the node.
+        if (Length < 6 || Length % 2 != 0) return false;
+        unsigned Index = 4;
+        for (; Index + 1 < Length && (Node[Index] | Node[Index + 1]) != 0; Index += 2)
+          *Out++ = char16_t(Node[Index] | Node[Index + 1] << 8);
+        if (Index + 2 != Length) return false;
+        return true;
+      }
+      default:
+        return false;
+    }
+    *Out++ = u')';
+    return true;
+  }
+};
+
+// The text of a boot path in one allocation (at most 3 characters a byte for these kinds),
+// or null.
+char16_t *HandWrite(const UINT8 *Path, size_t Size) {
+  auto *Text = static_cast<char16_t *>(std::malloc((3 * Size + 1) * sizeof(char16_t)));
+  if (Text == nullptr) return nullptr;
+  HAND_WRITER Writer = {Text};
+  for (size_t Offset = 0;;) {
+    if (Size - Offset < 4) break;
+    const UINT8 *Node = Path + Offset;
+    const unsigned Length = Node[2] | Node[3] << 8;
+    if (Length < 4 || Length > Size - Offset) break;
+    if (Node[0] == END_DEVICE_PATH_TYPE && Node[1] == END_ENTIRE_DEVICE_PATH_SUBTYPE) {
+      if (Length != 4 || Offset + 4 != Size) break;
+      *Writer.Out = 0;
+      return Text;
+    }
+    if (Offset != 0) *Writer.Out++ = u'/';
+    if (!Writer.Node(Node, Length)) break;
+    Offset += Length;
+  }
+  std::free(Text);
+  return nullptr;
+}
+
+// Reads the boot corpus's node kinds from text, strictly: "0x" numbers in range, decimal
+// partition numbers, registry-form GUIDs, byte pairs.
+struct HAND_READER {
+  const char16_t *At;
+  UINT8 *Out;
+
+  bool Literal(const char *Expected) {
+    const char16_t *Cursor = At;
+    for (; *Expected != 0; Expected++, Cursor++) {
+      if (*Cursor != char16_t(*Expected)) return false;
+    }
+    At = Cursor;
+    return true;
+  }
+  static int HexValue(char16_t Character) {
+    if (Character >= u'0' && Character <= u'9') return Character - u'0';
+    if (Character >= u'A' && Character <= u'F') return Character - u'A' + 10;
+    if (Character >= u'a' && Character <= u'f') return Character - u'a' + 10;
+    return -1;
+  }
+  // A "0x" number at most Max.
+  bool Number(UINT64 Max, UINT64 &Value) {
+    if (At[0] != u'0' || (At[1] != u'x' && At[1] != u'X') || HexValue(At[2]) < 0) return false;
+    At += 2;
+    Value = 0;
+    for (int Digit; (Digit = HexValue(*At)) >= 0; At++) {
+      if (Value >> 60 != 0) return false;
+      Value = Value << 4 | unsigned(Digit);
+    }
+    return Value <= Max;
+  }
+  void Store(UINT64 Value, unsigned Bytes) {
+    for (unsigned Index = 0; Index < Bytes; Index++) *Out++ = UINT8(Value >> (8 * Index));
+  }
+  // A "0x" number of at most Bytes bytes, stored little-endian.
+  bool Hex(unsigned Bytes) {
+    UINT64 Value = 0;
+    if (!Number(Bytes < 8 ? (1ull << (8 * Bytes)) - 1 : ~0ull, Value)) return false;
+    Store(Value, Bytes);
+    return true;
+  }
+  bool Decimal32() {
+    if (*At < u'0' || *At > u'9') return false;
+    UINT64 Value = 0;
+    for (; *At >= u'0' && *At <= u'9'; At++) {
+      Value = Value * 10 + unsigned(*At - u'0');
+      if (Value > 0xFFFFFFFFu) return false;
+    }
+    Store(Value, 4);
+    return true;
+  }
+  bool Byte(UINT8 *Into) {
+    const int High = HexValue(At[0]);
+    const int Low = High < 0 ? -1 : HexValue(At[1]);
+    if (Low < 0) return false;
+    *Into = UINT8(High << 4 | Low);
+    At += 2;
+    return true;
+  }
+  bool Guid(UINT8 *Into) {
+    static constexpr signed char Order[] = {3,  2, 1, 0,  -1, 5,  4,  -1, 7,  6,
+                                            -1, 8, 9, -1, 10, 11, 12, 13, 14, 15};
+    for (const signed char Index : Order) {
+      if (Index < 0 ? *At++ != u'-' : !Byte(Into + Index)) return false;
+    }
+    return true;
+  }
+  void Header(UINT8 Type, UINT8 SubType, unsigned Length) {
+    Out[0] = Type;
+    Out[1] = SubType;
+    Out[2] = UINT8(Length);
+    Out[3] = UINT8(Length >> 8);
+    Out += 4;
+  }
+  // One node up to its end; false on anything but the boot kinds' exact forms.
+  bool Node() {
+    if (Literal("PciRoot(")) {
+      Header(2, 1, 12);
+      const UINT8 Hid[] = {0xD0, 0x41, 0x03, 0x0A};
+      std::memcpy(Out, Hid, 4);
+      Out += 4;
+      return Hex(4) && Literal(")");
+    }
+    if (Literal("Pci(")) {
+      Header(1, 1, 6);
+      UINT64 Device = 0, Function = 0;
+      if (!Number(0x1F, Device) || !Literal(",") || !Number(7, Function)) return false;
+      Store(Function, 1);
+      Store(Device, 1);
+      return Literal(")");
+    }
+    if (Literal("Sata(")) {
+      Header(3, 0x12, 10);
+      return Hex(2) && Literal(",") && Hex(2) && Literal(",") && Hex(2) && Literal(")");
+    }
+    if (Literal("NVMe(")) {
+      Header(3, 0x17, 16);
+      if (!Hex(4) || !Literal(",")) return false;
+      for (int Index = 7; Index >= 0; Index--) {
+        if (Index != 7 && *At++ != u'-') return false;
+        if (!Byte(Out + Index)) return false;
+      }
+      Out += 8;
+      return Literal(")");
+    }
+    if (Literal("USB(")) {
+      Header(3, 5, 6);
+      return Hex(1) && Literal(",") && Hex(1) && Literal(")");
+    }
+    if (Literal("HD(")) {
+      UINT8 *Node = Out;
+      Header(4, 1, 42);
+      if (!Decimal32() || !Literal(",")) return false;
+      UINT8 *Signature = Node + 24;
+      std::memset(Signature, 0, 16);
+      if (Literal("GPT,")) {
+        if (!Guid(Signature)) return false;
+        Node[40] = Node[41] = 2;
+      } else if (Literal("MBR,")) {
+        Out = Signature;
+        if (!Hex(4)) return false;
+        Node[40] = Node[41] = 1;
+      } else {
+        return false;
+      }
+      Out = Node + 8;
+      if (!Literal(",") || !Hex(8) || !Literal(",") || !Hex(8) || !Literal(")")) return false;
+      Out = Node + 42;
+      return true;
+    }
+    if (*At == u'\\') {
+      // A file path node: the name up to the next node.
+      UINT8 *Node = Out;
+      Out += 4;
+      for (; *At != 0 && *At != u'/'; At++) {
+        *Out++ = UINT8(*At);
+        *Out++ = UINT8(*At >> 8);
+      }
+      *Out++ = 0;
+      *Out++ = 0;
+      const unsigned Length = unsigned(Out - Node);
+      if (Length > 0xFFFF) return false;
+      Out = Node;
+      Header(4, 4, Length);
+      Out = Node + Length;
+      return true;
+    }
+    return false;
+  }
+};
+
+// The path of a boot path text in one allocation (at most 4 bytes a character for these
+// kinds, plus the end node), or null.
+UINT8 *HandParse(const char16_t *Text) {
+  size_t Length = 0;
+  while (Text[Length] != 0) Length++;
+  auto *Path = static_cast<UINT8 *>(std::malloc(4 * Length + 4));
+  if (Path == nullptr) return nullptr;
+  HAND_READER Reader = {Text, Path};
+  for (bool First = true; *Reader.At != 0; First = false) {
+    if (!First && *Reader.At++ != u'/') break;
+    if (!Reader.Node()) break;
+  }
+  if (*Reader.At == 0 && Reader.Out != Path) {
+    Reader.Header(END_DEVICE_PATH_TYPE, END_ENTIRE_DEVICE_PATH_SUBTYPE, 4);
+    return Path;
+  }
+  std::free(Path);
+  return nullptr;
+}
+
+void BM_PathToTextBoot(benchmark::State &State) {
+  const BOOT_CORPUS &Paths = BootCorpus();
+  BenchPool Pool;
+  for (auto _ : State) {
+    for (const std::vector<UINT8> &Path : Paths.Paths) {
+      CHAR16 *Text = nullptr;
+      DevicePathToText(Path.data(), Path.size(), FALSE, FALSE, &Text, nullptr, nullptr, nullptr);
+      benchmark::DoNotOptimize(Text);
+      FreeBootPool(Text);
+    }
+  }
+}
+
+void BM_PathToTextHandWriter(benchmark::State &State) {
+  const BOOT_CORPUS &Paths = BootCorpus();
+  for (size_t Index = 0; Index < Paths.Paths.size(); Index++) {
+    char16_t *Text = HandWrite(Paths.Paths[Index].data(), Paths.Paths[Index].size());
+    const bool Same = Text != nullptr && Paths.Texts[Index] == Text;
+    std::free(Text);
+    if (!Same) {
+      State.SkipWithError(("hand writer differs on path " + std::to_string(Index)).c_str());
+      return;
+    }
+  }
+  for (auto _ : State) {
+    for (const std::vector<UINT8> &Path : Paths.Paths) {
+      char16_t *Text = HandWrite(Path.data(), Path.size());
+      benchmark::DoNotOptimize(Text);
+      std::free(Text);
+    }
+  }
+}
+
+void BM_TextToPathBoot(benchmark::State &State) {
+  const BOOT_CORPUS &Paths = BootCorpus();
+  BenchPool Pool;
+  for (auto _ : State) {
+    for (const std::u16string &Text : Paths.Texts) {
+      EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePath(Text.c_str(), nullptr);
+      benchmark::DoNotOptimize(Path);
+      FreeBootPool(Path);
+    }
+  }
+}
+
+void BM_TextToPathHandParser(benchmark::State &State) {
+  const BOOT_CORPUS &Paths = BootCorpus();
+  for (size_t Index = 0; Index < Paths.Texts.size(); Index++) {
+    UINT8 *Path = HandParse(Paths.Texts[Index].c_str());
+    const std::vector<UINT8> &Expected = Paths.Paths[Index];
+    const bool Same = Path != nullptr && std::memcmp(Path, Expected.data(), Expected.size()) == 0;
+    std::free(Path);
+    if (!Same) {
+      State.SkipWithError(("hand parser differs on path " + std::to_string(Index)).c_str());
+      return;
+    }
+  }
+  for (auto _ : State) {
+    for (const std::u16string &Text : Paths.Texts) {
+      UINT8 *Path = HandParse(Text.c_str());
+      benchmark::DoNotOptimize(Path);
+      std::free(Path);
+    }
+  }
+}
+
+BENCH(BM_PathToText);
+BENCH(BM_PathToTextSnprintf);
+BENCH(BM_TextToPath);
+BENCH(BM_TextToPathLibc);
+BENCH(BM_PathToTextBoot);
+BENCH(BM_PathToTextHandWriter);
+BENCH(BM_TextToPathBoot);
+BENCH(BM_TextToPathHandParser);
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  return RunWithRatios(
-      argc, argv,
-      {{"BM_PathToText", "BM_PathToTextSnprintf"}, {"BM_TextToPath", "BM_TextToPathLibc"}});
+  return RunWithRatios(argc, argv,
+                       {{"BM_PathToText", "BM_PathToTextSnprintf"},
+                        {"BM_TextToPath", "BM_TextToPathLibc"},
+                        {"BM_PathToTextBoot", "BM_PathToTextHandWriter"},
+                        {"BM_TextToPathBoot", "BM_TextToPathHandParser"}});
 }
