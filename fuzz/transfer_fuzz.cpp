@@ -21,6 +21,7 @@
 #include "include/efi_guids.h"
 #include "include/efi_i2c.h"
 #include "sim/board/board_controllers.h"
+#include "sim/board/dw_i2c_controller_model.h"
 #include "sim/board/eeprom_24c02.h"
 #include "sim/board/sim_board.h"
 
@@ -31,6 +32,7 @@ constexpr uint32_t FLAG_VALUES[4] = {0, I2C_FLAG_READ, 2, 0xFFFFFFFFu};
 constexpr uint64_t TICKS_PER_READ[8] = {1600000,  2000000,   4000000,   10000000,
                                         20000000, 100000000, 400000000, 1600000000};
 constexpr uint64_t LATENCIES[4] = {0, 3000, 100000, 50000000};
+constexpr uint64_t CONTROLLER0_BAR = 0xFE020000;
 
 struct SCHEDULE_ENTRY {
   uint64_t Access;
@@ -58,6 +60,9 @@ class ScheduledController : public RegisterBlockDevice {
   ScheduledController(DwI2cControllerModel &Model, SimClock &Clock,
                       std::vector<SCHEDULE_ENTRY> Schedule)
       : Model(Model), Clock(Clock), Schedule(std::move(Schedule)) {}
+  // The entries apply at accesses, not as time passes: the model alone says whether waiting can
+  // change anything, so a wait only the deadline ends takes a few dozen polls, not thousands.
+  bool ChangesWithTime() const override { return Model.ChangesWithTime(); }
   uint32_t ReadRegister(uint32_t Offset, unsigned Width) override {
     Step();
     return Model.ReadRegister(Offset, Width);
@@ -111,28 +116,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Cursor < End && *Cursor == 0xFF) Cursor++;
 
   FuzzFirmware Scope;
-  std::unique_ptr<SimBoard> Board = DefaultBoard();
-  PlugDefaultControllers(*Board);
-  BoardAttachment Attachment(*Board);
-  FUZZ_CHECK(ImageEntryPoint(reinterpret_cast<EFI_HANDLE>(1), Scope.Firmware.SystemTable()) ==
-             EFI_SUCCESS);
-  Scope.Kept = ControllerInstances;
-  const auto Published = Scope.Firmware.Instances(I2C_HOST_PROTOCOL_GUID);
-  FUZZ_CHECK(!Published.empty());
-  auto *Protocol = static_cast<I2C_HOST_PROTOCOL *>(Published[0].Interface);
-
-  DwI2cControllerModel &Model = *ControllerModel(*Board, 0);
+  // Only what a transfer on bus 0 reaches: the default board's controller 0, where that board
+  // puts it, with its EEPROM. Nothing reads the wire's record, so none is kept.
+  SimBoard Board;
+  SimBoard::FUNCTION_CONFIG Function;
+  Function.BarAddress = CONTROLLER0_BAR;
+  Board.SetFunction(0, Function);
+  DwI2cControllerModel Model(Board.Clock());
+  Model.Wire().SetRecording(false);
+  auto &Eeprom = Model.AddTarget<Eeprom24c02>(DEFAULT_EEPROM_ADDRESS, &Board.Clock());
+  for (unsigned Index = 0; Index < Eeprom24c02::Size; Index++)
+    Eeprom.Contents()[Index] = uint8_t(Index * 7 + 3);
   Model.SetFifoDepth(Header[6] % 65);
   Model.SetTicksPerClockCount(1 + Header[8] % 4);
   Model.SetEnableLatency(LATENCIES[Header[9] & 3]);
   Model.SetDisableLatency(LATENCIES[Header[10] & 3]);
-  Board->Clock().SetTicksPerCounterRead(TICKS_PER_READ[Header[7] & 7]);
-  Board->SetTracing(false);
-  ScheduledController Scheduled(Model, Board->Clock(), Schedule);
-  Board->SetRegisterBlockDevice(0, &Scheduled);
-  auto *Eeprom = static_cast<Eeprom24c02 *>(Model.TargetAt(DEFAULT_EEPROM_ADDRESS));
-  for (unsigned Index = 0; Index < Eeprom24c02::Size; Index++)
-    Eeprom->Contents()[Index] = uint8_t(Index * 7 + 3);
+  Board.Clock().SetTicksPerCounterRead(TICKS_PER_READ[Header[7] & 7]);
+  Board.SetTracing(false);
+  ScheduledController Scheduled(Model, Board.Clock(), Schedule);
+  Board.SetRegisterBlockDevice(0, &Scheduled);
+  BoardAttachment Attachment(Board);
+  FUZZ_CHECK(ImageEntryPoint(reinterpret_cast<EFI_HANDLE>(1), Scope.Firmware.SystemTable()) ==
+             EFI_SUCCESS);
+  Scope.Kept = ControllerInstances;
+  const auto Published = Scope.Firmware.Instances(I2C_HOST_PROTOCOL_GUID);
+  FUZZ_CHECK(Published.size() == 1);
+  auto *Protocol = static_cast<I2C_HOST_PROTOCOL *>(Published[0].Interface);
 
   const UINTN Address =
       Header[1] < 0x80 ? DEFAULT_EEPROM_ADDRESS : Header[1] - 0x80 + (Header[1] & 1) * 0x80;
@@ -150,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Packet.OperationCount == 1 && Packet.Operation[0].Flags == I2C_FLAG_READ) {
     Packet.Operation[0] = {I2C_FLAG_READ, ReadLength, ReadData.get()};
   }
-  const uint8_t Pointer = Eeprom->WordAddress();
+  const uint8_t Pointer = Eeprom.WordAddress();
   const EFI_STATUS Status =
       Protocol->Transfer(Protocol, Address, reinterpret_cast<EFI_I2C_REQUEST_PACKET *>(&Packet));
 
@@ -174,6 +183,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       FUZZ_CHECK(ReadData[Index] == uint8_t((First + Index) % 256 * 7 + 3));
     }
   }
-  Board->SetRegisterBlockDevice(0, nullptr);
+  Board.SetRegisterBlockDevice(0, nullptr);
   return 0;
 }

@@ -75,6 +75,16 @@ uint64_t BusWire::Start(uint64_t At, const BUS_TIMING &Timing, bool Repeated) {
 uint64_t BusWire::Byte(uint64_t At, const BUS_TIMING &Timing, uint8_t Value, bool Acknowledged,
                        bool IsAddress) {
   const uint64_t Begin = std::max(At, LastTime);
+  if (!Recording) {
+    // Nothing is kept, so only where the lines end up matters: SCL low after the acknowledge
+    // bit, SDA at that bit's level, the latest change as the bit by bit steps below leave them.
+    const bool Level = Acknowledged ? false : !SdaHeld;
+    SclOut = false;
+    SdaOut = SdaDriven = Level;
+    LastTime = std::max({LastTime, Begin + ByteLength(Timing),
+                         Begin + (BitsPerByte - 1) * Timing.Period() + Timing.Hold});
+    return LastTime;
+  }
   for (unsigned Bit = 0; Bit < BitsPerByte; Bit++) {
     const uint64_t Cell = Begin + Bit * Timing.Period();
     const bool Level = Bit < 8 ? ((Value >> (7 - Bit)) & 1) != 0 : !Acknowledged;

@@ -78,6 +78,7 @@ void SimBoard::SetFunction(unsigned Index, const FUNCTION_CONFIG &Config) {
     Put(Function.WriteMask, BAR1, 0xFFFFFFFFu, 4);
   }
   Function.WriteMask[INTERRUPT_LINE] = 0xFF;
+  DecodedKnown = false;
 }
 
 void SimBoard::SetRegisterBlockDevice(unsigned Index, RegisterBlockDevice *Device) {
@@ -124,6 +125,7 @@ uint8_t SimBoard::ConfigRead8(unsigned Index, uint32_t Offset) const {
 
 void SimBoard::ConfigPoke32(unsigned Index, uint32_t Offset, uint32_t Value) {
   Put(Functions.at(Index).Space, Offset, Value, 4);
+  DecodedKnown = false;
 }
 
 // The address BAR0 (with BAR1 for a 64-bit BAR) holds, whether it decodes yet or not.
@@ -142,8 +144,14 @@ uint64_t SimBoard::RegisterBlockBase(unsigned Index) const {
 }
 
 bool SimBoard::DecodeRegisterBlock(uint64_t Address, unsigned &Index, uint32_t &Offset) const {
+  if (!DecodedKnown) {
+    for (unsigned Candidate = 0; Candidate < CONTROLLER_COUNT; Candidate++) {
+      Decoded[Candidate] = RegisterBlockBase(Candidate);
+    }
+    DecodedKnown = true;
+  }
   for (unsigned Candidate = 0; Candidate < CONTROLLER_COUNT; Candidate++) {
-    const uint64_t Base = RegisterBlockBase(Candidate);
+    const uint64_t Base = Decoded[Candidate];
     if (Base != 0 && Address >= Base && Address - Base < 4096) {
       Index = Candidate;
       Offset = uint32_t(Address - Base);
@@ -213,6 +221,7 @@ void SimBoard::Write(uint64_t Address, unsigned Width, uint32_t Value) {
         Function.Space[Offset + Byte] =
             uint8_t((Function.Space[Offset + Byte] & ~Mask) | (Incoming & Mask));
       }
+      DecodedKnown = false;
     }
     Record(Access);
     return;

@@ -90,7 +90,10 @@ class SimBoard : public HostBus {
   // bypassing the write masks.
   void ConfigPoke32(unsigned Index, uint32_t Offset, uint32_t Value);
   // Makes a function vanish from (or come back to) the bus, keeping its registers.
-  void SetPresent(unsigned Index, bool Present) { Functions[Index].Config.Present = Present; }
+  void SetPresent(unsigned Index, bool Present) {
+    Functions[Index].Config.Present = Present;
+    DecodedKnown = false;
+  }
   // Physical address of the function's configuration space.
   static uint64_t ConfigAddress(unsigned Index);
   // Where the register block currently decodes: the BAR's address while Memory Space Enable
@@ -125,6 +128,9 @@ class SimBoard : public HostBus {
   SimClock BoardClock;
   std::vector<BOARD_ACCESS> AccessTrace;
   std::vector<BOARD_ACCESS> MissList;
+  // Where each register block decodes, worked out again after any change to what decides it.
+  mutable std::array<uint64_t, CONTROLLER_COUNT> Decoded{};
+  mutable bool DecodedKnown = false;
   bool Tracing = true;
   bool Attached = false;
   unsigned SettledCount = 0;
