@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/support/whole_file.h"
+
 // A UEFI variable as efivarfs shows it (the attribute word, then the data): far more than any
 // firmware's variable store holds in one variable, which is tens of KiB.
 constexpr uint64_t LargestVariableFile = 1 << 20;
@@ -26,5 +28,8 @@ constexpr uint64_t LargestEventLogFile = 16 << 20;
 // The bytes of file Name ("-": standard input), at most Cap of them, or nullopt with "cannot
 // read NAME: reason" or "NAME is larger than CAP bytes" in Error. The size is checked before
 // anything is read; a pipe or device is read no further than the cap.
+// With RegularFile anything else is refused ("cannot read NAME: not a regular file") and "-"
+// names a file like any other.
 std::optional<std::vector<uint8_t>> ReadInputFile(const std::string &Name, uint64_t Cap,
-                                                  std::string *Error);
+                                                  std::string *Error,
+                                                  FILE_SOURCE Source = FILE_SOURCE::StreamToo);

@@ -1,7 +1,6 @@
 #include "tools/devpath/efi_variables.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <strings.h>
 #include <algorithm>
@@ -36,15 +35,11 @@ std::optional<std::map<std::string, EFI_VARIABLE_FILE>> ReadGlobalVariables(
     const std::string Name = File.substr(0, File.size() - SuffixLength);
     FileNames[Name].push_back(File);
     EFI_VARIABLE_FILE &Variable = Variables[Name];
-    // efivarfs holds regular files only; a FIFO or a device would block or never end.
-    struct stat Status;
+    // efivarfs holds regular files only; a FIFO or a device would block or never end, so it is
+    // refused by the descriptor the read opens, with no moment between a check and the read.
     const std::string Path = Folder + "/" + File;
-    if (stat(Path.c_str(), &Status) == 0 && !S_ISREG(Status.st_mode) && !S_ISDIR(Status.st_mode)) {
-      Variable.Bytes.reset();
-      Variable.Error = "cannot read " + Path + ": not a regular file";
-      continue;
-    }
-    Variable.Bytes = ReadInputFile(Path, LargestVariableFile, &Variable.Error);
+    Variable.Bytes =
+        ReadInputFile(Path, LargestVariableFile, &Variable.Error, FILE_SOURCE::RegularFile);
     if (Variable.Bytes && Variable.Bytes->size() < 4) {
       Variable.Error = std::to_string(Variable.Bytes->size()) +
                        " bytes: an efivarfs file starts with a 4-byte attribute word";
