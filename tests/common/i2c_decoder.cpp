@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/common/test_files.h"
+
 namespace {
 
 struct SIGROK_RUN {
@@ -37,10 +39,7 @@ SIGROK_RUN RunSigrok(const std::string &Arguments) {
   SIGROK_RUN Result{WIFEXITED(Status) && WEXITSTATUS(Status) == 0, "", {}};
   std::ifstream Out(Stem + ".out");
   for (std::string Line; std::getline(Out, Line);) Result.Lines.push_back(Line);
-  std::ifstream Err(Stem + ".err");
-  std::stringstream Text;
-  Text << Err.rdbuf();
-  Result.Errors = Text.str();
+  Result.Errors = ReadTestText(Stem + ".err");
   std::remove((Stem + ".out").c_str());
   std::remove((Stem + ".err").c_str());
   return Result;

@@ -8,16 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
-namespace {
-std::string ReadWhole(const std::string &Path) {
-  std::ifstream File(Path, std::ios::binary);
-  std::stringstream Text;
-  Text << File.rdbuf();
-  return Text.str();
-}
-}  // namespace
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -32,8 +24,8 @@ PROGRAM_RUN RunWithFiles(const std::string &Command, const std::string &Input,
   const std::string Full = "{ " + Command + "\n} <" + Stem + ".in >" + Stem + ".out " +
                            (Streams == PROGRAM_STREAMS::Merged ? "2>&1" : "2>" + Stem + ".err");
   const int Status = std::system(Full.c_str());
-  PROGRAM_RUN Result{WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, ReadWhole(Stem + ".out"),
-                     ReadWhole(Stem + ".err")};
+  PROGRAM_RUN Result{WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, ReadTestText(Stem + ".out"),
+                     ReadTestText(Stem + ".err")};
   for (const char *Suffix : {".in", ".out", ".err"}) std::remove((Stem + Suffix).c_str());
   return Result;
 }

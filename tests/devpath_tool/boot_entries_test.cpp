@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/common/program_run.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ const char DiskPath[] =
 
 PROGRAM_RUN RunDevpath(const std::string &Arguments, const std::string &Input = "") {
   return RunProgram("tools/devpath", Arguments, Input);
-}
-
-std::string ReadFile(const std::string &Name) {
-  std::ifstream File(Name, std::ios::binary);
-  std::stringstream Text;
-  Text << File.rdbuf();
-  return Text.str();
 }
 
 void WriteFile(const std::string &Name, const std::string &Bytes) {
@@ -248,7 +242,7 @@ std::string PaddedEntry(std::string Entry) {
 
 TEST_F(EfivarFolder, ZeroPaddingAfterTheLastPathIsShownWithAWarningAndFailsOnlyWhenStrict) {
   MakeOption("Boot0001", "--description 'USB boot' --path '"s + DiskPath + "'");
-  const std::string Padded = PaddedEntry(ReadFile(File("Boot0001")));
+  const std::string Padded = PaddedEntry(ReadTestText(File("Boot0001")));
   WriteFile(File("Boot0001"), Padded);
   const std::string Offset = "0x" + [&] {
     std::ostringstream Text;

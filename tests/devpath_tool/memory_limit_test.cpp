@@ -17,6 +17,7 @@
 
 #include "support/support.h"
 #include "tests/common/node_byte_builder.h"
+#include "tests/common/test_files.h"
 #include "tools/common/file_input.h"
 #include "tools/devpath/library_environment.h"
 
@@ -36,13 +37,6 @@ struct LIMITED_RUN {
   std::string Out;
   std::string Err;
 };
-
-std::string ReadWhole(const std::string &Path) {
-  std::ifstream File(Path, std::ios::binary);
-  std::stringstream Text;
-  Text << File.rdbuf();
-  return Text.str();
-}
 
 // Runs the built devpath program with Arguments and RLIMIT_AS at Limit bytes, standard input
 // read from Input.
@@ -67,7 +61,8 @@ LIMITED_RUN RunLimited(const std::vector<std::string> &Arguments, rlim_t Limit,
   }
   int Status = 0;
   waitpid(Child, &Status, 0);
-  LIMITED_RUN Result{WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, ReadWhole(Out), ReadWhole(Err)};
+  LIMITED_RUN Result{WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, ReadTestText(Out),
+                     ReadTestText(Err)};
   for (const std::string &Name : {Out, Err}) std::remove(Name.c_str());
   return Result;
 }

@@ -6,23 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/common/program_run.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
 using namespace std::string_literals;
 
 const std::string Data = I2CDXE_SOURCE_DIR "/tests/devpath_tool/data/";
-
-std::string ReadFile(const std::string &Name) {
-  std::ifstream File(Name, std::ios::binary);
-  std::stringstream Text;
-  Text << File.rdbuf();
-  return Text.str();
-}
 
 PROGRAM_RUN RunDevpath(const std::string &Arguments, const std::string &Input = "") {
   return RunProgram("tools/devpath", Arguments, Input);
@@ -50,9 +43,9 @@ TEST(DevpathProgram, WritesAndReadsRawFiles) {
   PROGRAM_RUN Result = RunDevpath("from-text 'PciRoot(0x0)/Pci(0x15,0x0)' --out " + File);
   ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
   EXPECT_EQ(Result.Out, "");
-  EXPECT_EQ(ReadFile(File).size(), 22u);
+  EXPECT_EQ(ReadTestText(File).size(), 22u);
   EXPECT_EQ(RunDevpath("to-text --file " + File).Out, "PciRoot(0x0)/Pci(0x15,0x0)\n");
-  EXPECT_EQ(RunDevpath("to-text --file -", ReadFile(File)).Out, "PciRoot(0x0)/Pci(0x15,0x0)\n");
+  EXPECT_EQ(RunDevpath("to-text --file -", ReadTestText(File)).Out, "PciRoot(0x0)/Pci(0x15,0x0)\n");
 }
 
 TEST(DevpathProgram, ListsNodesAndMarksThoseThatFailTheChecks) {
@@ -81,7 +74,7 @@ TEST(DevpathProgram, DecodesLoadOptions) {
             "File path 0: HD(1,GPT,5E2B3D1A-8C9F-4D2E-9A7B-1C2D3E4F5A6B,0x800,0x100000)/"
             "\\EFI\\ubuntu\\shimx64.efi\n"
             "Optional data: (none)\n");
-  Result = RunDevpath("load-option -", ReadFile(Data + "Boot0002-usb.bin"));
+  Result = RunDevpath("load-option -", ReadTestText(Data + "Boot0002-usb.bin"));
   EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
   EXPECT_NE(Result.Out.find("Attributes: 0x00000109 (ACTIVE, HIDDEN, CATEGORY APP)\n"),
             std::string::npos);
@@ -139,7 +132,7 @@ TEST(DevpathProgram, OutputThatCannotBeWrittenFailsTheRun) {
         std::string(I2CDXE_BINARY_DIR) + "/tools/devpath " + Arguments + " >/dev/full 2>" + Err;
     const int Status = std::system(Command.c_str());
     EXPECT_EQ(WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, 1) << Arguments;
-    EXPECT_EQ(ReadFile(Err), "devpath: cannot write standard output\n") << Arguments;
+    EXPECT_EQ(ReadTestText(Err), "devpath: cannot write standard output\n") << Arguments;
   }
   std::remove(Err.c_str());
 }

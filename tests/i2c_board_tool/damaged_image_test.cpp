@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,16 +14,12 @@
 #include "sim/image/pe_image.h"
 #include "sim/support/host_random.h"
 #include "tests/common/program_run.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
 constexpr unsigned RANDOM_COPIES = 200;
 constexpr uint32_t SEED = 20261224;
-
-std::vector<uint8_t> ReadFile(const std::string &Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
 
 void WriteFile(const std::string &Path, const std::vector<uint8_t> &Bytes) {
   std::ofstream(Path, std::ios::binary)
@@ -35,10 +30,10 @@ class DamagedImage : public testing::Test {
  protected:
   void SetUp() override {
     if (std::string(I2CDXE_IMAGE_FILE).empty()) GTEST_SKIP() << "this build makes no driver image";
-    Original = ReadFile(I2CDXE_IMAGE_FILE);
+    Original = ReadTestBytes(I2CDXE_IMAGE_FILE);
     ASSERT_GT(Original.size(), 0x400u);
     // The runner finds the image's symbols in the link map beside it.
-    WriteFile(LinkMapPathFor(Copy), ReadFile(LinkMapPathFor(I2CDXE_IMAGE_FILE)));
+    WriteFile(LinkMapPathFor(Copy), ReadTestBytes(LinkMapPathFor(I2CDXE_IMAGE_FILE)));
   }
   void TearDown() override {
     std::remove(Copy.c_str());

@@ -14,6 +14,7 @@
 #include "tests/common/differential_random.h"
 #include "tests/common/i2c_decoder.h"
 #include "tests/common/program_run.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ constexpr const char *DemoEepromLines =
 
 std::string VcdPath(const std::string &Name) {
   return testing::TempDir() + "i2c_board_" + std::to_string(getpid()) + "_" + Name + ".vcd";
-}
-
-std::string ReadWhole(const std::string &Path) {
-  std::ifstream File(Path, std::ios::binary);
-  std::stringstream Text;
-  Text << File.rdbuf();
-  return Text.str();
 }
 
 TEST(I2cBoardVcd, TheDemoWriteThenReadDecodesExactly) {
@@ -75,9 +69,9 @@ TEST(I2cBoardVcd, TheDriverImageDrawsTheSameWaveform) {
                  Lines)
           .ExitCode,
       1);
-  const std::string HostText = ReadWhole(Host);
+  const std::string HostText = ReadTestText(Host);
   EXPECT_GT(HostText.size(), 1000u);
-  EXPECT_EQ(HostText, ReadWhole(Image));
+  EXPECT_EQ(HostText, ReadTestText(Image));
   std::remove(Host.c_str());
   std::remove(Image.c_str());
 }
@@ -87,7 +81,7 @@ TEST(I2cBoardVcd, OneFileHoldsEveryBusOfASessionOnOneTimeAxis) {
   const PROGRAM_RUN R = RunProgram("tools/i2c-board", "--vcd " + Path + " shell",
                                    "transfer 1 w1@0x48 0x00 r2\ntransfer 2 r1@0x50\n");
   ASSERT_EQ(R.ExitCode, 1) << R.Err;  // the second line fails: nothing at 0x50 on bus 2
-  const std::string Text = ReadWhole(Path);
+  const std::string Text = ReadTestText(Path);
   EXPECT_NE(Text.find("$timescale 1 ns $end"), std::string::npos);
   EXPECT_EQ(Text.find("$scope module bus0 "), std::string::npos);  // bus 0 carried nothing
   const size_t Bus1 = Text.find(
@@ -138,7 +132,7 @@ TEST(I2cBoardVcd, SessionsWriteTheFilesRecordedBeforeTheDumpWasStreamed) {
     SCOPED_TRACE(Case.Lines);
     EXPECT_EQ(RunProgram("tools/i2c-board", "--vcd " + Path + " shell", Case.Lines).ExitCode,
               Case.ExitCode);
-    const std::string Written = ReadWhole(Path);
+    const std::string Written = ReadTestText(Path);
     DIFFERENTIAL_DIGEST Digest;
     Digest.Add(Written.data(), Written.size());
     EXPECT_EQ(Written.size(), Case.Size);

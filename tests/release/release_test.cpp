@@ -9,12 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "sim/image/pe_format.h"
 #include "tests/common/program_run.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -34,11 +34,6 @@ std::string Quoted(const std::string &Text) {
 // A command line's exit status and its standard output and error together.
 PROGRAM_RUN Shell(const std::string &Command) {
   return RunShellCommand(Command, PROGRAM_STREAMS::Merged);
-}
-
-std::string ReadText(const fs::path &Path) {
-  std::ifstream File(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
 }
 
 // A fresh folder below the test's temporary folder, removed when the test ends.
@@ -65,7 +60,7 @@ TEST(ReleaseVersion, BothToolsAndTheImageHeaderCarryTheSameVersion) {
     EXPECT_EQ(Run.Out, std::string(Tool) + " " + VERSION + "\n");
   }
   if (!ImageBuilt()) GTEST_SKIP() << "this build makes no driver image";
-  const std::string Bytes = ReadText(IMAGE_FILE);
+  const std::string Bytes = ReadTestText(IMAGE_FILE);
   pe::DosHeader Dos;
   ASSERT_GE(Bytes.size(), sizeof Dos);
   std::memcpy(&Dos, Bytes.data(), sizeof Dos);
@@ -108,7 +103,7 @@ void ExpectReleaseTree(const fs::path &Prefix) {
     const PROGRAM_RUN Check =
         Shell("cd " + Quoted(Shared.string()) + " && sha256sum -c I2cDxe.efi.sha256");
     EXPECT_EQ(Check.ExitCode, 0) << Check.Out;
-    EXPECT_EQ(ReadText(Shared / "I2cDxe.efi"), ReadText(IMAGE_FILE));
+    EXPECT_EQ(ReadTestText(Shared / "I2cDxe.efi"), ReadTestText(IMAGE_FILE));
   }
 }
 

@@ -6,11 +6,11 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "sim/board/board_file.h"
 #include "sim/board/serial_eeprom.h"
 #include "sim/board/target_models.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -18,13 +18,8 @@ std::string SourceFile(const std::string &Name) {
   return std::string(I2CDXE_SOURCE_DIR) + "/" + Name;
 }
 
-std::string ReadText(const std::string &Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
 TEST(BoardFile, BuiltInTextIsTheDefaultBoardFileAndDescribesTheDefaultBoard) {
-  EXPECT_EQ(DefaultBoardText(), ReadText(SourceFile("boards/default.toml")));
+  EXPECT_EQ(DefaultBoardText(), ReadTestText(SourceFile("boards/default.toml")));
   BOARD_DESCRIPTION Read;
   std::string Error;
   ASSERT_TRUE(ParseBoardText(DefaultBoardText(), "default.toml", ".", Read, Error)) << Error;
@@ -33,7 +28,7 @@ TEST(BoardFile, BuiltInTextIsTheDefaultBoardFileAndDescribesTheDefaultBoard) {
 }
 
 TEST(BoardFile, TheReadmesExampleReads) {
-  const std::string Readme = ReadText(SourceFile("README.md"));
+  const std::string Readme = ReadTestText(SourceFile("README.md"));
   const size_t Start = Readme.find("```toml\n");
   ASSERT_NE(Start, std::string::npos);
   const size_t End = Readme.find("```", Start + 8);
