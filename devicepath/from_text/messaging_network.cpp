@@ -11,7 +11,6 @@ namespace {
 // The most servers a Dns node and the most characters a Uri node can hold.
 constexpr UINTN DNS_SERVER_LIMIT =
     (DEVICE_NODE_LENGTH_LIMIT - sizeof(DNS_DEVICE_PATH)) / DNS_SERVER_ADDRESS_SIZE;
-constexpr UINTN URI_LENGTH_LIMIT = DEVICE_NODE_LENGTH_LIMIT - sizeof(URI_DEVICE_PATH);
 
 constexpr PARAMETER_WORD NetworkProtocolWords[] = {{u"UDP", IP_PROTOCOL_UDP},
                                                    {u"TCP", IP_PROTOCOL_TCP}};
@@ -188,9 +187,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseDns(NODE_BUILDER *Builder, CHAR16 *ParameterText)
 EFI_DEVICE_PATH_PROTOCOL *ParseUri(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Uri = NextParameter(&Cursor);
-  const UINTN Length = StrLenBounded(Uri, URI_LENGTH_LIMIT);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_URI_DP,
-                                                 (UINT16)(sizeof(URI_DEVICE_PATH) + Length));
+  // A URI longer than the node's Length can count is refused, not cut.
+  const UINTN Length = ParameterTextLength(Uri);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_URI_DP,
+                                                      sizeof(URI_DEVICE_PATH) + Length);
   if (Node == nullptr) return nullptr;
   CopyLowBytes(NodeAddress(Node) + sizeof(URI_DEVICE_PATH), Uri, Length);
   return Node;

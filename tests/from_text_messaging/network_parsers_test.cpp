@@ -88,11 +88,13 @@ TEST_F(NetworkParsers, VlanUriAndTheProtocolWord) {
   EXPECT_EQ(TextToNetworkProtocol(u""), 0u);
 }
 
-TEST_F(NetworkParsers, UriIsCutAtWhatTheLengthFieldCounts) {
-  const auto Node = Run(ParseUri, std::u16string(70000, u'u'));
+TEST_F(NetworkParsers, UriBeyondTheLengthFieldIsRefused) {
+  const auto Node = Run(ParseUri, std::u16string(65531, u'u'));
   ASSERT_TRUE(Node.has_value());
   EXPECT_EQ(Node->size(), 65535u);
   EXPECT_EQ((*Node)[65534], 'u');
+  EXPECT_FALSE(Run(ParseUri, std::u16string(65532, u'u')).has_value());
+  EXPECT_FALSE(Run(ParseUri, std::u16string(70000, u'u')).has_value());
 }
 
 TEST_F(NetworkParsers, DnsCountsItsServers) {

@@ -184,6 +184,29 @@ TEST_F(TextToPath, ParserGivingNullIsAnError) {
   EXPECT_EQ(Result.Position, 9u);
 }
 
+// A node whose content the 16-bit Length cannot count is refused whole, whatever part of the
+// text makes it too long; none is cut short.
+TEST_F(TextToPath, ContentBeyondTheLengthFieldIsRefused) {
+  const std::u16string Guid = u"8C8CE578-8A3D-4F1C-9935-896185C32DD3";
+  const std::u16string Long(65532, u'a');
+  const std::u16string Texts[] = {
+      u"Uri(" + std::u16string(70000, u'u') + u")",
+      u"Uri(" + Long + u")",
+      u"HardwarePath(1," + std::u16string(2 * 65532, u'A') + u")",
+      u"VenHw(" + Guid + u"," + std::u16string(2 * 65516, u'B') + u")",
+      u"AcpiEx(PNP0A03,0,0," + Long + u",b,c)",
+      u"iSCSI(" + Long + u",0,0,None,None,None,TCP)",
+      u"UsbWwid(0x1,0x2,0x3," + std::u16string(32768, u's') + u")",
+      u"BBS(HD," + Long + u",0x0)",
+      u"\\" + std::u16string(32766, u'f'),
+  };
+  for (const std::u16string &Text : Texts) {
+    EXPECT_TRUE(Convert((u"Pci(0,0)/" + Text).c_str()).empty()) << Text.size();
+    EXPECT_EQ(Result.Error, TEXT_TO_PATH_NODE_NOT_BUILT) << Text.size();
+    EXPECT_EQ(Result.NodeIndex, 1u) << Text.size();
+  }
+}
+
 TEST_F(TextToPath, OverLongTextIsRefused) {
   const std::u16string Text(TEXT_LENGTH_LIMIT + 1, u'a');
   EXPECT_TRUE(Convert(Text.c_str()).empty());
