@@ -24,7 +24,16 @@ constexpr ERROR_ROW ErrorRows[TEXT_TO_PATH_ERROR_COUNT] = {
     {EFI_OUT_OF_RESOURCES, "node could not be built (out of memory, or longer than 65535 bytes)"},
     {EFI_OUT_OF_RESOURCES, "out of memory"},
     {EFI_INVALID_PARAMETER, "more than one node"},
+    {EFI_INVALID_PARAMETER, "number larger than its field holds"},
+    {EFI_INVALID_PARAMETER, "not a number"},
+    {EFI_INVALID_PARAMETER, "malformed IP address"},
+    {EFI_INVALID_PARAMETER, "malformed GUID"},
 };
+
+// Indexed by NODE_BUILD_FAULT.
+constexpr TEXT_TO_PATH_ERROR StrictErrors[] = {
+    TEXT_TO_PATH_NO_ERROR, TEXT_TO_PATH_NUMBER_TOO_LARGE, TEXT_TO_PATH_MALFORMED_NUMBER,
+    TEXT_TO_PATH_MALFORMED_ADDRESS, TEXT_TO_PATH_MALFORMED_GUID};
 
 // One node's text: the keyword (or file path text) and, when present, the parameter text.
 struct NODE_SPAN {
@@ -128,7 +137,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseCopy(NODE_BUILDER *Builder, NODE_BUILD_PARSER Par
                                     const CHAR16 *Parameters, UINTN Count) {
   CopyBytes(Copy, Parameters, Count * sizeof(CHAR16));
   Copy[Count] = 0;
-  return Parser(Builder, Copy);
+  Builder->Parameters = Copy;
+  EFI_DEVICE_PATH_PROTOCOL *Node = Parser(Builder, Copy);
+  Builder->Parameters = nullptr;
+  return Node;
 }
 
 // Builds the node of a scanned span; the parser gets its own writable, terminated copy.
@@ -147,6 +159,7 @@ EFI_DEVICE_PATH_PROTOCOL *BuildNode(NODE_BUILDER *Builder, const CHAR16 *Text,
   }
   const UINTN Count = Span.ParametersEnd - Span.ParametersStart;
   EFI_DEVICE_PATH_PROTOCOL *Node = nullptr;
+  Builder->ParametersPosition = Span.ParametersStart;
   if (Count <= SHORT_PARAMETERS_LIMIT) {
     CHAR16 Copy[SHORT_PARAMETERS_LIMIT + 1];
     Node = ParseCopy(Builder, Parser, Copy, Text + Span.ParametersStart, Count);
@@ -159,7 +172,14 @@ EFI_DEVICE_PATH_PROTOCOL *BuildNode(NODE_BUILDER *Builder, const CHAR16 *Text,
     Node = ParseCopy(Builder, Parser, Copy, Text + Span.ParametersStart, Count);
     FreeBootPool(Copy);
   }
-  if (Node == nullptr) *Fault = {TEXT_TO_PATH_NODE_NOT_BUILT, Span.NameStart};
+  if (Node == nullptr) {
+    *Fault = {TEXT_TO_PATH_NODE_NOT_BUILT, Span.NameStart};
+  } else if (Builder->Fault != NODE_BUILD_NO_FAULT) {
+    // A node built in place is not yet part of the path; one of its own is released.
+    if ((UINT8 *)Node != Builder->Bytes + Builder->Size) FreeBootPool(Node);
+    *Fault = {StrictErrors[Builder->Fault], Builder->FaultPosition};
+    return nullptr;
+  }
   return Node;
 }
 
@@ -183,14 +203,15 @@ bool TextIsUsable(const CHAR16 *Text) {
   return Text != nullptr && StrLenBounded(Text, TEXT_LENGTH_LIMIT + 1) <= TEXT_LENGTH_LIMIT;
 }
 
-}  // namespace
-
-EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) {
+EFI_DEVICE_PATH_PROTOCOL *ConvertPathText(const CHAR16 *Text, BOOLEAN Strict,
+                                          TEXT_TO_PATH_RESULT *Result) {
   if (!TextIsUsable(Text)) {
     Report(Result, TEXT_TO_PATH_INVALID_TEXT, 0, 0);
     return nullptr;
   }
-  PATH_BUFFER Path = {nullptr, 0, 0, FALSE, TRUE};
+  PATH_BUFFER Path = {};
+  Path.InPlace = TRUE;
+  Path.Strict = Strict;
   UINTN FirstNonBlank = 0;
   while (IsBlank(Text[FirstNonBlank])) FirstNonBlank++;
   // A text of blanks only is the empty path: the End node alone.
@@ -235,6 +256,16 @@ EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESU
   }
   Report(Result, TEXT_TO_PATH_NO_ERROR, 0, 0);
   return (EFI_DEVICE_PATH_PROTOCOL *)Path.Bytes;
+}
+
+}  // namespace
+
+EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) {
+  return ConvertPathText(Text, FALSE, Result);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *TextToDevicePathStrict(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) {
+  return ConvertPathText(Text, TRUE, Result);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) {

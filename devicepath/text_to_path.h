@@ -21,6 +21,12 @@ enum TEXT_TO_PATH_ERROR : UINT32 {
   TEXT_TO_PATH_NODE_NOT_BUILT,          // the parser gave null: no memory, or too long for a node
   TEXT_TO_PATH_OUT_OF_RESOURCES,        // the converter's own copy or path could not be allocated
   TEXT_TO_PATH_NOT_ONE_NODE,            // a separator in the text given to the one-node entry
+  // Only the strict conversion reports these: the lenient one converts such a parameter to
+  // what fits its field (a number cut to its width, a zero address or GUID).
+  TEXT_TO_PATH_NUMBER_TOO_LARGE,   // a number larger than its field holds
+  TEXT_TO_PATH_MALFORMED_NUMBER,   // a parameter that is no whole number
+  TEXT_TO_PATH_MALFORMED_ADDRESS,  // an IPv4 or IPv6 address that does not read
+  TEXT_TO_PATH_MALFORMED_GUID,     // a GUID that does not read
   TEXT_TO_PATH_ERROR_COUNT
 };
 
@@ -37,6 +43,11 @@ struct TEXT_TO_PATH_RESULT {
 // End-of-entire-path node at the end. A text of blanks only gives the End node alone. Null on
 // error; Result (optional) says why. The caller releases the path with FreePool.
 EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result);
+
+// As TextToDevicePath, for a tool that writes what it converts (a boot entry): a number that
+// does not fit its field, or an address or GUID that does not read, is an error at that
+// parameter instead of a changed value.
+EFI_DEVICE_PATH_PROTOCOL *TextToDevicePathStrict(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result);
 
 // One node's text to that one node, without an End node. Null on error, as above.
 EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result);

@@ -36,7 +36,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseAcpi(NODE_BUILDER *Builder, CHAR16 *ParameterText
       NewDeviceNode(Builder, ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, ACPI_HID_DEVICE_PATH, HID, TextToEisaId(Hid));
-  NODE_WRITE(Node, ACPI_HID_DEVICE_PATH, UID, TextToUintn(Uid));
+  NODE_WRITE_NUMBER(Builder, Node, ACPI_HID_DEVICE_PATH, UID, Uid);
   return Node;
 }
 
@@ -80,7 +80,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(NODE_BUILDER *Builder, CHAR16 *ParameterTe
       sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 3 + HidLength + CidLength + UidLength);
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, HID, TextToEisaId(Hid));
-  NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, UID, TextToUintn(Uid));
+  NODE_WRITE_NUMBER(Builder, Node, ACPI_EXTENDED_HID_DEVICE_PATH, UID, Uid);
   NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, CID, TextToEisaId(Cid));
   // The node keeps the strings in the order HID, UID, CID.
   UINT8 *Strings = NodeAddress(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH);

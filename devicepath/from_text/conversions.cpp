@@ -126,6 +126,24 @@ UINTN TextToUintn(const CHAR16 *Text) {
 
 VOID TextToUint64(const CHAR16 *Text, UINT64 *Value) { *Value = TextToUintn(Text); }
 
+NUMBER_TEXT_FIT NumberTextFit(const CHAR16 *Text, UINT64 Maximum) {
+  if (Text == nullptr || ExceedsTextLimit(Text)) return NUMBER_MALFORMED;
+  while (IsBlank(*Text)) Text++;
+  if (*Text == 0) return NUMBER_FITS;
+  UINTN Base = 10;
+  if (Text[0] == u'0' && (Text[1] == u'x' || Text[1] == u'X')) {
+    Text += 2;
+    Base = 16;
+  }
+  const CHAR16 *End = Text;
+  UINTN Value = 0;
+  const EFI_STATUS Status = ReadDigits(Text, Base, &End, &Value);
+  if (End == Text) return NUMBER_MALFORMED;
+  while (Status == EFI_SUCCESS && IsBlank(*End)) End++;
+  if (Status == EFI_SUCCESS && *End != 0) return NUMBER_MALFORMED;
+  return Status != EFI_SUCCESS || Value > Maximum ? NUMBER_TOO_LARGE : NUMBER_FITS;
+}
+
 CHAR16 *NextParameter(CHAR16 **Cursor) { return NextSeparatedParameter(Cursor, u','); }
 
 CHAR16 *NextSeparatedParameter(CHAR16 **Cursor, CHAR16 Separator) {

@@ -9,6 +9,10 @@ EFI_STATUS DecimalTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Val
 EFI_STATUS HexTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Value);
 UINT64 HexTextToUint64(const CHAR16 *Text);
 UINTN TextToUintn(const CHAR16 *Text);
+// How a number parameter fits: blanks around one whole decimal number, or hexadecimal after
+// "0x", no larger than Maximum. An empty text fits (a parameter left out).
+enum NUMBER_TEXT_FIT : UINT8 { NUMBER_FITS, NUMBER_TOO_LARGE, NUMBER_MALFORMED };
+NUMBER_TEXT_FIT NumberTextFit(const CHAR16 *Text, UINT64 Maximum);
 VOID TextToUint64(const CHAR16 *Text, UINT64 *Value);
 // TextToUint64 as a value, for filling a node field in one step.
 inline UINT64 TextToUint64Value(const CHAR16 *Text) {

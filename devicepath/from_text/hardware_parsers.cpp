@@ -6,7 +6,7 @@
 
 EFI_DEVICE_PATH_PROTOCOL *ParsePath(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
-  const UINT8 Type = (UINT8)TextToUintn(NextParameter(&Cursor));
+  const UINT8 Type = (UINT8)BuildNumber(Builder, NextParameter(&Cursor), 0xFF);
   return ParseGenericNode(Builder, Type, Cursor);
 }
 
@@ -21,8 +21,8 @@ EFI_DEVICE_PATH_PROTOCOL *ParsePci(NODE_BUILDER *Builder, CHAR16 *ParameterText)
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_PCI_DP, sizeof(PCI_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, PCI_DEVICE_PATH, Function, TextToUintn(Function));
-  NODE_WRITE(Node, PCI_DEVICE_PATH, Device, TextToUintn(Device));
+  NODE_WRITE_NUMBER(Builder, Node, PCI_DEVICE_PATH, Function, Function);
+  NODE_WRITE_NUMBER(Builder, Node, PCI_DEVICE_PATH, Device, Device);
   return Node;
 }
 
@@ -32,7 +32,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParsePcCard(NODE_BUILDER *Builder, CHAR16 *ParameterTe
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_PCCARD_DP, sizeof(PCCARD_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, PCCARD_DEVICE_PATH, FunctionNumber, TextToUintn(Function));
+  NODE_WRITE_NUMBER(Builder, Node, PCCARD_DEVICE_PATH, FunctionNumber, Function);
   return Node;
 }
 
@@ -44,9 +44,9 @@ EFI_DEVICE_PATH_PROTOCOL *ParseMemoryMapped(NODE_BUILDER *Builder, CHAR16 *Param
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_MEMMAP_DP, sizeof(MEMMAP_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, MEMMAP_DEVICE_PATH, MemoryType, TextToUintn(MemoryType));
-  NODE_WRITE(Node, MEMMAP_DEVICE_PATH, StartingAddress, TextToUint64Value(Start));
-  NODE_WRITE(Node, MEMMAP_DEVICE_PATH, EndingAddress, TextToUint64Value(End));
+  NODE_WRITE_NUMBER(Builder, Node, MEMMAP_DEVICE_PATH, MemoryType, MemoryType);
+  NODE_WRITE_NUMBER(Builder, Node, MEMMAP_DEVICE_PATH, StartingAddress, Start);
+  NODE_WRITE_NUMBER(Builder, Node, MEMMAP_DEVICE_PATH, EndingAddress, End);
   return Node;
 }
 
@@ -60,7 +60,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseCtrl(NODE_BUILDER *Builder, CHAR16 *ParameterText
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_CONTROLLER_DP,
                                                  sizeof(CONTROLLER_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, CONTROLLER_DEVICE_PATH, ControllerNumber, TextToUintn(Controller));
+  NODE_WRITE_NUMBER(Builder, Node, CONTROLLER_DEVICE_PATH, ControllerNumber, Controller);
   return Node;
 }
 
@@ -71,7 +71,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseBMC(NODE_BUILDER *Builder, CHAR16 *ParameterText)
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_BMC_DP, sizeof(BMC_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, BMC_DEVICE_PATH, InterfaceType, TextToUintn(InterfaceType));
+  NODE_WRITE_NUMBER(Builder, Node, BMC_DEVICE_PATH, InterfaceType, InterfaceType);
   // Always hexadecimal, prefix or not.
   NODE_WRITE(Node, BMC_DEVICE_PATH, BaseAddress, HexTextToUint64(BaseAddress));
   return Node;

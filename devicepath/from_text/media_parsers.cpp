@@ -19,7 +19,8 @@ EFI_DEVICE_PATH_PROTOCOL *ParseGuidNode(NODE_BUILDER *Builder, CHAR16 *Parameter
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MEDIA_DEVICE_PATH, SubType, sizeof(MEDIA_PROTOCOL_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  TextToGuidField(GuidText, NODE_FIELD_ADDRESS(Node, MEDIA_PROTOCOL_DEVICE_PATH, Protocol));
+  TextToGuidField(Builder, GuidText,
+                  NODE_FIELD_ADDRESS(Node, MEDIA_PROTOCOL_DEVICE_PATH, Protocol));
   return Node;
 }
 
@@ -34,15 +35,15 @@ EFI_DEVICE_PATH_PROTOCOL *ParseRamDiskNode(NODE_BUILDER *Builder, CHAR16 *Parame
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_RAM_DISK_DP,
                                                  sizeof(MEDIA_RAM_DISK_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, MEDIA_RAM_DISK_DEVICE_PATH, StartingAddress, TextToUint64Value(Start));
-  NODE_WRITE(Node, MEDIA_RAM_DISK_DEVICE_PATH, EndingAddress, TextToUint64Value(End));
+  NODE_WRITE_NUMBER(Builder, Node, MEDIA_RAM_DISK_DEVICE_PATH, StartingAddress, Start);
+  NODE_WRITE_NUMBER(Builder, Node, MEDIA_RAM_DISK_DEVICE_PATH, EndingAddress, End);
   UINT8 *TypeGuid = NODE_FIELD_ADDRESS(Node, MEDIA_RAM_DISK_DEVICE_PATH, TypeGuid);
   if (DiskType != nullptr) {
     WriteGuidBytes(TypeGuid, *DiskType);
   } else {
-    TextToGuidField(DiskTypeText, TypeGuid);
+    TextToGuidField(Builder, DiskTypeText, TypeGuid);
   }
-  NODE_WRITE(Node, MEDIA_RAM_DISK_DEVICE_PATH, Instance, TextToUintn(Instance));
+  NODE_WRITE_NUMBER(Builder, Node, MEDIA_RAM_DISK_DEVICE_PATH, Instance, Instance);
   return Node;
 }
 
@@ -62,9 +63,9 @@ EFI_DEVICE_PATH_PROTOCOL *ParseHD(NODE_BUILDER *Builder, CHAR16 *ParameterText) 
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP, sizeof(HARDDRIVE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, PartitionNumber, TextToUintn(Partition));
-  NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, PartitionStart, TextToUint64Value(Start));
-  NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, PartitionSize, TextToUint64Value(Size));
+  NODE_WRITE_NUMBER(Builder, Node, HARDDRIVE_DEVICE_PATH, PartitionNumber, Partition);
+  NODE_WRITE_NUMBER(Builder, Node, HARDDRIVE_DEVICE_PATH, PartitionStart, Start);
+  NODE_WRITE_NUMBER(Builder, Node, HARDDRIVE_DEVICE_PATH, PartitionSize, Size);
   UINT8 *SignatureField = NODE_FIELD_ADDRESS(Node, HARDDRIVE_DEVICE_PATH, Signature);
   if (ParameterIs(Format, u"MBR")) {
     NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, MBRType, MBR_TYPE_PCAT);
@@ -73,9 +74,9 @@ EFI_DEVICE_PATH_PROTOCOL *ParseHD(NODE_BUILDER *Builder, CHAR16 *ParameterText) 
   } else if (ParameterIs(Format, u"GPT")) {
     NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, MBRType, MBR_TYPE_EFI_PARTITION_TABLE_HEADER);
     NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, SignatureType, SIGNATURE_TYPE_GUID);
-    TextToGuidField(Signature, SignatureField);
+    TextToGuidField(Builder, Signature, SignatureField);
   } else {
-    NODE_WRITE(Node, HARDDRIVE_DEVICE_PATH, SignatureType, TextToUintn(Format));
+    NODE_WRITE_NUMBER(Builder, Node, HARDDRIVE_DEVICE_PATH, SignatureType, Format);
   }
   return Node;
 }
@@ -88,9 +89,9 @@ EFI_DEVICE_PATH_PROTOCOL *ParseCDROM(NODE_BUILDER *Builder, CHAR16 *ParameterTex
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_CDROM_DP, sizeof(CDROM_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, CDROM_DEVICE_PATH, BootEntry, TextToUintn(BootEntry));
-  NODE_WRITE(Node, CDROM_DEVICE_PATH, PartitionStart, TextToUint64Value(Start));
-  NODE_WRITE(Node, CDROM_DEVICE_PATH, PartitionSize, TextToUint64Value(Size));
+  NODE_WRITE_NUMBER(Builder, Node, CDROM_DEVICE_PATH, BootEntry, BootEntry);
+  NODE_WRITE_NUMBER(Builder, Node, CDROM_DEVICE_PATH, PartitionStart, Start);
+  NODE_WRITE_NUMBER(Builder, Node, CDROM_DEVICE_PATH, PartitionSize, Size);
   return Node;
 }
 
@@ -120,7 +121,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseOffset(NODE_BUILDER *Builder, CHAR16 *ParameterTe
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, StartingOffset,
              TextToUint64Value(Start));
-  NODE_WRITE(Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, EndingOffset, TextToUint64Value(End));
+  NODE_WRITE_NUMBER(Builder, Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, EndingOffset, End);
   return Node;
 }
 
@@ -161,7 +162,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseBBS(NODE_BUILDER *Builder, CHAR16 *ParameterText)
   UINTN Type;
   if (!FindParameterWord(BbsDeviceWords, DeviceType, &Type)) Type = TextToUintn(DeviceType);
   NODE_WRITE(Node, BBS_BBS_DEVICE_PATH, DeviceType, Type);
-  NODE_WRITE(Node, BBS_BBS_DEVICE_PATH, StatusFlag, TextToUintn(StatusFlag));
+  NODE_WRITE_NUMBER(Builder, Node, BBS_BBS_DEVICE_PATH, StatusFlag, StatusFlag);
   CopyLowBytes(NodeAddress(Node) + sizeof(BBS_BBS_DEVICE_PATH), Description, DescriptionLength);
   return Node;
 }

@@ -60,7 +60,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseAta(NODE_BUILDER *Builder, CHAR16 *ParameterText)
              WordOrNumber(AtaControllerWords, NextParameter(&Cursor)));
   NODE_WRITE(Node, ATAPI_DEVICE_PATH, SlaveMaster,
              WordOrNumber(AtaDriveWords, NextParameter(&Cursor)));
-  NODE_WRITE(Node, ATAPI_DEVICE_PATH, Lun, TextToUintn(NextParameter(&Cursor)));
+  NODE_WRITE_NUMBER(Builder, Node, ATAPI_DEVICE_PATH, Lun, NextParameter(&Cursor));
   return Node;
 }
 
@@ -71,8 +71,8 @@ EFI_DEVICE_PATH_PROTOCOL *ParseScsi(NODE_BUILDER *Builder, CHAR16 *ParameterText
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_SCSI_DP, sizeof(SCSI_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, SCSI_DEVICE_PATH, Pun, TextToUintn(Target));
-  NODE_WRITE(Node, SCSI_DEVICE_PATH, Lun, TextToUintn(Lun));
+  NODE_WRITE_NUMBER(Builder, Node, SCSI_DEVICE_PATH, Pun, Target);
+  NODE_WRITE_NUMBER(Builder, Node, SCSI_DEVICE_PATH, Lun, Lun);
   return Node;
 }
 
@@ -101,8 +101,8 @@ EFI_DEVICE_PATH_PROTOCOL *ParseUSB(NODE_BUILDER *Builder, CHAR16 *ParameterText)
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_USB_DP, sizeof(USB_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, USB_DEVICE_PATH, ParentPortNumber, TextToUintn(ParentPort));
-  NODE_WRITE(Node, USB_DEVICE_PATH, InterfaceNumber, TextToUintn(Interface));
+  NODE_WRITE_NUMBER(Builder, Node, USB_DEVICE_PATH, ParentPortNumber, ParentPort);
+  NODE_WRITE_NUMBER(Builder, Node, USB_DEVICE_PATH, InterfaceNumber, Interface);
   return Node;
 }
 
@@ -112,7 +112,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseI2O(NODE_BUILDER *Builder, CHAR16 *ParameterText)
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_I2O_DP, sizeof(I2O_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, I2O_DEVICE_PATH, Tid, TextToUintn(Target));
+  NODE_WRITE_NUMBER(Builder, Node, I2O_DEVICE_PATH, Tid, Target);
   return Node;
 }
 
@@ -126,11 +126,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseInfiniband(NODE_BUILDER *Builder, CHAR16 *Paramet
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_INFINIBAND_DP,
                                                  sizeof(INFINIBAND_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, INFINIBAND_DEVICE_PATH, ResourceFlags, TextToUintn(Flags));
-  TextToGuidField(PortGid, NODE_FIELD_ADDRESS(Node, INFINIBAND_DEVICE_PATH, PortGid));
-  NODE_WRITE(Node, INFINIBAND_DEVICE_PATH, ServiceId, TextToUint64Value(ServiceId));
-  NODE_WRITE(Node, INFINIBAND_DEVICE_PATH, TargetPortId, TextToUint64Value(TargetPortId));
-  NODE_WRITE(Node, INFINIBAND_DEVICE_PATH, DeviceId, TextToUint64Value(DeviceId));
+  NODE_WRITE_NUMBER(Builder, Node, INFINIBAND_DEVICE_PATH, ResourceFlags, Flags);
+  TextToGuidField(Builder, PortGid, NODE_FIELD_ADDRESS(Node, INFINIBAND_DEVICE_PATH, PortGid));
+  NODE_WRITE_NUMBER(Builder, Node, INFINIBAND_DEVICE_PATH, ServiceId, ServiceId);
+  NODE_WRITE_NUMBER(Builder, Node, INFINIBAND_DEVICE_PATH, TargetPortId, TargetPortId);
+  NODE_WRITE_NUMBER(Builder, Node, INFINIBAND_DEVICE_PATH, DeviceId, DeviceId);
   return Node;
 }
 
@@ -141,7 +141,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseUnit(NODE_BUILDER *Builder, CHAR16 *ParameterText
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_DEVICE_LOGICAL_UNIT_DP,
                     sizeof(DEVICE_LOGICAL_UNIT_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, DEVICE_LOGICAL_UNIT_DEVICE_PATH, Lun, TextToUintn(Lun));
+  NODE_WRITE_NUMBER(Builder, Node, DEVICE_LOGICAL_UNIT_DEVICE_PATH, Lun, Lun);
   return Node;
 }
 
@@ -153,11 +153,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseSata(NODE_BUILDER *Builder, CHAR16 *ParameterText
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_SATA_DP, sizeof(SATA_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, SATA_DEVICE_PATH, HBAPortNumber, TextToUintn(HbaPort));
+  NODE_WRITE_NUMBER(Builder, Node, SATA_DEVICE_PATH, HBAPortNumber, HbaPort);
   // An absent port-multiplier port means the device is attached directly.
   NODE_WRITE(
       Node, SATA_DEVICE_PATH, PortMultiplierPortNumber,
       ParameterIsEmpty(MultiplierPort) ? (UINT16)0xFFFF : (UINT16)TextToUintn(MultiplierPort));
-  NODE_WRITE(Node, SATA_DEVICE_PATH, Lun, TextToUintn(Lun));
+  NODE_WRITE_NUMBER(Builder, Node, SATA_DEVICE_PATH, Lun, Lun);
   return Node;
 }

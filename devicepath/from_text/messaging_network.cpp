@@ -54,7 +54,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseMAC(NODE_BUILDER *Builder, CHAR16 *ParameterText)
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP, sizeof(MAC_ADDR_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, MAC_ADDR_DEVICE_PATH, IfType, TextToUintn(InterfaceType));
+  NODE_WRITE_NUMBER(Builder, Node, MAC_ADDR_DEVICE_PATH, IfType, InterfaceType);
   // Interface types 0 and 1 (Ethernet) carry a 6-byte address, the others the whole field.
   const UINTN AddressBytes = NODE_READ(Node, MAC_ADDR_DEVICE_PATH, IfType) <= 1
                                  ? ETHERNET_ADDRESS_SIZE
@@ -76,13 +76,14 @@ EFI_DEVICE_PATH_PROTOCOL *ParseIPv4(NODE_BUILDER *Builder, CHAR16 *ParameterText
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_IPv4_DP, sizeof(IPv4_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  TextToIpv4Address(Local, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, LocalIpAddress));
-  TextToIpv4Address(Remote, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, RemoteIpAddress));
+  BuildIpv4Address(Builder, Local, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, LocalIpAddress));
+  BuildIpv4Address(Builder, Remote, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, RemoteIpAddress));
   NODE_WRITE(Node, IPv4_DEVICE_PATH, Protocol, TextToNetworkProtocol(Protocol));
   NODE_WRITE(Node, IPv4_DEVICE_PATH, StaticIpAddress, ParameterIs(Origin, u"Static") ? 1 : 0);
   if (!ParameterIsEmpty(Gateway) && !ParameterIsEmpty(SubnetMask)) {
-    TextToIpv4Address(Gateway, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, GatewayIpAddress));
-    TextToIpv4Address(SubnetMask, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, SubnetMask));
+    BuildIpv4Address(Builder, Gateway,
+                     NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, GatewayIpAddress));
+    BuildIpv4Address(Builder, SubnetMask, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, SubnetMask));
   }
   return Node;
 }
@@ -98,15 +99,16 @@ EFI_DEVICE_PATH_PROTOCOL *ParseIPv6(NODE_BUILDER *Builder, CHAR16 *ParameterText
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_IPv6_DP, sizeof(IPv6_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  TextToIpv6Address(Local, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, LocalIpAddress));
-  TextToIpv6Address(Remote, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, RemoteIpAddress));
+  BuildIpv6Address(Builder, Local, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, LocalIpAddress));
+  BuildIpv6Address(Builder, Remote, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, RemoteIpAddress));
   NODE_WRITE(Node, IPv6_DEVICE_PATH, Protocol, TextToNetworkProtocol(Protocol));
   UINTN OriginValue = 2;
   FindParameterWord(Ipv6OriginWords, Origin, &OriginValue);
   NODE_WRITE(Node, IPv6_DEVICE_PATH, IpAddressOrigin, OriginValue);
   if (!ParameterIsEmpty(PrefixLength) && !ParameterIsEmpty(Gateway)) {
-    NODE_WRITE(Node, IPv6_DEVICE_PATH, PrefixLength, TextToUintn(PrefixLength));
-    TextToIpv6Address(Gateway, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, GatewayIpAddress));
+    NODE_WRITE_NUMBER(Builder, Node, IPv6_DEVICE_PATH, PrefixLength, PrefixLength);
+    BuildIpv6Address(Builder, Gateway,
+                     NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, GatewayIpAddress));
   }
   return Node;
 }
@@ -127,7 +129,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseiSCSI(NODE_BUILDER *Builder, CHAR16 *ParameterTex
                                                       sizeof(ISCSI_DEVICE_PATH) + NameLength + 1);
   if (Node == nullptr) return nullptr;
   CopyLowBytes(NodeAddress(Node) + sizeof(ISCSI_DEVICE_PATH), TargetName, NameLength);
-  NODE_WRITE(Node, ISCSI_DEVICE_PATH, TargetPortalGroupTag, TextToUintn(PortalGroupTag));
+  NODE_WRITE_NUMBER(Builder, Node, ISCSI_DEVICE_PATH, TargetPortalGroupTag, PortalGroupTag);
   UINT64 LunValue = 0;
   TextToUint64(Lun, &LunValue);
   WriteReversed64(NODE_FIELD_ADDRESS(Node, ISCSI_DEVICE_PATH, Lun), LunValue);
@@ -150,7 +152,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseVlan(NODE_BUILDER *Builder, CHAR16 *ParameterText
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_VLAN_DP, sizeof(VLAN_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, VLAN_DEVICE_PATH, VlanId, TextToUintn(VlanId));
+  NODE_WRITE_NUMBER(Builder, Node, VLAN_DEVICE_PATH, VlanId, VlanId);
   return Node;
 }
 
@@ -176,9 +178,9 @@ EFI_DEVICE_PATH_PROTOCOL *ParseDns(NODE_BUILDER *Builder, CHAR16 *ParameterText)
     const CHAR16 *Server = NextParameter(&Cursor);
     UINT8 *Slot = NodeAddress(Node) + sizeof(DNS_DEVICE_PATH) + DNS_SERVER_ADDRESS_SIZE * Index;
     if (NODE_READ(Node, DNS_DEVICE_PATH, IsIPv6) == 0) {
-      TextToIpv4Address(Server, Slot);
+      BuildIpv4Address(Builder, Server, Slot);
     } else {
-      TextToIpv6Address(Server, Slot);
+      BuildIpv6Address(Builder, Server, Slot);
     }
   }
   return Node;

@@ -53,7 +53,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseSlotNode(NODE_BUILDER *Builder, CHAR16 *Parameter
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, SubType, sizeof(SD_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, SD_DEVICE_PATH, SlotNumber, TextToUintn(Value));
+  NODE_WRITE_NUMBER(Builder, Node, SD_DEVICE_PATH, SlotNumber, Value);
   return Node;
 }
 
@@ -75,11 +75,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseSAS(NODE_BUILDER *Builder, CHAR16 *ParameterText)
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_VENDOR_DP, sizeof(SAS_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   WriteGuidBytes(NODE_FIELD_ADDRESS(Node, VENDOR_DEVICE_PATH, Guid), EFI_SAS_DEVICE_PATH_GUID);
-  NODE_WRITE(Node, SAS_DEVICE_PATH, Reserved, TextToUintn(Reserved));
-  NODE_WRITE(Node, SAS_DEVICE_PATH, SasAddress, TextToUint64Value(Address));
-  NODE_WRITE(Node, SAS_DEVICE_PATH, Lun, TextToUint64Value(Lun));
+  NODE_WRITE_NUMBER(Builder, Node, SAS_DEVICE_PATH, Reserved, Reserved);
+  NODE_WRITE_NUMBER(Builder, Node, SAS_DEVICE_PATH, SasAddress, Address);
+  NODE_WRITE_NUMBER(Builder, Node, SAS_DEVICE_PATH, Lun, Lun);
   NODE_WRITE(Node, SAS_DEVICE_PATH, DeviceTopology, SasTopologyWord(Topology));
-  NODE_WRITE(Node, SAS_DEVICE_PATH, RelativeTargetPort, TextToUintn(TargetPort));
+  NODE_WRITE_NUMBER(Builder, Node, SAS_DEVICE_PATH, RelativeTargetPort, TargetPort);
   return Node;
 }
 
@@ -101,7 +101,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseSasEx(NODE_BUILDER *Builder, CHAR16 *ParameterTex
                   TextToUint64Value(Address));
   WriteReversed64(NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, Lun), TextToUint64Value(Lun));
   NODE_WRITE(Node, SASEX_DEVICE_PATH, DeviceTopology, SasTopologyWord(Topology));
-  NODE_WRITE(Node, SASEX_DEVICE_PATH, RelativeTargetPort, TextToUintn(TargetPort));
+  NODE_WRITE_NUMBER(Builder, Node, SASEX_DEVICE_PATH, RelativeTargetPort, TargetPort);
   return Node;
 }
 
@@ -112,7 +112,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(NODE_BUILDER *Builder, CHAR16 *ParameterText
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(
       Builder, MESSAGING_DEVICE_PATH, MSG_NVME_NAMESPACE_DP, sizeof(NVME_NAMESPACE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceId, TextToUintn(NamespaceId));
+  NODE_WRITE_NUMBER(Builder, Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceId, NamespaceId);
   // The EUI-64 is written most significant group first and stored least significant byte first.
   UINT8 *Eui = NODE_FIELD_ADDRESS(Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceUuid);
   constexpr UINTN EuiBytes = sizeof(NVME_NAMESPACE_DEVICE_PATH::NamespaceUuid);
@@ -132,8 +132,8 @@ EFI_DEVICE_PATH_PROTOCOL *ParseUFS(NODE_BUILDER *Builder, CHAR16 *ParameterText)
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_UFS_DP, sizeof(UFS_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, UFS_DEVICE_PATH, Pun, TextToUintn(Target));
-  NODE_WRITE(Node, UFS_DEVICE_PATH, Lun, TextToUintn(Lun));
+  NODE_WRITE_NUMBER(Builder, Node, UFS_DEVICE_PATH, Pun, Target);
+  NODE_WRITE_NUMBER(Builder, Node, UFS_DEVICE_PATH, Lun, Lun);
   return Node;
 }
 

@@ -130,9 +130,9 @@ EFI_DEVICE_PATH_PROTOCOL *ParseUsbWwid(NODE_BUILDER *Builder, CHAR16 *ParameterT
       NewSizedDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_USB_WWID_DP,
                          sizeof(USB_WWID_DEVICE_PATH) + sizeof(CHAR16) * Count);
   if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, USB_WWID_DEVICE_PATH, InterfaceNumber, TextToUintn(Interface));
-  NODE_WRITE(Node, USB_WWID_DEVICE_PATH, VendorId, TextToUintn(VendorId));
-  NODE_WRITE(Node, USB_WWID_DEVICE_PATH, ProductId, TextToUintn(ProductId));
+  NODE_WRITE_NUMBER(Builder, Node, USB_WWID_DEVICE_PATH, InterfaceNumber, Interface);
+  NODE_WRITE_NUMBER(Builder, Node, USB_WWID_DEVICE_PATH, VendorId, VendorId);
+  NODE_WRITE_NUMBER(Builder, Node, USB_WWID_DEVICE_PATH, ProductId, ProductId);
   UINT8 *SerialField = NodeAddress(Node) + sizeof(USB_WWID_DEVICE_PATH);
   for (UINTN Index = 0; Index < Count; Index++) {
     WriteUnaligned16(SerialField + sizeof(CHAR16) * Index, Serial[Index]);

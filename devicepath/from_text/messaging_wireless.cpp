@@ -28,7 +28,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseBluetoothLE(NODE_BUILDER *Builder, CHAR16 *Parame
   HexTextToBytes(Address, 2 * sizeof(BLUETOOTH_LE_DEVICE_PATH::Address),
                  NODE_FIELD_ADDRESS(Node, BLUETOOTH_LE_DEVICE_PATH, Address),
                  sizeof(BLUETOOTH_LE_DEVICE_PATH::Address));
-  NODE_WRITE(Node, BLUETOOTH_LE_DEVICE_PATH, AddressType, TextToUintn(AddressType));
+  NODE_WRITE_NUMBER(Builder, Node, BLUETOOTH_LE_DEVICE_PATH, AddressType, AddressType);
   return Node;
 }
 

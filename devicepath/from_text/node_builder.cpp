@@ -64,9 +64,48 @@ UINTN ParameterTextLength(const CHAR16 *Parameter) {
   return StrLenBounded(Parameter, TEXT_LENGTH_LIMIT + 1);
 }
 
-VOID TextToGuidField(const CHAR16 *Text, UINT8 *Field) {
+namespace {
+
+// The first fault of a strict builder, at the character of Text in the whole text.
+VOID NoteFault(NODE_BUILDER *Builder, const CHAR16 *Text, NODE_BUILD_FAULT Fault) {
+  if (!Builder->Strict || Builder->Fault != NODE_BUILD_NO_FAULT || Text[0] == 0) return;
+  Builder->Fault = Fault;
+  Builder->FaultPosition = Builder->ParametersPosition + (UINTN)(Text - Builder->Parameters);
+}
+
+}  // namespace
+
+VOID TextToGuidField(NODE_BUILDER *Builder, const CHAR16 *Text, UINT8 *Field) {
   EFI_GUID Guid;
-  if (TextToGuid(Text, &Guid) == EFI_SUCCESS) CopyBytes(Field, &Guid, sizeof(Guid));
+  if (TextToGuid(Text, &Guid) == EFI_SUCCESS) {
+    CopyBytes(Field, &Guid, sizeof(Guid));
+  } else {
+    NoteFault(Builder, Text, NODE_BUILD_MALFORMED_GUID);
+  }
+}
+
+UINT64 BuildNumber(NODE_BUILDER *Builder, const CHAR16 *Text, UINT64 Maximum) {
+  if (Builder->Strict) {
+    const NUMBER_TEXT_FIT Fit = NumberTextFit(Text, Maximum);
+    if (Fit != NUMBER_FITS) {
+      NoteFault(
+          Builder, Text,
+          Fit == NUMBER_TOO_LARGE ? NODE_BUILD_NUMBER_TOO_LARGE : NODE_BUILD_MALFORMED_NUMBER);
+    }
+  }
+  return TextToUintn(Text);
+}
+
+VOID BuildIpv4Address(NODE_BUILDER *Builder, const CHAR16 *Text, UINT8 *Address) {
+  if (TextToIpv4Address(Text, Address) != EFI_SUCCESS) {
+    NoteFault(Builder, Text, NODE_BUILD_MALFORMED_ADDRESS);
+  }
+}
+
+VOID BuildIpv6Address(NODE_BUILDER *Builder, const CHAR16 *Text, UINT8 *Address) {
+  if (TextToIpv6Address(Text, Address) != EFI_SUCCESS) {
+    NoteFault(Builder, Text, NODE_BUILD_MALFORMED_ADDRESS);
+  }
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(NODE_BUILDER *Builder, UINT8 Type,
@@ -94,7 +133,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(NODE_BUILDER *Builder, CHAR16 *Paramet
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewSizedDeviceNode(Builder, Type, SubType, sizeof(VENDOR_DEVICE_PATH) + DataBytes);
   if (Node == nullptr) return nullptr;
-  TextToGuidField(GuidText, NODE_FIELD_ADDRESS(Node, VENDOR_DEVICE_PATH, Guid));
+  TextToGuidField(Builder, GuidText, NODE_FIELD_ADDRESS(Node, VENDOR_DEVICE_PATH, Guid));
   HexTextToBytes(DataText, 2 * DataBytes, NodeAddress(Node) + sizeof(VENDOR_DEVICE_PATH),
                  DataBytes);
   return Node;

@@ -11,12 +11,29 @@
 // A whole-path conversion keeps the path it joins here and sets InPlace: NewDeviceNode then
 // places the node at the path's end, where it stays, instead of in a block of its own that
 // would be copied there and released. All zero, every node gets a pool block of its own.
+// What only a strict builder reports: a value the lenient conversions would change or drop.
+enum NODE_BUILD_FAULT : UINT8 {
+  NODE_BUILD_NO_FAULT,
+  NODE_BUILD_NUMBER_TOO_LARGE,   // more than its field holds
+  NODE_BUILD_MALFORMED_NUMBER,   // not one whole decimal or 0x hexadecimal number
+  NODE_BUILD_MALFORMED_ADDRESS,  // an IPv4 or IPv6 address that does not read
+  NODE_BUILD_MALFORMED_GUID,
+};
+
 struct NODE_BUILDER {
   UINT8 *Bytes;          // the path: pool memory, or null before the first byte
   UINTN Size;            // bytes of the path so far
   UINTN Capacity;        // bytes of the buffer
   BOOLEAN GrowthFailed;  // the buffer could not grow to take a node
   BOOLEAN InPlace;       // nodes are built at the path's end
+  // A strict builder notes the first fault of a parameter that is given (not empty) and where
+  // it stands: Parameters is the parser's parameter text, ParametersPosition the character of
+  // the whole text it starts at.
+  BOOLEAN Strict;
+  const CHAR16 *Parameters;
+  UINTN ParametersPosition;
+  NODE_BUILD_FAULT Fault;
+  UINTN FaultPosition;
 };
 
 // A parser as the conversions call it; NodeParsingTable publishes each one as a NODE_PARSER
@@ -50,8 +67,20 @@ EFI_DEVICE_PATH_PROTOCOL *NewSizedDeviceNode(NODE_BUILDER *Builder, UINT8 Type, 
 // Characters of a parameter, counted to at most TEXT_LENGTH_LIMIT + 1.
 UINTN ParameterTextLength(const CHAR16 *Parameter);
 // GUID text into the 16 bytes at Field, which may lie at any address; a rejected text leaves
-// them as they were.
-VOID TextToGuidField(const CHAR16 *Text, UINT8 *Field);
+// them as they were (and is a fault of a strict builder).
+VOID TextToGuidField(NODE_BUILDER *Builder, const CHAR16 *Text, UINT8 *Field);
+
+// The largest value of a field of Size bytes.
+constexpr UINT64 FieldMaximum(UINTN Size) { return Size >= 8 ? ~0ull : (1ull << (8 * Size)) - 1; }
+// TextToUintn of Text; a strict builder also notes a text that is no whole number or is above
+// Maximum.
+UINT64 BuildNumber(NODE_BUILDER *Builder, const CHAR16 *Text, UINT64 Maximum);
+// NODE_WRITE of the number parameter Text into Field, checked against the field's width.
+#define NODE_WRITE_NUMBER(Builder, Node, Layout, Field, Text) \
+  NODE_WRITE(Node, Layout, Field, BuildNumber(Builder, Text, FieldMaximum(sizeof(Layout::Field))))
+// TextToIpv4Address and TextToIpv6Address; a strict builder notes an address that does not read.
+VOID BuildIpv4Address(NODE_BUILDER *Builder, const CHAR16 *Text, UINT8 *Address);
+VOID BuildIpv6Address(NODE_BUILDER *Builder, const CHAR16 *Text, UINT8 *Address);
 
 EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(NODE_BUILDER *Builder, UINT8 Type,
                                            CHAR16 *ParameterText);

@@ -211,6 +211,19 @@ TEST_F(EfivarFolder, BidirectionalAndLineSeparatorCharactersAreShownEscaped) {
 }
 
 // The messages quote what was given escaped, the caret still under the character it marks.
+// make-load-option writes the entry for the device the text names, or none: a number too large
+// for its field is an error at its place, where from-text reads the same text leniently.
+TEST(DevpathMakeLoadOption, RefusesANumberTooLargeForItsField) {
+  PROGRAM_RUN Run =
+      RunDevpath("make-load-option --description X --path 'PciRoot(0x0)/Pci(0x100,0x0)'");
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_EQ(Run.Err,
+            "devpath: --path 1: node 1, character 17: number larger than its field holds\n"
+            "  PciRoot(0x0)/Pci(0x100,0x0)\n"
+            "                   ^\n");
+  EXPECT_EQ(RunDevpath("from-text 'PciRoot(0x0)/Pci(0x100,0x0)'").ExitCode, 0);
+}
+
 TEST(DevpathMessages, ShowControlCharactersOfTheInputEscaped) {
   PROGRAM_RUN Run = RunDevpath("from-text \"$(printf 'PciRoot(0x0)/\\342\\200\\256Ab\\033[2J(')\"");
   EXPECT_EQ(Run.ExitCode, 1);

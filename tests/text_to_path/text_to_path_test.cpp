@@ -207,6 +207,52 @@ TEST_F(TextToPath, ContentBeyondTheLengthFieldIsRefused) {
   }
 }
 
+std::string Shown(const CHAR16 *Text) {
+  std::string Out;
+  for (; *Text != 0; Text++) Out += (char)*Text;
+  return Out;
+}
+
+struct STRICT_CASE {
+  const CHAR16 *Text;
+  TEXT_TO_PATH_ERROR Error;
+  UINTN NodeIndex;
+  UINTN Position;  // the parameter at fault
+};
+
+// What the lenient conversion changes to fit (and still converts), the strict one refuses at
+// the parameter; what fits converts to the same bytes either way.
+TEST_F(TextToPath, StrictConversionRefusesWhatTheLenientOneChanges) {
+  const STRICT_CASE Cases[] = {
+      {u"Pci(0x100,0x0)", TEXT_TO_PATH_NUMBER_TOO_LARGE, 0, 4},
+      {u"PciRoot(0x0)/Pci(0x1F,0x1FF)", TEXT_TO_PATH_NUMBER_TOO_LARGE, 1, 22},
+      {u"Ctrl(99999999999999999999999)", TEXT_TO_PATH_NUMBER_TOO_LARGE, 0, 5},
+      {u"Path(0x101,1)", TEXT_TO_PATH_NUMBER_TOO_LARGE, 0, 5},
+      {u"Pci(1z,0)", TEXT_TO_PATH_MALFORMED_NUMBER, 0, 4},
+      {u"IPv4(999.1.1.1)", TEXT_TO_PATH_MALFORMED_ADDRESS, 0, 5},
+      {u"IPv6(12345::1)", TEXT_TO_PATH_MALFORMED_ADDRESS, 0, 5},
+      {u"VenHw(bad,01)", TEXT_TO_PATH_MALFORMED_GUID, 0, 6},
+  };
+  for (const STRICT_CASE &Case : Cases) {
+    TEXT_TO_PATH_RESULT Strict = {};
+    EXPECT_EQ(TextToDevicePathStrict(Case.Text, &Strict), nullptr) << Shown(Case.Text);
+    EXPECT_EQ(Strict.Error, Case.Error) << Shown(Case.Text);
+    EXPECT_EQ(Strict.Status, EFI_INVALID_PARAMETER) << Shown(Case.Text);
+    EXPECT_EQ(Strict.NodeIndex, Case.NodeIndex) << Shown(Case.Text);
+    EXPECT_EQ(Strict.Position, Case.Position) << Shown(Case.Text);
+    EXPECT_FALSE(Convert(Case.Text).empty()) << Shown(Case.Text);
+  }
+  for (const CHAR16 *Text : {u"Pci(0x1F,0x7)", u"Pci( 0x1F , 7 )", u"Pci(0xFF,)",
+                             u"Ctrl(4294967295)", u"IPv4(192.168.0.1)", u"IPv4()",
+                             u"VenHw(8C8CE578-8A3D-4F1C-9935-896185C32DD3,01)", u"\\EFI\\a.efi"}) {
+    TEXT_TO_PATH_RESULT Strict = {};
+    EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePathStrict(Text, &Strict);
+    ASSERT_NE(Path, nullptr) << Shown(Text) << ": " << Strict.Message;
+    EXPECT_EQ(PathBytes(Path), Convert(Text)) << Shown(Text);
+    FreeBootPool(Path);
+  }
+}
+
 TEST_F(TextToPath, OverLongTextIsRefused) {
   const std::u16string Text(TEXT_LENGTH_LIMIT + 1, u'a');
   EXPECT_TRUE(Convert(Text.c_str()).empty());

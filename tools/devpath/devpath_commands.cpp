@@ -67,7 +67,7 @@ HEADER_BYTES HeaderBytes(const std::vector<uint8_t> &Path, size_t Offset) {
 }  // namespace
 
 std::optional<std::vector<uint8_t>> PathFromText(const std::string &Text, const std::string &Where,
-                                                 std::ostream &Err) {
+                                                 std::ostream &Err, bool Strict) {
   // The library reads a text up to its first NUL: one inside would cut the path short unseen.
   if (const size_t Nul = Text.find('\0'); Nul != std::string::npos) {
     Err << "devpath: " << Where << "a NUL character at byte " << Nul
@@ -81,7 +81,9 @@ std::optional<std::vector<uint8_t>> PathFromText(const std::string &Text, const 
     return std::nullopt;
   }
   TEXT_TO_PATH_RESULT Result{};
-  EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePath(Wide->c_str(), &Result);
+  // A boot entry is written for the device the text names: nothing is changed to fit.
+  EFI_DEVICE_PATH_PROTOCOL *Path = Strict ? TextToDevicePathStrict(Wide->c_str(), &Result)
+                                          : TextToDevicePath(Wide->c_str(), &Result);
   if (Path == nullptr) {
     Err << "devpath: " << Where << "node " << Result.NodeIndex << ", character " << Result.Position
         << ": " << (Result.Message != nullptr ? Result.Message : "cannot convert") << "\n";
@@ -225,7 +227,8 @@ int RunMakeLoadOption(const LOAD_OPTION_SPEC &Spec, const std::string &OutFile, 
   }
   std::vector<std::vector<uint8_t>> Paths;
   for (size_t Index = 0; Index < Spec.Paths.size(); Index++) {
-    auto Path = PathFromText(Spec.Paths[Index], "--path " + std::to_string(Index + 1) + ": ", Err);
+    auto Path =
+        PathFromText(Spec.Paths[Index], "--path " + std::to_string(Index + 1) + ": ", Err, true);
     if (!Path) return EXIT_BAD_INPUT;
     Paths.push_back(std::move(*Path));
   }

@@ -53,4 +53,4 @@ int RunBoot(const std::string &Folder, bool All, const RENDER_OPTIONS &Options,
 // including its End-of-entire-path node, or nullopt with the library's message (and a caret
 // under the character) written to Err.
 std::optional<std::vector<uint8_t>> PathFromText(const std::string &Text, const std::string &Where,
-                                                 std::ostream &Err);
+                                                 std::ostream &Err, bool Strict = false);
