@@ -499,6 +499,8 @@ const BOARD_COMMAND Commands[] = {
      CommandWithValues<DUMP_ARGUMENTS, AddDumpArguments, RunDump>},
     {"get", "read a target's register, like i2cget", true,
      CommandWithValues<GET_ARGUMENTS, AddGetArguments, RunGet>},
+    {"image", "describe a PE image file without running it: sections, signature, digests", true,
+     CommandWithValues<IMAGE_ARGUMENTS, AddImageArguments, RunImage>},
     {"info", "start the driver and list the controllers it found", true,
      CommandWithValues<INFO_ARGUMENTS, AddInfoArguments, RunInfo>},
     {"set", "write a target's register, like i2cset", true,

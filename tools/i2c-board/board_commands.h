@@ -64,5 +64,10 @@ struct INFO_ARGUMENTS {};
 struct SHELL_ARGUMENTS {
   bool Echo = false, StopOnError = false;
 };
+struct IMAGE_ARGUMENTS {
+  std::string File;
+};
 int RunInfo(const COMMAND_RUN &Run, const INFO_ARGUMENTS &Arguments);
+void AddImageArguments(CLI::App &Command, IMAGE_ARGUMENTS &Values);
+int RunImage(const COMMAND_RUN &Run, const IMAGE_ARGUMENTS &Arguments);
 int RunShell(const COMMAND_RUN &Run, const SHELL_ARGUMENTS &Arguments);
