@@ -39,8 +39,9 @@ bool MapBelongsToImage(const LinkMap &Map, const std::string &MapPath, const PeI
 }
 }  // namespace
 
-std::unique_ptr<DriverImage> DriverImage::Load(const std::string &Path, std::string &Error) {
-  auto Image = PeImage::LoadFile(Path, Error);
+std::unique_ptr<DriverImage> DriverImage::Load(const std::string &Path, std::string &Error,
+                                               const IMAGE_ADMISSION &Admit) {
+  auto Image = PeImage::LoadFile(Path, Error, Admit);
   if (!Image) return nullptr;
   const std::string MapPath = LinkMapPathFor(Path);
   std::optional<LinkMap> Map;

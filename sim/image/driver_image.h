@@ -20,7 +20,8 @@ class DriverImage {
   // hardware accesses reach the attached bus; null with Error when the file is refused, a map
   // beside it cannot be read or belongs to another link, or the simulated address space cannot
   // be reserved.
-  static std::unique_ptr<DriverImage> Load(const std::string &Path, std::string &Error);
+  static std::unique_ptr<DriverImage> Load(const std::string &Path, std::string &Error,
+                                           const IMAGE_ADMISSION &Admit = nullptr);
   ~DriverImage();
   DriverImage(const DriverImage &) = delete;
   DriverImage &operator=(const DriverImage &) = delete;

@@ -433,7 +433,9 @@ bool ChecksumMatches(const std::vector<uint8_t> &File, uint32_t Stored, std::str
 
 }  // namespace
 
-std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t> &File, std::string &Error) {
+std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t> &File, std::string &Error,
+                                       const IMAGE_ADMISSION &Admit) {
+  if (Admit && !Admit(File, Error)) return nullptr;
   const auto Layout = ReadLayout(File, Error);
   if (!Layout || !CheckSections(*Layout, Error)) return nullptr;
   const pe::OptionalHeader64 &Optional = Layout->Optional;
@@ -487,7 +489,8 @@ std::unique_ptr<PeImage> PeImage::Load(const std::vector<uint8_t> &File, std::st
   return Image;
 }
 
-std::unique_ptr<PeImage> PeImage::LoadFile(const std::string &Path, std::string &Error) {
+std::unique_ptr<PeImage> PeImage::LoadFile(const std::string &Path, std::string &Error,
+                                           const IMAGE_ADMISSION &Admit) {
   // A huge file is refused before it is read, a device or FIFO before anything waits on it.
   const WHOLE_FILE File = ReadWholeFile(Path, IMAGE_SIZE_LIMIT);
   if (File.Fault == FILE_FAULT::TooLarge) {
@@ -499,7 +502,7 @@ std::unique_ptr<PeImage> PeImage::LoadFile(const std::string &Path, std::string 
     Error = File.Error.Message();
     return nullptr;
   }
-  return Load(File.Bytes, Error);
+  return Load(File.Bytes, Error, Admit);
 }
 
 PeImage::~PeImage() {

@@ -8,17 +8,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// A check of the whole file that runs before anything of it is mapped (Secure Boot's); false
+// with Error refuses the file.
+using IMAGE_ADMISSION = std::function<bool(std::span<const uint8_t> File, std::string &Error)>;
+
 class PeImage {
  public:
   // Null with Error set when the file is refused.
-  static std::unique_ptr<PeImage> Load(const std::vector<uint8_t> &File, std::string &Error);
-  static std::unique_ptr<PeImage> LoadFile(const std::string &Path, std::string &Error);
+  static std::unique_ptr<PeImage> Load(const std::vector<uint8_t> &File, std::string &Error,
+                                       const IMAGE_ADMISSION &Admit = nullptr);
+  static std::unique_ptr<PeImage> LoadFile(const std::string &Path, std::string &Error,
+                                           const IMAGE_ADMISSION &Admit = nullptr);
 
   ~PeImage();
   PeImage(const PeImage &) = delete;

@@ -53,6 +53,20 @@ void AddBoardOptions(CLI::App &App, BOARD_OPTIONS &Options) {
                  "run on the board this board file describes (default: boards/default.toml, "
                  "built in)")
       ->option_text("FILE");
+  App.add_option("--db", Options.DbFiles,
+                 "turn Secure Boot on and allow images signed by this certificate (PEM or DER) or "
+                 "with this SHA-256 Authenticode digest (64 hex digits); repeatable")
+      ->allow_extra_args(false)
+      ->option_text("FILE");
+  App.add_option("--dbx", Options.DbxFiles,
+                 "turn Secure Boot on and forbid images signed by this certificate or with this "
+                 "digest, as --db takes them; repeatable")
+      ->allow_extra_args(false)
+      ->option_text("FILE");
+  App.add_option("--event-log", Options.EventLogFile,
+                 "write the measured-boot event log of the --image run to FILE (TCG crypto-agile) "
+                 "and print the PCR values it extends")
+      ->option_text("FILE");
 }
 
 void AddBusOptions(CLI::App &App, BUS_OPTIONS &Options) {

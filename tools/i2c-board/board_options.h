@@ -17,6 +17,9 @@ struct BOARD_OPTIONS {
   std::optional<std::string> ImageFile;  // --image: run this driver image, not the host build
   std::optional<std::string> VcdFile;    // --vcd: write the buses' signals to this file
   std::optional<std::string> BoardFile;  // --board: this board file, not the built-in board
+  std::vector<std::string> DbFiles,
+      DbxFiles;                             // --db, --dbx: Secure Boot's entries, which turn it on
+  std::optional<std::string> EventLogFile;  // --event-log: write the measured-boot log here
 };
 
 // How one bus command runs: with its register accesses printed, with faults switched on.

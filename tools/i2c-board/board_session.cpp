@@ -37,8 +37,11 @@ bool BOARD_SESSION::Start(std::string &Error) {
   }
   if (Options.Pages == PAGES::None) Firmware.SetNoPages();
   if (Options.ImageFile) {
-    Image = DriverImage::Load(*Options.ImageFile, Error);
+    const bool Checked = Security.SecureBoot || Options.EventLogFile;
+    Image = DriverImage::Load(*Options.ImageFile, Error,
+                              Checked ? Security.Admission() : IMAGE_ADMISSION());
     if (!Image) return false;
+    Security.MeasureLoadedImage(Image->Image(), ImageFileDevicePath(*Options.ImageFile));
   }
   if (Options.VcdFile) {
     std::vector<VCD_BUS> Buses;

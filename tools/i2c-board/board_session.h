@@ -11,6 +11,7 @@
 #include "sim/firmware/sim_firmware.h"
 #include "sim/image/driver_back_end.h"
 #include "sim/image/driver_image.h"
+#include "sim/image/image_security.h"
 #include "tools/i2c-board/board_options.h"
 
 class BOARD_SESSION {
@@ -37,6 +38,7 @@ class BOARD_SESSION {
   const BOARD_DESCRIPTION Description;  // what the board was built from
   std::unique_ptr<SimBoard> Board;
   EFI_STATUS EntryStatus = EFI_NOT_STARTED;
+  IMAGE_SECURITY Security;  // Secure Boot's databases (set before Start) and the event log
 
  private:
   // Installs the PCI Enumeration Complete protocol, as the PCI bus driver does when done.

@@ -5,6 +5,7 @@
 #include "sim/board/board_file.h"
 #include "tools/common/shown_text.h"
 #include "tools/i2c-board/board_commands.h"
+#include "tools/i2c-board/secure_boot_options.h"
 
 int main(int argc, char **argv) {
   CLI::App App{"i2c-board: the I2C host controller driver on a simulated board", "i2c-board"};
@@ -48,7 +49,18 @@ int main(int argc, char **argv) {
     return EXIT_WRONG_USAGE;
   }
 
+  std::optional<SECURE_BOOT_DATABASES> SecureBoot;
+  if (!ReadSecureBootDatabases(BoardOptions, SecureBoot, Error)) {
+    std::cerr << "i2c-board: " << Error << "\n";
+    return EXIT_WRONG_USAGE;
+  }
+  if (BoardOptions.EventLogFile && !BoardOptions.ImageFile) {
+    std::cerr << "i2c-board: --event-log needs --image: the log measures a loaded image\n";
+    return EXIT_WRONG_USAGE;
+  }
+
   BOARD_SESSION Session(BoardOptions, Description);
+  Session.Security.SecureBoot = SecureBoot;
   if (!Session.Start(Error)) {
     std::cerr << "i2c-board: cannot run the driver image " << ShownText(*BoardOptions.ImageFile)
               << ": " << ShownText(Error) << "\n";
@@ -58,6 +70,11 @@ int main(int argc, char **argv) {
   if (BoardOptions.VcdFile && !Session.WriteVcd(*BoardOptions.VcdFile, Error)) {
     std::cerr << "i2c-board: cannot write " << ShownText(*BoardOptions.VcdFile) << ": "
               << ShownText(Error) << "\n";
+    return EXIT_FAILED;
+  }
+  if (BoardOptions.EventLogFile &&
+      !WriteEventLog(Session.Security.Log(), *BoardOptions.EventLogFile, std::cout, Error)) {
+    std::cerr << "i2c-board: cannot write " << *BoardOptions.EventLogFile << ": " << Error << "\n";
     return EXIT_FAILED;
   }
   // Output lost on a full disk or a closed descriptor is a failure, not a run that went well.
