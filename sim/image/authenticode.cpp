@@ -60,6 +60,8 @@ std::optional<PE_FILE_LAYOUT> ReadPeFileLayout(std::span<const uint8_t> File, st
   Layout.Checksum = ReadAt<uint32_t>(File, Layout.ChecksumOffset);
   Layout.HeadersSize =
       ReadAt<uint32_t>(File, OptionalOffset + offsetof(pe::OptionalHeader64, SizeOfHeaders));
+  Layout.ImageSize =
+      ReadAt<uint32_t>(File, OptionalOffset + offsetof(pe::OptionalHeader64, SizeOfImage));
   const uint64_t DirectoryCount =
       ReadAt<uint32_t>(File, OptionalOffset + offsetof(pe::OptionalHeader64, NumberOfRvaAndSizes));
   if (DirectoryCount > (Coff.SizeOfOptionalHeader - FixedSize) / sizeof(pe::DataDirectory)) {

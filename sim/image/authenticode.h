@@ -22,6 +22,7 @@ struct PE_FILE_LAYOUT {
   uint32_t Checksum = 0;                // the CheckSum the header carries
   uint64_t CertificateEntryOffset = 0;  // file offset of data directory entry 4; 0: none
   uint64_t HeadersSize = 0;             // SizeOfHeaders
+  uint64_t ImageSize = 0;               // SizeOfImage, its size in memory
   std::vector<SECTION> Sections;        // in section table order
   uint64_t CertificateOffset = 0;       // the attribute certificate table; size 0: none
   uint64_t CertificateSize = 0;

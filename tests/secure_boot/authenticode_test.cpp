@@ -84,7 +84,8 @@ TEST_F(Authenticode, ImageTellsSizeChecksumSectionsSignatureAndWhetherItLoads) {
     std::vector<std::string> Lines;
   } Cases[] = {
       {At("unsigned.efi"),
-       {"\nsize " + std::to_string(Unsigned().size()) + "\n", "\nchecksum 0x[0-9A-F]{8} matches\n",
+       {"\nsize " + std::to_string(Unsigned().size()) + "\n", "\nsize-in-memory [0-9]+\n",
+        "\nchecksum 0x[0-9A-F]{8} matches\n",
         "\nsection \\.text rva 0x00001000 virtual-size 0x[0-9A-F]{8} file-offset 0x00000400 "
         "file-size 0x[0-9A-F]{8}\n",
         "\nsection \\.reloc ", "\nsignature none\n", "\nloader accepts\n"}},

@@ -96,7 +96,6 @@ TEST_F(EventLog, TheImageEventCarriesItsDigestsAddressesAndPath) {
       "  PCRIndex: 0\n  EventType: EV_NO_ACTION\n",
       "  - Signature: Spec ID Event03\n",
       "  PCRIndex: 2\n  EventType: EV_EFI_BOOT_SERVICES_DRIVER\n",
-      "    ImageLengthInMemory: 61440\n",
       "    ImageLinkTimeAddress: 0x140000000\n",
       // VenHw(A78EBAAE-3D7A-419E-8771-9FCAD7D38841)/\signed.efi
       "    DevicePath: "
@@ -108,6 +107,10 @@ TEST_F(EventLog, TheImageEventCarriesItsDigestsAddressesAndPath) {
       // SignatureOwner, then the certificate's DER
       "    VariableData: \"ecd2ac12a971f1499497ee34d743706030820",
   };
+  ASSERT_TRUE(std::regex_search(Image.Out, Found, std::regex("\nsize-in-memory ([0-9]+)\n")));
+  EXPECT_NE(Judge.Out.find("    ImageLengthInMemory: " + std::string(Found[1]) + "\n"),
+            std::string::npos)
+      << Judge.Out;
   for (const char *Line : Lines)
     EXPECT_NE(Judge.Out.find(Line), std::string::npos) << Line << Judge.Out;
 }

@@ -65,6 +65,7 @@ int RunImage(const COMMAND_RUN &Run, const IMAGE_ARGUMENTS &Values) {
     return EXIT_FAILED;
   }
   std::cout << "size " << File->size() << "\n";
+  std::cout << "size-in-memory " << Layout->ImageSize << "\n";
   const uint32_t Sum = pe::ImageChecksum(File->data(), File->size(), Layout->ChecksumOffset);
   std::cout << "checksum " << Hex8(Layout->Checksum)
             << (Sum == Layout->Checksum ? " matches\n"
