@@ -53,12 +53,27 @@ struct CONTROLLER_DESCRIPTION {
   bool operator==(const CONTROLLER_DESCRIPTION &) const = default;
 };
 
+// A file a board file's [secure-boot] table names, read with the board file.
+struct SECURE_BOOT_FILE {
+  std::string Path;  // next to the board file
+  std::vector<uint8_t> Bytes;
+  bool operator==(const SECURE_BOOT_FILE &) const = default;
+};
+
+// Secure Boot's db and dbx entries a board file gives (certificates or digests, as i2c-board's
+// --db and --dbx take them); the table being there turns Secure Boot on.
+struct SECURE_BOOT_DESCRIPTION {
+  std::vector<SECURE_BOOT_FILE> Db, Dbx;
+  bool operator==(const SECURE_BOOT_DESCRIPTION &) const = default;
+};
+
 struct BOARD_DESCRIPTION {
   // Ticks each time-stamp-counter read moves the clock on; unset leaves the choice to whoever
   // runs the board (SimClock's own default, or the tool's).
   std::optional<uint64_t> TicksPerCounterRead;
   uint64_t TicksPerControllerCycle = DwI2cControllerModel::DefaultTicksPerClockCount;
   std::array<CONTROLLER_DESCRIPTION, SimBoard::CONTROLLER_COUNT> Controllers;
+  std::optional<SECURE_BOOT_DESCRIPTION> SecureBoot;  // [secure-boot]
   bool operator==(const BOARD_DESCRIPTION &) const = default;
 };
 

@@ -77,8 +77,10 @@ class Reader {
       } else if (Key == "controller") {
         if (const toml::table *Controllers = TableAt(Key, Node))
           ReadControllers(*Controllers, Board);
+      } else if (Key == "secure-boot") {
+        if (const toml::table *Table = TableAt(Key, Node)) ReadSecureBoot(*Table, Board);
       } else {
-        Unknown(Key, "the board", {"clock", "controller"});
+        Unknown(Key, "the board", {"clock", "controller", "secure-boot"});
       }
     }
   }
@@ -125,6 +127,45 @@ class Reader {
     if (const auto *Value = Node.as_string()) return Value->get();
     Fail(Node.source(), Quoted(Key.str()) + " must be a string");
     return std::nullopt;
+  }
+
+  // [secure-boot]: db and dbx, each a list of files next to the board file.
+  void ReadSecureBoot(const toml::table &Table, BOARD_DESCRIPTION &Board) {
+    Board.SecureBoot.emplace();
+    for (auto &&[Key, Node] : Table) {
+      if (Key == "db" || Key == "dbx") {
+        ReadSecureBootFiles(Key, Node, Key == "db" ? Board.SecureBoot->Db : Board.SecureBoot->Dbx);
+      } else {
+        Unknown(Key, "[secure-boot]", {"db", "dbx"});
+      }
+    }
+  }
+  void ReadSecureBootFiles(const toml::key &Key, const toml::node &Node,
+                           std::vector<SECURE_BOOT_FILE> &Files) {
+    // A certificate is a few KiB and a digest 64 digits; far more is no db or dbx entry.
+    constexpr uint64_t LargestEntryFile = 1 << 20;
+    const toml::array *List = Node.as_array();
+    if (List == nullptr) {
+      Fail(Node.source(), Quoted(Key.str()) + " must be a list of file names");
+      return;
+    }
+    for (const toml::node &Item : *List) {
+      const auto Name = String(Key, Item);
+      if (!Name) continue;
+      if (Name->find('\0') != std::string::npos) {
+        Fail(Item.source(),
+             "the " + std::string(Key.str()) + " file " + Quoted(*Name) + " has a NUL in its name");
+        continue;
+      }
+      const std::filesystem::path Path = std::filesystem::path(Directory) / *Name;
+      WHOLE_FILE File = ReadWholeFile(Path.string(), LargestEntryFile);
+      if (!File) {
+        Fail(Item.source(), "cannot read the " + std::string(Key.str()) + " file " +
+                                Quoted(Path.string()) + ": " + OneLine(File.Error.Reason));
+        continue;
+      }
+      Files.push_back({Path.string(), std::move(File.Bytes)});
+    }
   }
 
   void ReadClock(const toml::table &Clock, BOARD_DESCRIPTION &Board) {

@@ -64,6 +64,42 @@ TEST_F(SecureBoot, OnlyAnImageTheDatabasesAllowRuns) {
   }
 }
 
+TEST_F(SecureBoot, ABoardFileGivesTheDatabasesAsTheCommandLineDoes) {
+  const std::string Signed = Sign("a", "unsigned.efi", "signed.efi");
+  const std::string Digest = DigestFile(At("unsigned.efi"), "digest.hex");
+  WriteBytes(At("short.hex"), std::vector<uint8_t>(63, '0'));
+  const struct {
+    const char *Case;
+    std::string Table, Image;
+    int ExitCode;
+    const char *Message;
+  } Cases[] = {
+      {"signed by db", "db = [\"a.pem\"]", Signed, 0, "driver entry: EFI_SUCCESS"},
+      {"and --db", "db = [\"b.pem\"]", Signed + " --db " + At("a.pem"), 0, "driver entry"},
+      {"unsigned", "db = [\"a.pem\"]", At("unsigned.efi"), 1, "refuses it (unsigned)"},
+      {"digest in dbx", "db = [\"a.der\"]\ndbx = [\"digest.hex\"]", Signed, 1,
+       "refuses it (revoked)"},
+      {"empty table: nothing runs", "", Signed, 1, "refuses it (signer not in db)"},
+      {"not a list", "db = \"a.pem\"", Signed, 2, "board.toml:2:6: 'db' must be a list"},
+      {"missing file", "db = [\"a.pem\", \"missing.pem\"]", Signed, 2,
+       "board.toml:2:16: cannot read the db file"},
+      {"unknown key", "kek = []", Signed, 2, "board.toml:2:1: unknown key 'kek' in [secure-boot]"},
+      {"no entry in the file", "dbx = [\"short.hex\"]", Signed, 2,
+       "short.hex: neither a PEM or DER X.509 certificate"},
+      {"without --image", "db = [\"a.pem\"]", "", 2, "[secure-boot] table needs --image"},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Case);
+    const std::string Board = "[secure-boot]\n" + Case.Table + "\n[controller.0]\n";
+    WriteBytes(At("board.toml"), std::vector<uint8_t>(Board.begin(), Board.end()));
+    const SHELL_RUN Run =
+        this->Board("--board " + At("board.toml") +
+                    (Case.Image.empty() ? "" : " --image " + Case.Image) + " info");
+    EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Run.Out;
+    EXPECT_NE(Run.Out.find(Case.Message), std::string::npos) << Run.Out;
+  }
+}
+
 TEST_F(SecureBoot, WithoutSecureBootTheChecksumStillGuardsTheImage) {
   std::vector<uint8_t> Changed = ReadBytes(Sign("a", "unsigned.efi", "signed.efi"));
   Changed[0x401] ^= 0x01;

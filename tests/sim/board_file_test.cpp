@@ -87,7 +87,8 @@ TEST_F(BoardFileFaultTest, EachFaultIsReportedAtItsLineAndColumn) {
       {"[controller.0]\nbar0-adress = 0x1000\n",
        "2:1: unknown key 'bar0-adress' in a controller (known: present, bar0-width, "
        "bar0-address, fifo-depth, enable-latency, disable-latency, faults, target)"},
-      {"[clocks]\n", "1:2: unknown key 'clocks' in the board (known: clock, controller)"},
+      {"[clocks]\n",
+       "1:2: unknown key 'clocks' in the board (known: clock, controller, secure-boot)"},
       {"[controller.4]\n", "1:13: no controller '4': the controllers are 0 to 3"},
       {Target + "address = 0x07\nmodel = \"lm75\"\n", "3:11: address 0x07 is outside 0x08..0x77"},
       {Target + "address = 0x78\nmodel = \"lm75\"\n", "3:11: address 0x78 is outside 0x08..0x77"},

@@ -50,7 +50,7 @@ int main(int argc, char **argv) {
   }
 
   std::optional<SECURE_BOOT_DATABASES> SecureBoot;
-  if (!ReadSecureBootDatabases(BoardOptions, SecureBoot, Error)) {
+  if (!ReadSecureBootDatabases(BoardOptions, Description, SecureBoot, Error)) {
     std::cerr << "i2c-board: " << Error << "\n";
     return EXIT_WRONG_USAGE;
   }
