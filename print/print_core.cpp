@@ -5,8 +5,6 @@
 
 namespace {
 
-// Hexadecimal output is always upper case.
-constexpr CHAR8 DigitTable[] = "0123456789ABCDEF";
 constexpr CHAR8 NullStringText[] = "<null string>";
 constexpr CHAR8 LineBreakText[] = "\r\n";
 constexpr CHAR8 CarriageReturnText[] = "\r";
@@ -20,6 +18,32 @@ struct PRINT_SINK {
   BOOLEAN WideOutput;
   UINTN Emitted;
 };
+
+// Copies Count bytes that do not overlap by whole words: eight at a time, then the last
+// eight, or for a short run two words of four, two or one byte that may overlap.
+template <typename WORD>
+VOID CopyWord(CHAR8 *To, const UINT8 *From) {
+  WORD Word;
+  __builtin_memcpy(&Word, From, sizeof(Word));
+  __builtin_memcpy(To, &Word, sizeof(Word));
+}
+
+VOID CopyRun(CHAR8 *To, const VOID *From, UINTN Count) {
+  const UINT8 *Source = (const UINT8 *)From;
+  if (Count >= 8) {
+    for (UINTN Index = 0; Index + 8 < Count; Index += 8)
+      CopyWord<UINT64>(To + Index, Source + Index);
+    CopyWord<UINT64>(To + Count - 8, Source + Count - 8);
+  } else if (Count >= 4) {
+    CopyWord<UINT32>(To, Source);
+    CopyWord<UINT32>(To + Count - 4, Source + Count - 4);
+  } else if (Count >= 2) {
+    CopyWord<UINT16>(To, Source);
+    CopyWord<UINT16>(To + Count - 2, Source + Count - 2);
+  } else if (Count != 0) {
+    To[0] = (CHAR8)Source[0];
+  }
+}
 
 // How many of Wanted characters fit before End; counts them as emitted.
 UINTN Take(PRINT_SINK &Sink, UINTN Wanted) {
@@ -64,7 +88,7 @@ VOID PutNarrow(PRINT_SINK &Sink, const CHAR8 *Text, UINTN Count) {
       Position += 2;
     }
   } else {
-    for (UINTN Index = 0; Index < Count; Index++) Position[Index] = Text[Index];
+    CopyRun(Position, Text, Count);
     Position += Count;
   }
   Sink.Position = Position;
@@ -80,7 +104,7 @@ VOID PutWide(PRINT_SINK &Sink, const UINT8 *Text, UINTN Count) {
   Count = Take(Sink, Count);
   CHAR8 *Position = Sink.Position;
   if (Sink.WideOutput) {
-    for (UINTN Index = 0; Index < 2 * Count; Index++) Position[Index] = (CHAR8)Text[Index];
+    CopyRun(Position, Text, 2 * Count);
     Position += 2 * Count;
   } else {
     for (UINTN Index = 0; Index < Count; Index++) Position[Index] = (CHAR8)Text[2 * Index];
@@ -100,6 +124,14 @@ struct DIRECTIVE {
 // precision beyond the text, then the text, at most Precision characters when a precision
 // was given.
 VOID EmitText(PRINT_SINK &Sink, const DIRECTIVE &Directive, const VOID *Text, BOOLEAN Wide) {
+  if ((Directive.Flags & (PRINT_HAS_PRECISION | PRINT_HAS_WIDTH)) == 0 && !Wide) {
+    // The common "%a": the whole text, nothing around it.
+    const CHAR8 *Characters = (const CHAR8 *)Text;
+    UINTN Count = 0;
+    while (Characters[Count] != 0) Count++;
+    PutNarrow(Sink, Characters, Count);
+    return;
+  }
   const BOOLEAN Bounded = (Directive.Flags & PRINT_HAS_PRECISION) != 0;
   const UINTN Limit = Bounded ? Directive.Precision : ~(UINTN)0;
   UINTN Count = 0;
@@ -125,9 +157,84 @@ VOID EmitText(PRINT_SINK &Sink, const DIRECTIVE &Directive, const VOID *Text, BO
   if (HasWidth && LeftAlign && Fill != 0) PutFill(Sink, Fill, ' ');
 }
 
+// The eight hexadecimal digits of Value (always upper case), most significant first, as the bytes
+// of a word in memory order: each nibble spread to a byte, then turned into its character at once.
+UINT64 HexWord(UINT32 Value) {
+  UINT64 Spread = Value;
+  Spread = (Spread | (Spread << 16)) & 0x0000FFFF0000FFFFull;
+  Spread = (Spread | (Spread << 8)) & 0x00FF00FF00FF00FFull;
+  Spread = (Spread | (Spread << 4)) & 0x0F0F0F0F0F0F0F0Full;
+  const UINT64 Letters = ((Spread + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+  return __builtin_bswap64(Spread + 0x3030303030303030ull + Letters * ('A' - '9' - 1));
+}
+
+// Writes Value's digits ending just before End (which has 16 bytes of room before it);
+// returns the first digit.
+CHAR8 *HexDigits(CHAR8 *End, UINT64 Value) {
+  const UINTN Count = Value == 0 ? 1 : (UINTN)(67 - __builtin_clzll(Value)) / 4;
+  const UINT64 Low = HexWord((UINT32)Value);
+  __builtin_memcpy(End - 8, &Low, 8);
+  if (Count > 8) {
+    const UINT64 High = HexWord((UINT32)(Value >> 32));
+    __builtin_memcpy(End - 16, &High, 8);
+  }
+  return End - Count;
+}
+
+CHAR8 *DecimalDigits(CHAR8 *End, UINT64 Value) {
+  // Most values fit in 32 bits, whose division by 10 is the cheaper one.
+  for (; Value > 0xFFFFFFFFull; Value /= 10) *--End = (CHAR8)('0' + Value % 10);
+  for (UINT32 Short = (UINT32)Value;; Short /= 10) {
+    *--End = (CHAR8)('0' + Short % 10);
+    if (Short < 10) return End;
+  }
+}
+
+// Flags that the short layout below does not handle.
+constexpr UINTN LAYOUT_FLAGS =
+    PRINT_HAS_PRECISION | PRINT_PLUS_SIGN | PRINT_SPACE_SIGN | PRINT_THOUSANDS;
+
 // Lays out and emits a "d", "u", "x", "X" or "p" value whose directive flags are already set.
 VOID EmitNumber(PRINT_SINK &Sink, const DIRECTIVE &Directive, UINT64 Slot) {
   UINTN Flags = Directive.Flags;
+  if ((Flags & LAYOUT_FLAGS) == 0) {
+    // No precision, sign or grouping: the digits and a minus sign before them, filled to the
+    // width with blanks on either side, or with zeros after the sign.
+    CHAR8 Plain[24];
+    CHAR8 *End = Plain + sizeof(Plain);
+    UINT64 Value = (Flags & PRINT_64BIT) ? Slot : (UINT64)(UINT32)Slot;
+    CHAR8 *First;
+    BOOLEAN Negative = FALSE;
+    if (Flags & PRINT_HEX) {
+      First = HexDigits(End, Value);
+    } else {
+      if (!(Flags & PRINT_UNSIGNED)) {
+        const INT64 Signed = (Flags & PRINT_64BIT) ? (INT64)Slot : (INT64)(INT32)(UINT32)Slot;
+        Negative = Signed < 0;
+        Value = Negative ? 0 - (UINT64)Signed : (UINT64)Signed;
+      }
+      First = DecimalDigits(End, Value);
+      if (Negative) *--First = '-';
+    }
+    const UINTN Count = (UINTN)(End - First);
+    if (!(Flags & PRINT_HAS_WIDTH) || Directive.Width <= Count) {
+      PutNarrow(Sink, First, Count);
+      return;
+    }
+    const UINTN Fill = Directive.Width - Count;
+    if (Flags & PRINT_LEFT_ALIGN) {
+      PutNarrow(Sink, First, Count);
+      PutFill(Sink, Fill, ' ');
+    } else if (Flags & PRINT_ZERO_FILL) {
+      if (Negative) PutNarrow(Sink, First++, 1);
+      PutFill(Sink, Fill, '0');
+      PutNarrow(Sink, First, Count - (Negative ? 1 : 0));
+    } else {
+      PutFill(Sink, Fill, ' ');
+      PutNarrow(Sink, First, Count);
+    }
+    return;
+  }
   UINTN Precision = Directive.Precision;
   UINT64 Value = (Flags & PRINT_64BIT) ? Slot : (UINT64)(INT64)(INT32)(UINT32)Slot;
   CHAR8 Prefix = (Flags & PRINT_PLUS_SIGN) ? '+' : (Flags & PRINT_SPACE_SIGN) ? ' ' : '\0';
@@ -139,10 +246,7 @@ VOID EmitNumber(PRINT_SINK &Sink, const DIRECTIVE &Directive, UINT64 Slot) {
   if (Flags & PRINT_HEX) {
     Grouping = FALSE;
     if (!(Flags & PRINT_64BIT) && (INT64)Value < 0) Value &= 0xFFFFFFFFull;
-    for (UINT64 Rest = Value;; Rest >>= 4) {
-      *--First = DigitTable[Rest & 0xF];
-      if (Rest < 16) break;
-    }
+    First = HexDigits(First, Value);
   } else {
     if (Grouping) {
       Flags &= ~PRINT_ZERO_FILL;
@@ -155,13 +259,7 @@ VOID EmitNumber(PRINT_SINK &Sink, const DIRECTIVE &Directive, UINT64 Slot) {
     } else if ((Flags & PRINT_UNSIGNED) && !(Flags & PRINT_64BIT)) {
       Value &= 0xFFFFFFFFull;
     }
-    // Most values fit in 32 bits, whose division by 10 is the cheaper one.
-    UINT64 Rest = Value;
-    for (; Rest > 0xFFFFFFFFull; Rest /= 10) *--First = (CHAR8)('0' + Rest % 10);
-    for (UINT32 Short = (UINT32)Rest;; Short /= 10) {
-      *--First = (CHAR8)('0' + Short % 10);
-      if (Short < 10) break;
-    }
+    First = DecimalDigits(First, Value);
   }
   const UINTN DigitCount = (UINTN)(Digits + sizeof(Digits) - First);
 
@@ -215,6 +313,7 @@ struct FORMAT_READER {
   const UINT8 *Format;
   BOOLEAN Wide;
   UINTN Index;
+  UINTN Length;  // characters before the NUL
 
   CHAR16 At(UINTN Position) const {
     if (Wide) return (CHAR16)(Format[2 * Position] | (Format[2 * Position + 1] << 8));
@@ -225,6 +324,40 @@ struct FORMAT_READER {
 
 BOOLEAN EndsLiteralRun(CHAR16 Character) {
   return Character == 0 || Character == u'%' || Character == u'\n' || Character == u'\r';
+}
+
+// Lanes of Word (8-bit lanes with Ones = 0x0101..., 16-bit with 0x0001...) that are zero,
+// "%", line feed or carriage return: the lowest flagged lane is the first such character.
+UINT64 RunEndLanes(UINT64 Word, UINT64 Ones, UINT64 High) {
+  const UINT64 Percent = Word ^ (Ones * u'%'), Feed = Word ^ (Ones * u'\n');
+  const UINT64 Return = Word ^ (Ones * u'\r');
+  return (((Word - Ones) & ~Word) | ((Percent - Ones) & ~Percent) | ((Feed - Ones) & ~Feed) |
+          ((Return - Ones) & ~Return)) &
+         High;
+}
+
+// The position of the first character from Position on that ends a literal run, eight
+// (UTF-16: four) characters at a time while whole words lie before the NUL.
+UINTN LiteralRunEnd(const FORMAT_READER &Reader, UINTN Position) {
+  if (Reader.Wide) {
+    for (; Position + 4 <= Reader.Length; Position += 4) {
+      UINT64 Word;
+      __builtin_memcpy(&Word, Reader.Format + 2 * Position, 8);
+      if (const UINT64 Lanes = RunEndLanes(Word, 0x0001000100010001ull, 0x8000800080008000ull)) {
+        return Position + ((UINTN)__builtin_ctzll(Lanes) >> 4);
+      }
+    }
+  } else {
+    for (; Position + 8 <= Reader.Length; Position += 8) {
+      UINT64 Word;
+      __builtin_memcpy(&Word, Reader.Format + Position, 8);
+      if (const UINT64 Lanes = RunEndLanes(Word, 0x0101010101010101ull, 0x8080808080808080ull)) {
+        return Position + ((UINTN)__builtin_ctzll(Lanes) >> 3);
+      }
+    }
+  }
+  while (!EndsLiteralRun(Reader.At(Position))) Position++;
+  return Position;
 }
 
 // A line feed or carriage return at the reader's position: CR LF, or a lone CR. Returns how
@@ -402,15 +535,14 @@ UINTN PrintCore(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format,
 
   va_list Slots;
   va_copy(Slots, Arguments);
-  FORMAT_READER Reader = {(const UINT8 *)Format, WideFormat, 0};
+  FORMAT_READER Reader = {(const UINT8 *)Format, WideFormat, 0, FormatLength};
 
   for (CHAR16 Character = Reader.Current();
        Character != 0 && (Sink.Position == nullptr || Sink.Position < Sink.End);
        Character = Reader.Current()) {
     if (!EndsLiteralRun(Character)) {
       // A run of literal characters goes out at once.
-      UINTN Length = 1;
-      while (!EndsLiteralRun(Reader.At(Reader.Index + Length))) Length++;
+      const UINTN Length = LiteralRunEnd(Reader, Reader.Index + 1) - Reader.Index;
       if (WideFormat) {
         PutWide(Sink, Reader.Format + 2 * Reader.Index, Length);
       } else {
