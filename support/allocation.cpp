@@ -30,9 +30,10 @@ VOID *AllocateBootPoolCopy(UINTN Size, const VOID *Source) {
 VOID *ReallocateBootPool(UINTN OldSize, UINTN NewSize, VOID *OldBuffer) {
   VOID *New = AllocateBootPool(NewSize);
   if (New == nullptr) return nullptr;
-  if (NewSize != 0) ZeroBytes(New, NewSize);
+  // The kept bytes are copied, and only the bytes past them zeroed.
+  const UINTN Count = OldBuffer == nullptr ? 0 : OldSize < NewSize ? OldSize : NewSize;
+  if (NewSize > Count) ZeroBytes((UINT8 *)New + Count, NewSize - Count);
   if (OldBuffer != nullptr) {
-    const UINTN Count = OldSize < NewSize ? OldSize : NewSize;
     if (Count != 0 && New != OldBuffer) CopyBytes(New, OldBuffer, Count);
     FreeBootPool(OldBuffer);
   }
