@@ -42,7 +42,7 @@ VOID AppendGenericNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UI
     TextPoolAppend(Pool, u"Path(0x%x,0x%x,", (UINTN)Node->Type, (UINTN)Node->SubType);
   }
   AppendHexBytes(Pool, Data, DataBytes);
-  TextPoolAppend(Pool, u")");
+  TextPoolAppendCharacter(Pool, u')');
 }
 
 // Appends the node's text as its verdict says; Available bytes are inside the buffer.
@@ -117,7 +117,7 @@ EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnl
     const BOOLEAN EndsInstance =
         Verdict == NODE_RENDERED && Node->Type == END_DEVICE_PATH_TYPE ? TRUE : FALSE;
     const BOOLEAN Separated = InstanceHasText != FALSE && EndsInstance == FALSE ? TRUE : FALSE;
-    if (Separated) TextPoolAppend(&Pool, u"/");
+    if (Separated) TextPoolAppendCharacter(&Pool, u'/');
     Report.TextStart = TextPoolLength(&Pool);
     AppendNode(&Pool, Node, Available, Verdict, DisplayOnly, AllowShortcuts);
     if (TextPoolFailed(&Pool)) break;

@@ -2,5 +2,5 @@
 
 VOID EFIAPI RenderEndInstanceNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                   BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u",");
+  TextPoolAppendCharacter(Pool, u',');
 }

@@ -85,6 +85,13 @@ CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...) {
   return Pool->Text;
 }
 
+CHAR16 *TextPoolAppendCharacter(TEXT_POOL *Pool, CHAR16 Character) {
+  if (TextPoolFailed(Pool) || !MakeRoom(Pool, 1)) return nullptr;
+  Pool->Text[Pool->Count++] = Character;
+  Pool->Text[Pool->Count] = 0;
+  return Pool->Text;
+}
+
 VOID TextPoolShorten(TEXT_POOL *Pool, UINTN Count) {
   if (Pool->Text == nullptr || Count >= Pool->Count) return;
   ZeroBytes(Pool->Text + Count, (Pool->Count - Count) * sizeof(CHAR16));

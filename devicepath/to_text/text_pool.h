@@ -27,3 +27,7 @@ VOID TextPoolShorten(TEXT_POOL *Pool, UINTN Count);
 // Format is a UTF-16 format of the print engine; the arguments follow, one per directive.
 // Returns the pool's Text after the append (null once the pool has failed).
 CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...);
+
+// Appends one character: the same text, and the same allocation, as TextPoolAppend with a
+// format of that character alone, without the format engine.
+CHAR16 *TextPoolAppendCharacter(TEXT_POOL *Pool, CHAR16 Character);

@@ -153,4 +153,39 @@ TEST_F(TextPoolTest, AppendThatFitsNeedsNoAllocationEvenWhenOneWouldFail) {
   Firmware.ClearAllocationFailures();
 }
 
+// One character appended directly gives the same text, buffer size and allocations as the
+// same character as a format, from every pool length up to past the first few growths, and a
+// growth that fails leaves the pool failed in both ways.
+TEST_F(TextPoolTest, CharacterAppendMatchesTheOneCharacterFormat) {
+  for (UINTN Length = 0; Length < 40; Length++) {
+    SCOPED_TRACE(Length);
+    TEXT_POOL ByFormat = {}, ByCharacter = {};
+    for (UINTN Index = 0; Index < Length; Index++) {
+      TextPoolAppend(&ByFormat, u"a");
+      TextPoolAppend(&ByCharacter, u"a");
+    }
+    const uint64_t Before = Firmware.AllocationCount();
+    TextPoolAppend(&ByFormat, u"/");
+    const uint64_t Between = Firmware.AllocationCount();
+    EXPECT_EQ(TextPoolAppendCharacter(&ByCharacter, u'/'), ByCharacter.Text);
+    EXPECT_EQ(Firmware.AllocationCount() - Between, Between - Before);
+    EXPECT_EQ(ByCharacter.Count, ByFormat.Count);
+    EXPECT_EQ(ByCharacter.Capacity, ByFormat.Capacity);
+    EXPECT_EQ(std::u16string(ByCharacter.Text, ByCharacter.Capacity / 2),
+              std::u16string(ByFormat.Text, ByFormat.Capacity / 2));
+    FreeBootPool(ByFormat.Text);
+    FreeBootPool(ByCharacter.Text);
+  }
+  TextPoolAppend(&Pool, u"abc");  // room for 4 more characters and the NUL
+  TextPoolAppend(&Pool, u"defg");
+  Firmware.FailNthAllocation(1);
+  EXPECT_EQ(TextPoolAppendCharacter(&Pool, u'/'), nullptr);
+  EXPECT_TRUE(TextPoolFailed(&Pool));
+  EXPECT_EQ(Pool.Text, nullptr);
+  Firmware.ClearAllocationFailures();
+  const uint64_t Failed = Firmware.AllocationCount();
+  EXPECT_EQ(TextPoolAppendCharacter(&Pool, u'/'), nullptr);
+  EXPECT_EQ(Firmware.AllocationCount(), Failed);
+}
+
 }  // namespace
