@@ -38,6 +38,14 @@ TEST(DevpathProgram, ConvertsBothWays) {
   EXPECT_EQ(RunDevpath("to-text -", PciPathHex).Out, "PciRoot(0x0)/Pci(0x15,0x0)\n");
 }
 
+TEST(DevpathProgram, TheEmptyTextIsTheEndNode) {
+  for (const char *Arguments : {"from-text ''", "from-text ' '", "from-text --file /dev/null"}) {
+    const PROGRAM_RUN Result = RunDevpath(Arguments);
+    EXPECT_EQ(Result.ExitCode, 0) << Arguments << ": " << Result.Err;
+    EXPECT_EQ(Result.Out, "7f ff 04 00\n") << Arguments;
+  }
+}
+
 TEST(DevpathProgram, WritesAndReadsRawFiles) {
   const std::string File = testing::TempDir() + "devpath_raw_" + std::to_string(getpid()) + ".bin";
   PROGRAM_RUN Result = RunDevpath("from-text 'PciRoot(0x0)/Pci(0x15,0x0)' --out " + File);

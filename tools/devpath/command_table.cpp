@@ -61,7 +61,7 @@ void AddFromTextArguments(CLI::App &Command, DEVPATH_VALUES &Values) {
 }
 
 std::string CheckFromTextArguments(const DEVPATH_VALUES &Values) {
-  return Values.File.empty() == Values.Text.empty()
+  return Values.File.empty() == !Values.Text.has_value()
              ? "give the text either as an argument or with --file"
              : "";
 }
@@ -146,7 +146,7 @@ int ToText(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
 }
 
 int FromText(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
-  if (Values.File.empty()) return RunFromText(Values.Text, Values.OutFile, Out, Err);
+  if (Values.File.empty()) return RunFromText(*Values.Text, Values.OutFile, Out, Err);
   std::string Error;
   const auto Bytes = ReadInputFile(Values.File, LargestTextFile, &Error);
   if (!Bytes) {

@@ -19,7 +19,7 @@ struct DEVPATH_VALUES {
   bool Strict = false;
   std::string File;  // --file of to-text, nodes and from-text; the variable of load-option
   std::vector<std::string> Hex;
-  std::string Text;
+  std::optional<std::string> Text;  // from-text's argument: given, even when empty (the End node)
   std::string OutFile;
   LOAD_OPTION_FORM Form = LOAD_OPTION_FORM::Guess;
   // boot
