@@ -96,12 +96,14 @@ TEST_F(EfivarFolder, BootListsTheConfigurationInBootOrderWithActiveMarks) {
       "FvFile(7C04A583-9E3E-4F1C-AD65-E05268D0B4D1)\n";
   EXPECT_EQ(Run.Out, Listing);
 
-  // BootNext where set; the other kinds with --all.
+  // BootNext where set, and the entry it names marked; the other kinds with --all.
   WriteUint16s("BootNext", {0x0001});
   Run = RunDevpath("boot --all " + Folder);
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_EQ(Run.Out, Listing.substr(0, Listing.find("BootOrder")) + "BootNext: 0001\n" +
-                         Listing.substr(Listing.find("BootOrder")) +
+  std::string Marked = Listing;
+  Marked.insert(Marked.find("\t52 43\n") + 6, "\t(BootNext)");
+  EXPECT_EQ(Run.Out, Marked.substr(0, Marked.find("BootOrder")) + "BootNext: 0001\n" +
+                         Marked.substr(Marked.find("BootOrder")) +
                          "DriverOrder: 0001\n"
                          "Driver0001* Driver\tPciRoot(0x0)/Pci(0x2,0x0)\n");
 }
@@ -290,7 +292,7 @@ TEST_F(EfivarFolder, MakeLoadOptionBuildsWhatLoadOptionShows) {
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   EXPECT_EQ(Run.Out,
             "Variable attributes: 0x00000007\n"
-            "Attributes: 0x00000109 (ACTIVE, HIDDEN, CATEGORY APP)\n"
+            "Attributes: 0x00000109 (ACTIVE, HIDDEN, CATEGORY_APP)\n"
             "Description: USB boot\n"
             "File path 0: "s +
                 DiskPath +
@@ -302,7 +304,7 @@ TEST_F(EfivarFolder, MakeLoadOptionBuildsWhatLoadOptionShows) {
   ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
   const PROGRAM_RUN Decoded = RunDevpath("load-option --form bare -", Run.Out);
   EXPECT_EQ(Decoded.Out,
-            "Attributes: 0x00000001 (ACTIVE, CATEGORY BOOT)\n"
+            "Attributes: 0x00000001 (ACTIVE, CATEGORY_BOOT)\n"
             "Description: X\n"
             "File path 0: PciRoot(0x1)\n"
             "Optional data: 68 00 69 00 00 00\n"

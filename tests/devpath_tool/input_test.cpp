@@ -237,9 +237,9 @@ TEST(TextEncoding, DecodesUtf8StrictlyAndNamesTheByte) {
 }
 
 TEST(LoadOption, NamesTheAttributes) {
-  EXPECT_EQ(DescribeLoadOptionAttributes(0x0B), "ACTIVE, FORCE_RECONNECT, HIDDEN, CATEGORY BOOT");
-  EXPECT_EQ(DescribeLoadOptionAttributes(0x101), "ACTIVE, CATEGORY APP");
-  EXPECT_EQ(DescribeLoadOptionAttributes(0x10000), "CATEGORY BOOT, reserved bits 0x10000");
+  EXPECT_EQ(DescribeLoadOptionAttributes(0x0B), "ACTIVE, FORCE_RECONNECT, HIDDEN, CATEGORY_BOOT");
+  EXPECT_EQ(DescribeLoadOptionAttributes(0x101), "ACTIVE, CATEGORY_APP");
+  EXPECT_EQ(DescribeLoadOptionAttributes(0x10000), "CATEGORY_BOOT, reserved bits 0x10000");
 }
 
 TEST(ShownText, EscapesWhatCouldStartALineDriveTheTerminalOrReorderText) {

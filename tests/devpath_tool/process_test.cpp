@@ -77,14 +77,14 @@ TEST(DevpathProgram, DecodesLoadOptions) {
   EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
   EXPECT_EQ(Result.Out,
             "Variable attributes: 0x00000007\n"
-            "Attributes: 0x00000001 (ACTIVE, CATEGORY BOOT)\n"
+            "Attributes: 0x00000001 (ACTIVE, CATEGORY_BOOT)\n"
             "Description: ubuntu\n"
             "File path 0: HD(1,GPT,5E2B3D1A-8C9F-4D2E-9A7B-1C2D3E4F5A6B,0x800,0x100000)/"
             "\\EFI\\ubuntu\\shimx64.efi\n"
             "Optional data: (none)\n");
   Result = RunDevpath("load-option -", ReadTestText(Data + "Boot0002-usb.bin"));
   EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-  EXPECT_NE(Result.Out.find("Attributes: 0x00000109 (ACTIVE, HIDDEN, CATEGORY APP)\n"),
+  EXPECT_NE(Result.Out.find("Attributes: 0x00000109 (ACTIVE, HIDDEN, CATEGORY_APP)\n"),
             std::string::npos);
   EXPECT_NE(Result.Out.find("Description: USB stick\n"), std::string::npos);
   EXPECT_NE(Result.Out.find("Optional data: 52 43\n"), std::string::npos);

@@ -79,6 +79,7 @@ struct BOOT_LISTING {
   nlohmann::ordered_json Json;
   bool Failed = false;  // some variable could not be decoded
   bool Warned = false;
+  std::string NextEntry;  // the Boot#### BootNext names, marked in its line
 };
 
 void ListUndecodable(BOOT_LISTING &Listing, const char *Name, const std::string &Error) {
@@ -109,8 +110,9 @@ void ListScalar(BOOT_LISTING &Listing, const char *Name) {
   }
 }
 
-// The order variable's numbers, shown; empty when it is absent or broken.
-std::vector<unsigned> ListOrder(BOOT_LISTING &Listing, const char *Name) {
+// The order variable's numbers, shown, with those that name no PREFIX#### variable flagged;
+// empty when it is absent or broken.
+std::vector<unsigned> ListOrder(BOOT_LISTING &Listing, const char *Name, const char *Prefix) {
   const auto Found = Listing.Variables.find(Name);
   if (Found == Listing.Variables.end()) return {};
   std::string Error;
@@ -120,10 +122,20 @@ std::vector<unsigned> ListOrder(BOOT_LISTING &Listing, const char *Name) {
     return {};
   }
   Listing.Json[Name] = *Values;
+  std::vector<unsigned> Missing;
+  for (unsigned Number : *Values) {
+    if (Listing.Variables.count(Prefix + Number4(Number)) == 0) Missing.push_back(Number);
+  }
+  if (!Missing.empty()) Listing.Json[std::string(Name) + "Missing"] = Missing;
   if (!Listing.Report.Json) {
     std::string Line;
     for (unsigned Number : *Values) Line += (Line.empty() ? "" : ",") + Number4(Number);
-    Listing.Out << Name << ": " << Line << "\n";
+    Listing.Out << Name << ": " << Line;
+    for (size_t I = 0; I < Missing.size(); I++) {
+      Listing.Out << (I == 0 ? "  (" : ", ") << Number4(Missing[I]) << " names no " << Prefix
+                  << Number4(Missing[I]) << (I + 1 == Missing.size() ? ")" : "");
+    }
+    Listing.Out << "\n";
   }
   return *Values;
 }
@@ -150,6 +162,8 @@ void ListOption(BOOT_LISTING &Listing, const std::string &Name, const EFI_VARIAB
   const LOAD_OPTION_VIEW &View = Decoded->View;
   const bool Active = (View.Attributes & LOAD_OPTION_ACTIVE) != 0;
   Entry["active"] = Active;
+  const bool Next = Name == Listing.NextEntry;
+  if (Next) Entry["next"] = true;
   Entry.update(LoadOptionJson(*Decoded));
   Entries.push_back(Entry);
   for (const std::string &Warning : View.Warnings) {
@@ -164,6 +178,7 @@ void ListOption(BOOT_LISTING &Listing, const std::string &Name, const EFI_VARIAB
   } else if (!View.OptionalData.empty()) {
     Listing.Out << "\t" << FormatHexBytes(View.OptionalData.data(), View.OptionalData.size());
   }
+  if (Next) Listing.Out << "\t(BootNext)";
   Listing.Out << "\n";
 }
 
@@ -171,7 +186,7 @@ void ListOption(BOOT_LISTING &Listing, const std::string &Name, const EFI_VARIAB
 // numeric order.
 void ListKind(BOOT_LISTING &Listing, const OPTION_KIND &Kind) {
   std::vector<unsigned> Order;
-  if (Kind.Order != nullptr) Order = ListOrder(Listing, Kind.Order);
+  if (Kind.Order != nullptr) Order = ListOrder(Listing, Kind.Order, Kind.Prefix);
   std::vector<unsigned> Present;
   for (const auto &[Name, Variable] : Listing.Variables) {
     if (auto Number = OptionNumber(Name, Kind.Prefix)) Present.push_back(*Number);
@@ -205,14 +220,17 @@ int RunBoot(const std::string &Folder, bool All, const RENDER_OPTIONS &Options,
     return EXIT_BAD_INPUT;
   }
   LIBRARY_ENVIRONMENT Environment;
-  BOOT_LISTING Listing{*Variables, Options, Report, Out, Err, nlohmann::ordered_json::object()};
+  BOOT_LISTING Listing{*Variables, Options, Report, Out, Err, nlohmann::ordered_json::object(),
+                       false,      false,   ""};
   for (const char *Name : {"BootCurrent", "Timeout", "BootNext"}) ListScalar(Listing, Name);
+  if (Listing.Json.contains("BootNext") && Listing.Json["BootNext"].is_number()) {
+    Listing.NextEntry = "Boot" + Number4(Listing.Json["BootNext"].get<unsigned>());
+  }
   for (const OPTION_KIND &Kind : OptionKinds) {
     if (All || !Kind.OnlyWithAll) ListKind(Listing, Kind);
   }
   if (Report.Json) {
-    Out << Listing.Json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-        << "\n";
+    WriteJsonDocument(Listing.Json, Out);
   }
   if (Listing.Failed) Err << "devpath: some variables could not be decoded\n";
   return Listing.Failed || (Report.Strict && Listing.Warned) ? EXIT_BAD_INPUT : EXIT_DONE;

@@ -224,6 +224,20 @@ int MakeLoadOption(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream
   return RunMakeLoadOption(Spec, Values.OutFile, Out, Err);
 }
 
+// The boot-entry commands keep their values apart from the others'.
+template <void (*Add)(CLI::App &, BOOT_ENTRY_VALUES &)>
+void AddEntryArguments(CLI::App &Command, DEVPATH_VALUES &Values) {
+  Add(Command, Values.BootEntry);
+}
+template <std::string (*Check)(const BOOT_ENTRY_VALUES &)>
+std::string CheckEntryArguments(const DEVPATH_VALUES &Values) {
+  return Check(Values.BootEntry);
+}
+template <int (*Run)(const BOOT_ENTRY_VALUES &, std::ostream &, std::ostream &)>
+int RunEntryCommand(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
+  return Run(Values.BootEntry, Out, Err);
+}
+
 const DEVPATH_COMMAND Commands[] = {
     {"to-text", "print the text of a binary device path", AddPathArguments, CheckPathArguments,
      ToText},
@@ -239,6 +253,21 @@ const DEVPATH_COMMAND Commands[] = {
      AddMakeLoadOptionArguments, nullptr, MakeLoadOption},
     {"eventlog", "decode a TCG PC Client event log and replay its PCR values", AddEventLogArguments,
      nullptr, EventLog},
+    {"create", "add a boot entry to an efivarfs folder (and to the front of its order)",
+     AddEntryArguments<AddCreateArguments>, CheckEntryArguments<CheckCreateArguments>,
+     RunEntryCommand<RunCreate>},
+    {"delete", "remove a boot entry and its place in the order",
+     AddEntryArguments<AddDeleteArguments>, nullptr, RunEntryCommand<RunDelete>},
+    {"order", "set the order of the boot entries", AddEntryArguments<AddOrderArguments>, nullptr,
+     RunEntryCommand<RunOrder>},
+    {"next", "set (or --clear) the entry BootNext starts once", AddEntryArguments<AddNextArguments>,
+     CheckEntryArguments<CheckNextArguments>, RunEntryCommand<RunNext>},
+    {"timeout", "set the boot manager's Timeout", AddEntryArguments<AddTimeoutArguments>, nullptr,
+     RunEntryCommand<RunTimeout>},
+    {"activate", "set an entry's ACTIVE attribute", AddEntryArguments<AddActivateArguments>,
+     nullptr, RunEntryCommand<RunActivate>},
+    {"deactivate", "clear an entry's ACTIVE attribute", AddEntryArguments<AddActivateArguments>,
+     nullptr, RunEntryCommand<RunDeactivate>},
 };
 
 }  // namespace

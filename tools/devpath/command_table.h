@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/devpath/boot_entry_commands.h"
 #include "tools/devpath/event_log_replay.h"
 #include "tools/devpath/load_option.h"
 
@@ -36,6 +37,8 @@ struct DEVPATH_VALUES {
   std::optional<uint32_t> Pcr;
   bool Replay = false;
   REPLAY_RULE ReplayRule = REPLAY_RULE::Tcg;
+  // create, delete, order, next, timeout, activate, deactivate
+  BOOT_ENTRY_VALUES BootEntry;
 };
 
 struct DEVPATH_COMMAND {

@@ -1,10 +1,13 @@
 #include "tools/devpath/devpath_commands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 
 #include "devicepath/text_to_path.h"
 #include "include/efi_device_path.h"
@@ -36,11 +39,17 @@ const char *VerdictNote(NODE_VERDICT Verdict) {
 
 // One JSON document, always valid UTF-8.
 void WriteJson(const nlohmann::ordered_json &Json, std::ostream &Out) {
-  Out << Json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+  WriteJsonDocument(Json, Out);
 }
 
 bool WriteBytes(const std::vector<uint8_t> &Bytes, const std::string &OutFile, std::ostream &Out,
                 std::ostream &Err) {
+  // Binary bytes would garble a terminal: there they go only when --out - asks for them.
+  if (OutFile.empty() && &Out == &std::cout && isatty(STDOUT_FILENO)) {
+    Err << "devpath: the output is binary and standard output is a terminal: give --out FILE, "
+           "or --out - to write it there anyway\n";
+    return false;
+  }
   if (OutFile.empty() || OutFile == "-") {
     Out.write(reinterpret_cast<const char *>(Bytes.data()), (std::streamsize)Bytes.size());
     return true;
@@ -216,29 +225,33 @@ int RunLoadOption(const std::vector<uint8_t> &Data, LOAD_OPTION_FORM Form,
   return Report.Strict && !Decoded->View.Warnings.empty() ? EXIT_BAD_INPUT : EXIT_DONE;
 }
 
-int RunMakeLoadOption(const LOAD_OPTION_SPEC &Spec, const std::string &OutFile, std::ostream &Out,
-                      std::ostream &Err) {
-  LIBRARY_ENVIRONMENT Environment;
+std::optional<std::vector<uint8_t>> BuildLoadOption(const LOAD_OPTION_SPEC &Spec,
+                                                    std::ostream &Err) {
   std::string Error;
   const auto Description = DecodeUtf8(Spec.Description, &Error);
   if (!Description) {
     Err << "devpath: --description: " << ShownText(Error) << "\n";
-    return EXIT_BAD_INPUT;
+    return std::nullopt;
   }
   std::vector<std::vector<uint8_t>> Paths;
   for (size_t Index = 0; Index < Spec.Paths.size(); Index++) {
     auto Path =
         PathFromText(Spec.Paths[Index], "--path " + std::to_string(Index + 1) + ": ", Err, true);
-    if (!Path) return EXIT_BAD_INPUT;
+    if (!Path) return std::nullopt;
     Paths.push_back(std::move(*Path));
   }
-  const auto Bytes = EncodeLoadOption(
+  auto Bytes = EncodeLoadOption(
       Spec.Attributes, *Description, Paths, Spec.OptionalData,
       Spec.Efivarfs ? std::optional<uint32_t>(LOAD_OPTION_VARIABLE_ATTRIBUTES) : std::nullopt,
       &Error);
-  if (!Bytes) {
-    Err << "devpath: " << ShownText(Error) << "\n";
-    return EXIT_BAD_INPUT;
-  }
+  if (!Bytes) Err << "devpath: " << ShownText(Error) << "\n";
+  return Bytes;
+}
+
+int RunMakeLoadOption(const LOAD_OPTION_SPEC &Spec, const std::string &OutFile, std::ostream &Out,
+                      std::ostream &Err) {
+  LIBRARY_ENVIRONMENT Environment;
+  const auto Bytes = BuildLoadOption(Spec, Err);
+  if (!Bytes) return EXIT_BAD_INPUT;
   return WriteBytes(*Bytes, OutFile, Out, Err) ? EXIT_DONE : EXIT_BAD_INPUT;
 }

@@ -41,6 +41,10 @@ int RunNodes(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options, bo
 int RunLoadOption(const std::vector<uint8_t> &Data, LOAD_OPTION_FORM Form,
                   const RENDER_OPTIONS &Options, const REPORT_OPTIONS &Report, std::ostream &Out,
                   std::ostream &Err);
+// The load option's bytes (with the attribute word in front when Spec.Efivarfs), or nullopt
+// with the reason written to Err.
+std::optional<std::vector<uint8_t>> BuildLoadOption(const LOAD_OPTION_SPEC &Spec,
+                                                    std::ostream &Err);
 // OutFile empty or "-": the bytes go to Out.
 int RunMakeLoadOption(const LOAD_OPTION_SPEC &Spec, const std::string &OutFile, std::ostream &Out,
                       std::ostream &Err);

@@ -217,7 +217,6 @@ std::vector<std::string> LoadOptionAttributeNames(uint32_t Attributes) {
 std::string DescribeLoadOptionAttributes(uint32_t Attributes) {
   std::string Text;
   for (std::string Name : LoadOptionAttributeNames(Attributes)) {
-    if (Name.rfind("CATEGORY_", 0) == 0) Name[8] = ' ';
     if (Name.rfind("RESERVED_", 0) == 0) Name = "reserved bits " + Name.substr(9);
     Text += (Text.empty() ? "" : ", ") + Name;
   }

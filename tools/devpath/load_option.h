@@ -48,7 +48,7 @@ std::optional<std::vector<uint8_t>> EncodeLoadOption(
     const std::vector<std::vector<uint8_t>> &FilePaths, const std::vector<uint8_t> &OptionalData,
     std::optional<uint32_t> VariableAttributes, std::string *Error);
 
-// "ACTIVE, FORCE_RECONNECT, HIDDEN, CATEGORY BOOT" and the like.
+// "ACTIVE, FORCE_RECONNECT, HIDDEN, CATEGORY_BOOT" and the like: the names --attributes takes.
 std::string DescribeLoadOptionAttributes(uint32_t Attributes);
 // The names one by one: "ACTIVE", "HIDDEN", "CATEGORY_APP", "CATEGORY_0x200", "RESERVED_0x10".
 std::vector<std::string> LoadOptionAttributeNames(uint32_t Attributes);

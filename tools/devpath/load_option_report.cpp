@@ -57,6 +57,12 @@ void PrintLoadOption(const LOAD_OPTION_REPORT &Report, std::ostream &Out) {
   }
 }
 
+void WriteJsonDocument(const nlohmann::ordered_json &Document, std::ostream &Out) {
+  nlohmann::ordered_json Versioned = {{"format_version", JSON_FORMAT_VERSION}};
+  for (const auto &[Key, Value] : Document.items()) Versioned[Key] = Value;
+  Out << Versioned.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+}
+
 std::string JsonHex(const std::vector<uint8_t> &Bytes) {
   std::string Text = FormatHexBytes(Bytes.data(), Bytes.size());
   std::erase(Text, ' ');

@@ -27,4 +27,10 @@ void PrintLoadOption(const LOAD_OPTION_REPORT &Report, std::ostream &Out);
 nlohmann::ordered_json LoadOptionJson(const LOAD_OPTION_REPORT &Report);
 
 // Lower-case digit pairs without separators, for JSON.
+constexpr unsigned JSON_FORMAT_VERSION = 1;
+
+// Writes a --json document: its format_version first (raised when a key changes meaning or
+// goes), then the document's own keys.
+void WriteJsonDocument(const nlohmann::ordered_json &Document, std::ostream &Out);
+
 std::string JsonHex(const std::vector<uint8_t> &Bytes);
