@@ -355,7 +355,7 @@ TEST(DevpathEventLog, DecodesWhatEachKindOfEventHolds) {
                 "event 3  PCR 1  EV_EFI_VARIABLE_BOOT2 (0x8000000c)  offset " +
                 At[3] + "  " + std::to_string(48 + Option.size()) + " bytes\n" + Sha1 + Sha256 +
                 "  variable: Boot0001 (8be4df61-93ca-11d2-aa0d-00e098032b8c)\n"
-                "    Attributes: 0x00000001 (ACTIVE, CATEGORY BOOT)\n"
+                "    Attributes: 0x00000001 (ACTIVE, CATEGORY_BOOT)\n"
                 "    Description: USB boot\n"
                 "    File path 0: PciRoot(0x0)/Pci(0x15,0x0)\n"
                 "    Optional data: (none)\n"
