@@ -216,6 +216,9 @@ TEST_F(BootWriting, WhatWouldBreakTheStoreIsRefusedAndChangesNothing) {
       {"timeout 65536", 1, "'65536' is not a timeout"},
       {"timeout -1", 1, "'-1' is not a timeout"},
       {"create --description B --path 'Bogus(1)'", 1, "--path 1: node 0"},
+      // An entry is written for the device named, or not at all.
+      {"create --description B --path 'Pci(0x100,0x0)'", 1, "number larger than its field holds"},
+      {"create --description B --path 'IPv4(999.1.1.1)'", 1, "--path 1: node 0"},
       {"create --description B", 2, "either with --path or with --disk"},
       {"create --description B --disk d.img --path 'PciRoot(0x0)'", 2, "either with --path"},
       {"create --description B --disk d.img --loader x", 2, "go together"},
