@@ -1,13 +1,16 @@
 // How rendering and parsing grow with the input: time and peak pool memory at 1 KiB, 64 KiB
-// and 1 MiB of input, bytes of a binary path or characters of a text (a text at most
-// TEXT_LENGTH_LIMIT characters, the parser's limit).
+// and 1 MiB of input (rendering also 16 MiB), bytes of a binary path or characters of a text
+// (a text at most TEXT_LENGTH_LIMIT characters, the parser's limit).
 //   - Render/Corpus: a node of every keyword, repeated, through DevicePathToText.
 //   - Render/Vendor: VenHw nodes of up to 65,535 bytes, their data one "%02x" append a byte.
 //   - Parse/Corpus: the texts of a node of every keyword, repeated, through TextToDevicePath.
 //   - Parse/AcpiAdr: AcpiAdr nodes of up to 16,382 addresses.
-// The pool counts its live bytes; "peak/in" is the most it held at once per input byte. The
-// program ends with the growth from 64 KiB to 1 MiB per input byte, in CPU time (the machine
-// may be shared) and in peak memory: 1.00 is linear.
+//   - Parse/OverLimit: a text one character over the limit, refused: the time of finding its
+//     length, and no allocation.
+// The pool counts its live bytes; "peak/in" is the most it held at once per input byte, and
+// for rendering "peak/text" the same against the final text's bytes. The program ends with
+// the growth from 64 KiB to 1 MiB (rendering also 1 MiB to 16 MiB) per input byte, in CPU time
+// (the machine may be shared) and in peak memory: 1.00 is linear.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -74,6 +77,7 @@ class CountingPool {
 // ---- Inputs -------------------------------------------------------------------------------
 
 constexpr size_t SIZES[] = {1 << 10, 64 << 10, 1 << 20};
+constexpr size_t RENDER_SIZES[] = {1 << 10, 64 << 10, 1 << 20, 16 << 20};
 constexpr UINT8 END_PATH[] = {END_DEVICE_PATH_TYPE, END_ENTIRE_DEVICE_PATH_SUBTYPE, 4, 0};
 
 // One node of every keyword, as bytes (without End nodes) and as texts.
@@ -180,16 +184,34 @@ void ReportPeak(benchmark::State &State, size_t InputBytes, size_t Peak) {
 
 void Render(benchmark::State &State, const std::vector<UINT8> &Path) {
   CountingPool Pool;
-  size_t Peak = 0;
+  size_t Peak = 0, TextBytes = 0;
   for (auto _ : State) {
     Counts = {};
     CHAR16 *Text = nullptr;
     DevicePathToText(Path.data(), Path.size(), FALSE, FALSE, &Text, nullptr, nullptr, nullptr);
     benchmark::DoNotOptimize(Text);
     Peak = Counts.Peak;
-    if (Text != nullptr) FreeBootPool(Text);
+    if (Text != nullptr) {
+      TextBytes = 2 * (StrLenBounded(Text, ~0ull) + 1);
+      FreeBootPool(Text);
+    }
   }
   ReportPeak(State, Path.size(), Peak);
+  State.counters["peak/text"] = TextBytes ? double(Peak) / double(TextBytes) : 0;
+}
+
+void RefuseOverLimit(benchmark::State &State) {
+  const std::u16string Text(TEXT_LENGTH_LIMIT + 1, u'a');
+  CountingPool Pool;
+  for (auto _ : State) {
+    Counts = {};
+    EFI_DEVICE_PATH_PROTOCOL *Path = TextToDevicePath(Text.c_str(), nullptr);
+    if (Path != nullptr || Counts.Peak != 0) {
+      State.SkipWithError("a text over the limit was converted");
+      return;
+    }
+  }
+  ReportPeak(State, Text.size(), 0);
 }
 
 void Parse(benchmark::State &State, const std::u16string &Text) {
@@ -215,12 +237,12 @@ std::string SizeName(size_t Size) {
 }
 
 void RegisterAll() {
-  for (size_t Size : SIZES) {
+  for (size_t Size : RENDER_SIZES) {
     benchmark::RegisterBenchmark(
         ("Render/Corpus/" + SizeName(Size)).c_str(),
         [Path = CorpusPath(Size)](benchmark::State &State) { Render(State, Path); });
   }
-  for (size_t Size : SIZES) {
+  for (size_t Size : RENDER_SIZES) {
     benchmark::RegisterBenchmark(
         ("Render/Vendor/" + SizeName(Size)).c_str(),
         [Path = VendorPath(Size)](benchmark::State &State) { Render(State, Path); });
@@ -235,6 +257,7 @@ void RegisterAll() {
         ("Parse/AcpiAdr/" + SizeName(Size)).c_str(),
         [Text = AcpiAdrText(Size)](benchmark::State &State) { Parse(State, Text); });
   }
+  benchmark::RegisterBenchmark("Parse/OverLimit", RefuseOverLimit);
 }
 
 // ---- Growth from 64 KiB to 1 MiB ----------------------------------------------------------
@@ -243,6 +266,7 @@ struct FIGURES {
   double Time = 0;  // CPU time per iteration, nanoseconds
   double In = 0;
   double Peak = 0;
+  double PeakPerText = 0;
 };
 
 class ScalingReporter : public benchmark::ConsoleReporter {
@@ -259,6 +283,7 @@ class ScalingReporter : public benchmark::ConsoleReporter {
       Figures.Time = Report.GetAdjustedCPUTime();
       Figures.In = Report.counters.at("in");
       Figures.Peak = Report.counters.at("peak");
+      if (Report.counters.count("peak/text")) Figures.PeakPerText = Report.counters.at("peak/text");
     }
     ConsoleReporter::ReportRuns(Reports);
   }
@@ -273,16 +298,24 @@ int main(int argc, char **argv) {
   RegisterAll();
   ScalingReporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
-  for (const char *Family : {"Render/Corpus", "Render/Vendor", "Parse/Corpus", "Parse/AcpiAdr"}) {
-    const std::string Small = std::string(Family) + "/64KiB", Large = std::string(Family) + "/1MiB";
+  const struct {
+    const char *Family, *Small, *Large;
+  } Growths[] = {{"Render/Corpus", "64KiB", "1MiB"}, {"Render/Vendor", "64KiB", "1MiB"},
+                 {"Parse/Corpus", "64KiB", "1MiB"},  {"Parse/AcpiAdr", "64KiB", "1MiB"},
+                 {"Render/Corpus", "1MiB", "16MiB"}, {"Render/Vendor", "1MiB", "16MiB"}};
+  for (const auto &Growth : Growths) {
+    const std::string Family = Growth.Family;
+    const std::string Small = Family + "/" + Growth.Small, Large = Family + "/" + Growth.Large;
     if (!Reporter.Results.count(Small) || !Reporter.Results.count(Large)) continue;
     const FIGURES &A = Reporter.Results[Small], &B = Reporter.Results[Large];
     const double InputGrowth = B.In / A.In;
     std::printf(
-        "growth %s 64KiB -> 1MiB: input x%.2f, time x%.2f (per input byte %.2f), peak memory "
-        "x%.2f (per input byte %.2f)\n",
-        Family, InputGrowth, B.Time / A.Time, B.Time / A.Time / InputGrowth, B.Peak / A.Peak,
-        B.Peak / A.Peak / InputGrowth);
+        "growth %s %s -> %s: input x%.2f, time x%.2f (per input byte %.2f), peak memory "
+        "x%.2f (per input byte %.2f)",
+        Family.c_str(), Growth.Small, Growth.Large, InputGrowth, B.Time / A.Time,
+        B.Time / A.Time / InputGrowth, B.Peak / A.Peak, B.Peak / A.Peak / InputGrowth);
+    if (B.PeakPerText != 0) std::printf(", peak %.2f x the final text", B.PeakPerText);
+    std::printf("\n");
   }
   benchmark::Shutdown();
   return 0;
