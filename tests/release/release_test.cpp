@@ -104,6 +104,13 @@ void ExpectReleaseTree(const fs::path &Prefix) {
         Shell("cd " + Quoted(Shared.string()) + " && sha256sum -c I2cDxe.efi.sha256");
     EXPECT_EQ(Check.ExitCode, 0) << Check.Out;
     EXPECT_EQ(ReadTestText(Shared / "I2cDxe.efi"), ReadTestText(IMAGE_FILE));
+    // The installed tool runs the installed image on its own, with no link map beside it.
+    EXPECT_FALSE(fs::exists(Shared / "I2cDxe.map"));
+    const PROGRAM_RUN Info = Shell(Quoted((Prefix / "bin/i2c-board").string()) + " --image " +
+                                   Quoted((Shared / "I2cDxe.efi").string()) + " info");
+    EXPECT_EQ(Info.ExitCode, 0) << Info.Out;
+    EXPECT_NE(Info.Out.find("controller 0  00:15.0  probe EFI_SUCCESS"), std::string::npos)
+        << Info.Out;
   }
 }
 
