@@ -68,12 +68,37 @@ VOID Report(TEXT_TO_PATH_RESULT *Result, TEXT_TO_PATH_ERROR Error, UINTN NodeInd
   Result->Message = ErrorRows[Error].Message;
 }
 
+// A file name with parentheses (no keyword holds a backslash): its text runs from Position
+// to the next separator outside them, as in \EFI\a(1)\b.efi.
+bool ScanFileName(const CHAR16 *Text, UINTN Position, NODE_SPAN *Span, FAULT *Fault) {
+  UINTN Open = Position;
+  UINTN Depth = 0;
+  for (; Text[Position] != 0 && (Depth != 0 || !IsSeparator(Text[Position])); Position++) {
+    if (Text[Position] == u'(' && Depth++ == 0) Open = Position;
+    if (Text[Position] == u')' && Depth-- == 0) {
+      *Fault = {TEXT_TO_PATH_UNBALANCED_PARENTHESIS, Position};
+      return false;
+    }
+  }
+  if (Depth != 0) {
+    *Fault = {TEXT_TO_PATH_UNBALANCED_PARENTHESIS, Open};
+    return false;
+  }
+  UINTN NameEnd = Position;
+  while (IsBlank(Text[NameEnd - 1])) NameEnd--;
+  Span->NameEnd = NameEnd;
+  Span->HasParameters = false;
+  Span->End = Position;
+  return true;
+}
+
 // Splits the node that starts at Start; the text is known to be terminated.
 bool ScanNode(const CHAR16 *Text, UINTN Start, NODE_SPAN *Span, FAULT *Fault) {
   UINTN Position = Start;
   while (IsBlank(Text[Position])) Position++;
   Span->NameStart = Position;
-  while (!EndsName(Text[Position])) Position++;
+  bool FileName = false;
+  for (; !EndsName(Text[Position]); Position++) FileName = FileName || Text[Position] == u'\\';
   UINTN NameEnd = Position;
   while (NameEnd > Span->NameStart && IsBlank(Text[NameEnd - 1])) NameEnd--;
   Span->NameEnd = NameEnd;
@@ -82,18 +107,18 @@ bool ScanNode(const CHAR16 *Text, UINTN Start, NODE_SPAN *Span, FAULT *Fault) {
     *Fault = {TEXT_TO_PATH_UNBALANCED_PARENTHESIS, Position};
     return false;
   }
+  if (Span->HasParameters && FileName) return ScanFileName(Text, Position, Span, Fault);
   if (Span->HasParameters) {
     const UINTN Open = Position++;
     Span->ParametersStart = Position;
-    for (; Text[Position] != u')'; Position++) {
+    // Balanced parentheses inside the parameters are part of them: BBS(HD,VirtScsi(0,3,0)
+    // Disk,0x0).
+    for (UINTN Depth = 1; Text[Position] != u')' || --Depth != 0; Position++) {
       if (Text[Position] == 0) {
         *Fault = {TEXT_TO_PATH_UNBALANCED_PARENTHESIS, Open};
         return false;
       }
-      if (Text[Position] == u'(') {
-        *Fault = {TEXT_TO_PATH_NESTED_PARENTHESIS, Position};
-        return false;
-      }
+      Depth += Text[Position] == u'(';
     }
     Span->ParametersEnd = Position++;
     while (IsBlank(Text[Position])) Position++;

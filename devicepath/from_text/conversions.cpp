@@ -149,7 +149,11 @@ CHAR16 *NextParameter(CHAR16 **Cursor) { return NextSeparatedParameter(Cursor, u
 CHAR16 *NextSeparatedParameter(CHAR16 **Cursor, CHAR16 Separator) {
   CHAR16 *Parameter = *Cursor;
   CHAR16 *Position = Parameter;
-  while (*Position != 0 && *Position != Separator) Position++;
+  // A separator inside balanced parentheses is part of the parameter: VirtScsi(0,3,0) Disk.
+  for (UINTN Depth = 0; *Position != 0 && (*Position != Separator || Depth != 0); Position++) {
+    if (*Position == u'(') Depth++;
+    if (*Position == u')' && Depth != 0) Depth--;
+  }
   if (*Position == Separator) {
     *Position = 0;
     *Cursor = Position + 1;

@@ -290,6 +290,6 @@ const std::vector<KEYWORD_TEXTS> KeywordTexts = {
     {u"BbsPath", "n h", {u"1,0100000000", u"2,"}},
     {u"BBS",
      "[Floppy|HD|CDROM|PCMCIA|USB|Network] s n",
-     {u"HD,Disk 0,0", u"Network,,0x10", u"7,x,0"}},
+     {u"HD,Disk 0,0", u"Network,,0x10", u"7,x,0", u"HD,VirtScsi(0,3,0) Disk,0x0"}},
     {u"Sata", "n n n", {u"1,,0", u"1,0,0"}},
 };

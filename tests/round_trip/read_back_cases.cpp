@@ -1,5 +1,7 @@
 #include "tests/round_trip/read_back_cases.h"
 
+#include <algorithm>
+
 #include "tests/common/node_byte_builder.h"
 
 NODE_IMAGE GuidImage(const char *Text) { return DevicePathBytes().Guid(Text).Bytes(); }
@@ -129,6 +131,24 @@ bool IsBlank(char16_t C) { return C == u' ' || C == u'\t'; }
 
 bool HasWide(const NODE_IMAGE &Node, size_t From, const std::u16string &Characters) {
   return WideText(Node, From).find_first_of(Characters) != std::u16string::npos;
+}
+
+// Whether the characters' parentheses pair up, each ")" after its "(" (up to the first NUL).
+template <typename TEXT>
+bool ParenthesesPair(const TEXT &Text) {
+  size_t Depth = 0;
+  for (auto Character : Text) {
+    if (Character == 0) break;
+    if (Character == '(') Depth++;
+    if (Character == ')' && Depth-- == 0) return false;
+  }
+  return Depth == 0;
+}
+
+bool BytesPair(const NODE_IMAGE &Node, TEXT_FIELD Field) {
+  const size_t End = std::min(Field.End, Node.size());
+  return ParenthesesPair(
+      std::string(Node.begin() + (long)std::min(Field.Start, End), Node.begin() + (long)End));
 }
 
 uint32_t NumericHidReadBack(uint32_t Hid) {
@@ -433,14 +453,11 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
      },
      NOT_COMPARED, nullptr, [] { return Make(4, 4, DevicePathBytes().Utf16(u"Pci(0x1,0x2)")); }},
     {"text-field-parenthesis",
-     "a parenthesis inside a string field ends the node's parameters early or opens a nested "
-     "one, which the text form does not allow",
+     "a parenthesis inside a string field that does not pair up with another there ends the "
+     "node's parameters early or leaves them open",
      [](const NODE_IMAGE &N, bool) {
-       const TEXT_FIELD Text = NarrowTextField(N);
-       return HasByte(N, Text, '(') || HasByte(N, Text, ')') ||
-              (Is(N, 3, 24) &&
-               (HasByte(N, {4, N.size()}, '(') || HasByte(N, {4, N.size()}, ')'))) ||
-              (Is(N, 3, 16) && HasWide(N, 10, u"()"));
+       return !BytesPair(N, NarrowTextField(N)) || (Is(N, 3, 24) && !BytesPair(N, {4, N.size()})) ||
+              (Is(N, 3, 16) && !ParenthesesPair(WideText(N, 10)));
      },
      NOT_BUILT, nullptr, [] { return Make(5, 1, DevicePathBytes().U16(1).U16(0).Ascii("a)b")); }},
     {"text-field-comma", "a comma inside a string field splits it into two parameters",

@@ -93,6 +93,18 @@ TEST_F(TextToPath, TextWithoutParenthesesIsAFilePath) {
   EXPECT_EQ(Convert(u"Bogus"), HexBytes("04 04 10 00 4200 6F00 6700 7500 7300 0000 7F FF 04 00"));
 }
 
+// Balanced parentheses are part of a parameter or a file name, with the commas and slashes
+// between them: a BBS description and a file name as firmware writes them read back.
+TEST_F(TextToPath, BalancedParenthesesBelongToTheParameterOrFileName) {
+  EXPECT_EQ(Convert(u"BBS(HD,VirtScsi(0,3,0) Disk,0x0)"),
+            HexBytes("05 01 1D 00 0200 0000 56697274536373692830 2C332C302920 4469736B 00"
+                     " 7F FF 04 00"));
+  EXPECT_EQ(
+      Convert(u"Pci(0,0)/\\a(1/2)\\b.efi ,\\c"),
+      HexBytes("01 01 06 00 00 00 04 04 20 00 5C00 6100 2800 3100 2F00 3200 2900 5C00 6200"
+               " 2E00 6500 6600 6900 0000 7F 01 04 00 04 04 0A 00 5C00 6300 0000 7F FF 04 00"));
+}
+
 TEST_F(TextToPath, BlanksAroundNodesAndBeforeParenthesesAreIgnored) {
   EXPECT_EQ(Convert(u" \tPciRoot(0x0) / Pci (0x15,0x0)\t"), Convert(u"PciRoot(0x0)/Pci(0x15,0x0)"));
   EXPECT_EQ(Convert(u"Pci(0x15,0x0) , \\a"),
@@ -162,7 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
                    EFI_INVALID_PARAMETER, 1, 14},
         ERROR_CASE{u"Pci(1,2))", TEXT_TO_PATH_UNBALANCED_PARENTHESIS, EFI_INVALID_PARAMETER, 0, 8},
         ERROR_CASE{u"Pci)1,2(", TEXT_TO_PATH_UNBALANCED_PARENTHESIS, EFI_INVALID_PARAMETER, 0, 3},
-        ERROR_CASE{u"Pci(1,(2))", TEXT_TO_PATH_NESTED_PARENTHESIS, EFI_INVALID_PARAMETER, 0, 6},
+        ERROR_CASE{u"Pci(1,(2)", TEXT_TO_PATH_UNBALANCED_PARENTHESIS, EFI_INVALID_PARAMETER, 0, 3},
+        ERROR_CASE{u"Pci(1,(2)))", TEXT_TO_PATH_UNBALANCED_PARENTHESIS, EFI_INVALID_PARAMETER, 0,
+                   10},
+        ERROR_CASE{u"\\a(1/b", TEXT_TO_PATH_UNBALANCED_PARENTHESIS, EFI_INVALID_PARAMETER, 0, 2},
+        ERROR_CASE{u"\\a(1))/b", TEXT_TO_PATH_UNBALANCED_PARENTHESIS, EFI_INVALID_PARAMETER, 0, 5},
         ERROR_CASE{u"Pci(1,2) x/Pci(0,0)", TEXT_TO_PATH_TEXT_AFTER_NODE, EFI_INVALID_PARAMETER, 0,
                    9},
         ERROR_CASE{u"(1,2)", TEXT_TO_PATH_UNKNOWN_KEYWORD, EFI_NOT_FOUND, 0, 0},
