@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/common/program_run.h"
 #include "tests/common/test_files.h"
 
@@ -36,6 +38,51 @@ TEST(DevpathProgram, ConvertsBothWays) {
   EXPECT_EQ(RunDevpath("to-text 0x02010c00d041030a00000000 0x0101060000157fff0400").Out,
             "PciRoot(0x0)/Pci(0x15,0x0)\n");
   EXPECT_EQ(RunDevpath("to-text -", PciPathHex).Out, "PciRoot(0x0)/Pci(0x15,0x0)\n");
+}
+
+struct PATH_LIST_CASE {
+  const char *Arguments;
+  int ExitCode;
+  const char *Out;
+  const char *Err;
+};
+
+// Paths one after another print a line each; bytes after the last End node that are not a
+// path are warned about, listed by nodes, and fail the run under --strict.
+TEST(DevpathProgram, PathListsShowEveryPathAndTheBytesAfterThem) {
+  const std::string Two = "02010c00d041030a00000000 7fff0400 0101060000157fff0400";
+  const PATH_LIST_CASE Cases[] = {
+      {"to-text 0101060000157fff0400", 0, "Pci(0x15,0x0)\n", ""},
+      {"to-text 'dp: 02 01 0c 00 d0 41 03 0a 00 00 00 00 7f ff 04 00 01 01 06 00 00 15 7f ff 04 "
+       "00'",
+       0, "PciRoot(0x0)\nPci(0x15,0x0)\n", ""},
+      {"to-text 0101060000157fff0400 0000", 0, "Pci(0x15,0x0)\n",
+       "devpath: warning: 2 bytes after the End node, at byte offset 10, are not a device path: "
+       "00 00\n"},
+      {"to-text --strict 0101060000157fff0400 01", 1, "Pci(0x15,0x0)\n",
+       "devpath: 1 byte after the End node, at byte offset 10, are not a device path: 01\n"},
+      {"nodes 0101060000157fff0400 7fff0400 00", 0,
+       "offset  type subtype length  text\n"
+       "0x0000  0x01 0x01    6       Pci(0x15,0x0)\n"
+       "0x0006  0x7f 0xff    4       (end of path)\n"
+       "0x000a  0x7f 0xff    4       (end of path)\n"
+       "0x000e  (1 byte not a path)  00\n",
+       "devpath: warning: 1 byte after the End node, at byte offset 14, are not a device path: "
+       "00\n"},
+  };
+  for (const PATH_LIST_CASE &Case : Cases) {
+    const PROGRAM_RUN Run = RunDevpath(Case.Arguments);
+    EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Case.Arguments;
+    EXPECT_EQ(Run.Out, Case.Out) << Case.Arguments;
+    EXPECT_EQ(Run.Err, Case.Err) << Case.Arguments;
+  }
+  const PROGRAM_RUN Run = RunDevpath("nodes --json --strict " + Two + " 0102");
+  EXPECT_EQ(Run.ExitCode, 1);
+  const nlohmann::json Document = nlohmann::json::parse(Run.Out);
+  EXPECT_EQ(Document["text"], "PciRoot(0x0)");
+  EXPECT_EQ(Document["paths"], nlohmann::json({"PciRoot(0x0)", "Pci(0x15,0x0)"}));
+  EXPECT_EQ(Document["trailing_bytes"], "0102");
+  EXPECT_EQ(Document["nodes"][2]["offset"], 16);
 }
 
 TEST(DevpathProgram, TheEmptyTextIsTheEndNode) {

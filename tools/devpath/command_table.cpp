@@ -36,6 +36,7 @@ void AddReportFlags(CLI::App &Command, DEVPATH_VALUES &Values) {
 
 void AddPathArguments(CLI::App &Command, DEVPATH_VALUES &Values) {
   AddRenderFlags(Command, Values);
+  Command.add_flag("--strict", Values.Strict, "exit 1 on what is only warned about otherwise");
   Command.add_option("--file", Values.File,
                      "read the binary path from a file (- for standard input)");
   Command.add_option("hex", Values.Hex,
@@ -142,7 +143,8 @@ std::optional<std::vector<uint8_t>> PathInput(const DEVPATH_VALUES &Values, std:
 
 int ToText(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
   const auto Path = PathInput(Values, Err);
-  return Path ? RunToText(*Path, RenderOptions(Values), Out, Err) : EXIT_BAD_INPUT;
+  return Path ? RunToText(*Path, RenderOptions(Values), ReportOptions(Values), Out, Err)
+              : EXIT_BAD_INPUT;
 }
 
 int FromText(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
@@ -161,7 +163,8 @@ int FromText(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err)
 
 int Nodes(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {
   const auto Path = PathInput(Values, Err);
-  return Path ? RunNodes(*Path, RenderOptions(Values), Values.Json, Out, Err) : EXIT_BAD_INPUT;
+  return Path ? RunNodes(*Path, RenderOptions(Values), ReportOptions(Values), Out, Err)
+              : EXIT_BAD_INPUT;
 }
 
 int LoadOption(const DEVPATH_VALUES &Values, std::ostream &Out, std::ostream &Err) {

@@ -121,17 +121,34 @@ std::optional<std::vector<uint8_t>> PathFromText(const std::string &Text, const 
   return Copy;
 }
 
-int RunToText(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options, std::ostream &Out,
-              std::ostream &Err) {
+// The message for bytes after the last End node that are not a path; empty when none are.
+std::string TrailingBytesMessage(const std::vector<uint8_t> &Bytes, size_t Start) {
+  if (Start >= Bytes.size()) return "";
+  const size_t Count = Bytes.size() - Start;
+  return std::to_string(Count) + (Count == 1 ? " byte" : " bytes") +
+         " after the End node, at byte offset " + std::to_string(Start) +
+         ", are not a device path: " + FormatHexBytes(Bytes.data() + Start, Count);
+}
+
+// Reports the bytes that are not a path: a warning, or under --strict a failure.
+int ReportTrailingBytes(const std::string &Message, bool Strict, std::ostream &Err) {
+  if (Message.empty()) return EXIT_DONE;
+  Err << "devpath: " << (Strict ? "" : "warning: ") << Message << "\n";
+  return Strict ? EXIT_BAD_INPUT : EXIT_DONE;
+}
+
+int RunToText(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options,
+              const REPORT_OPTIONS &Report, std::ostream &Out, std::ostream &Err) {
   LIBRARY_ENVIRONMENT Environment;
-  const PATH_TEXT Converted = ConvertPath(Path, Options);
-  const std::string Fault = PathFault(Converted, Path.size());
+  const PATH_LIST List = ConvertPathList(Path, Options);
+  const std::string Fault = PathFault(List.Paths[0], Path.size());
   if (!Fault.empty()) {
     Err << "devpath: " << ShownText(Fault) << "\n";
     return EXIT_BAD_INPUT;
   }
-  Out << Utf16ToUtf8(Converted.Text) << "\n";
-  return EXIT_DONE;
+  // A path list shows a path a line.
+  for (const PATH_TEXT &Converted : List.Paths) Out << Utf16ToUtf8(Converted.Text) << "\n";
+  return ReportTrailingBytes(TrailingBytesMessage(Path, List.TrailingStart), Report.Strict, Err);
 }
 
 int RunFromText(const std::string &Text, const std::string &OutFile, std::ostream &Out,
@@ -146,58 +163,79 @@ int RunFromText(const std::string &Text, const std::string &OutFile, std::ostrea
   return WriteBytes(*Path, OutFile, Out, Err) ? EXIT_DONE : EXIT_BAD_INPUT;
 }
 
-int RunNodes(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options, bool Json,
-             std::ostream &Out, std::ostream &Err) {
+int RunNodes(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options,
+             const REPORT_OPTIONS &Report, std::ostream &Out, std::ostream &Err) {
   LIBRARY_ENVIRONMENT Environment;
-  const PATH_TEXT Converted = ConvertPath(Path, Options);
-  if (Converted.Status != EFI_SUCCESS) {
-    Err << "devpath: out of memory while converting the path\n";
-    return EXIT_BAD_INPUT;
+  const bool Json = Report.Json;
+  const PATH_LIST List = ConvertPathList(Path, Options);
+  for (const PATH_TEXT &Converted : List.Paths) {
+    if (Converted.Status != EFI_SUCCESS) {
+      Err << "devpath: out of memory while converting the path\n";
+      return EXIT_BAD_INPUT;
+    }
   }
   nlohmann::ordered_json Document;
   Document["nodes"] = nlohmann::ordered_json::array();
   if (!Json) Out << "offset  type subtype length  text\n";
-  for (const PATH_NODE_REPORT &Node : Converted.Nodes) {
-    std::string Text;
-    if (Node.Verdict == NODE_END_OF_PATH) {
-      Text = "(end of path)";
-    } else if (Node.Verdict != NODE_HEADER_TRUNCATED) {
-      Text = Utf16ToUtf8(Converted.Text.substr(
-          std::min<size_t>(Node.TextStart, Converted.Text.size()), Node.TextCount));
+  for (size_t Index = 0; Index < List.Paths.size(); Index++) {
+    const PATH_TEXT &Converted = List.Paths[Index];
+    for (PATH_NODE_REPORT Node : Converted.Nodes) {
+      // Offsets count from the start of the bytes, over every path of a list.
+      Node.Offset += List.Starts[Index];
+      std::string Text;
+      if (Node.Verdict == NODE_END_OF_PATH) {
+        Text = "(end of path)";
+      } else if (Node.Verdict != NODE_HEADER_TRUNCATED) {
+        Text = Utf16ToUtf8(Converted.Text.substr(
+            std::min<size_t>(Node.TextStart, Converted.Text.size()), Node.TextCount));
+      }
+      // A truncated header shows the bytes that are there.
+      const HEADER_BYTES Header = HeaderBytes(Path, Node.Offset);
+      const char *Note = VerdictNote(Node.Verdict);
+      if (Json) {
+        nlohmann::ordered_json Entry;
+        Entry["offset"] = Node.Offset;
+        Entry["type"] = Header.Type >= 0 ? nlohmann::ordered_json(Header.Type) : nullptr;
+        Entry["subtype"] = Header.SubType >= 0 ? nlohmann::ordered_json(Header.SubType) : nullptr;
+        Entry["length"] = Header.Length >= 0 ? nlohmann::ordered_json(Header.Length) : nullptr;
+        Entry["text"] = Node.Verdict == NODE_END_OF_PATH ? "" : Text;
+        Entry["end_of_path"] = Node.Verdict == NODE_END_OF_PATH;
+        if (*Note != 0) Entry["note"] = Note;
+        Document["nodes"].push_back(Entry);
+        continue;
+      }
+      char Line[64];
+      char Type[8] = "--  ", SubType[8] = "--  ", Length[8] = "--";
+      if (Header.Type >= 0) std::snprintf(Type, sizeof Type, "0x%02x", Header.Type);
+      if (Header.SubType >= 0) std::snprintf(SubType, sizeof SubType, "0x%02x", Header.SubType);
+      if (Header.Length >= 0) std::snprintf(Length, sizeof Length, "%u", (unsigned)Header.Length);
+      std::snprintf(Line, sizeof Line, "0x%04zx  %s %s    %-6s  ", (size_t)Node.Offset, Type,
+                    SubType, Length);
+      Out << Line << Text;
+      if (*Note != 0) Out << "  [" << Note << "]";
+      Out << "\n";
     }
-    // A truncated header shows the bytes that are there.
-    const HEADER_BYTES Header = HeaderBytes(Path, Node.Offset);
-    const char *Note = VerdictNote(Node.Verdict);
-    if (Json) {
-      nlohmann::ordered_json Entry;
-      Entry["offset"] = Node.Offset;
-      Entry["type"] = Header.Type >= 0 ? nlohmann::ordered_json(Header.Type) : nullptr;
-      Entry["subtype"] = Header.SubType >= 0 ? nlohmann::ordered_json(Header.SubType) : nullptr;
-      Entry["length"] = Header.Length >= 0 ? nlohmann::ordered_json(Header.Length) : nullptr;
-      Entry["text"] = Node.Verdict == NODE_END_OF_PATH ? "" : Text;
-      Entry["end_of_path"] = Node.Verdict == NODE_END_OF_PATH;
-      if (*Note != 0) Entry["note"] = Note;
-      Document["nodes"].push_back(Entry);
-      continue;
-    }
-    char Line[64];
-    char Type[8] = "--  ", SubType[8] = "--  ", Length[8] = "--";
-    if (Header.Type >= 0) std::snprintf(Type, sizeof Type, "0x%02x", Header.Type);
-    if (Header.SubType >= 0) std::snprintf(SubType, sizeof SubType, "0x%02x", Header.SubType);
-    if (Header.Length >= 0) std::snprintf(Length, sizeof Length, "%u", (unsigned)Header.Length);
-    std::snprintf(Line, sizeof Line, "0x%04zx  %s %s    %-6s  ", (size_t)Node.Offset, Type, SubType,
-                  Length);
-    Out << Line << Text;
-    if (*Note != 0) Out << "  [" << Note << "]";
-    Out << "\n";
   }
-  const std::string Fault = PathFault(Converted, Path.size());
+  const std::string Fault = PathFault(List.Paths[0], Path.size());
+  const std::string Trailing = TrailingBytesMessage(Path, List.TrailingStart);
+  const std::vector<uint8_t> TrailingBytes(Path.begin() + (long)List.TrailingStart, Path.end());
+  if (!Json && !Trailing.empty()) {
+    char Line[64];
+    std::snprintf(Line, sizeof Line, "0x%04zx  (%zu %s not a path)  ", List.TrailingStart,
+                  TrailingBytes.size(), TrailingBytes.size() == 1 ? "byte" : "bytes");
+    Out << Line << FormatHexBytes(TrailingBytes.data(), TrailingBytes.size()) << "\n";
+  }
   if (Json) {
-    Document["text"] = Utf16ToUtf8(Converted.Text);
+    // "text" stays the first path's; "paths" has every path of a list.
+    Document["text"] = Utf16ToUtf8(List.Paths[0].Text);
+    Document["paths"] = nlohmann::ordered_json::array();
+    for (const PATH_TEXT &Converted : List.Paths)
+      Document["paths"].push_back(Utf16ToUtf8(Converted.Text));
+    if (!Trailing.empty()) Document["trailing_bytes"] = JsonHex(TrailingBytes);
     if (!Fault.empty()) Document["error"] = Fault;
     WriteJson(Document, Out);
   }
-  if (Fault.empty()) return EXIT_DONE;
+  if (Fault.empty()) return ReportTrailingBytes(Trailing, Report.Strict, Err);
   Err << "devpath: " << ShownText(Fault) << "\n";
   return EXIT_BAD_INPUT;
 }

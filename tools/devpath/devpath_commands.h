@@ -30,14 +30,17 @@ struct LOAD_OPTION_SPEC {
   bool Efivarfs = false;  // the variable's attribute word in front
 };
 
-int RunToText(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options, std::ostream &Out,
-              std::ostream &Err);
+// Several paths one after another (a FilePathList) print a line each; bytes after the last
+// End node that are not a path are warned about (an error under Report.Strict).
+int RunToText(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options,
+              const REPORT_OPTIONS &Report, std::ostream &Out, std::ostream &Err);
 // Text is UTF-8 and decoded strictly. OutFile empty: hexadecimal on Out; otherwise the raw
 // bytes go to that file.
 int RunFromText(const std::string &Text, const std::string &OutFile, std::ostream &Out,
                 std::ostream &Err);
-int RunNodes(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options, bool Json,
-             std::ostream &Out, std::ostream &Err);
+// As RunToText, the nodes of every path listed, then any bytes that are not a path.
+int RunNodes(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options,
+             const REPORT_OPTIONS &Report, std::ostream &Out, std::ostream &Err);
 int RunLoadOption(const std::vector<uint8_t> &Data, LOAD_OPTION_FORM Form,
                   const RENDER_OPTIONS &Options, const REPORT_OPTIONS &Report, std::ostream &Out,
                   std::ostream &Err);

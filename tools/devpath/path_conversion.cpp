@@ -46,3 +46,23 @@ std::string PathFault(const PATH_TEXT &Converted, size_t Size) {
   }
   return "";
 }
+
+PATH_LIST ConvertPathList(const std::vector<uint8_t> &Bytes, const RENDER_OPTIONS &Options) {
+  PATH_LIST List;
+  size_t Start = 0;
+  do {
+    const std::vector<uint8_t> Rest(Bytes.begin() + (long)Start, Bytes.end());
+    PATH_TEXT Converted = ConvertPath(Rest, Options);
+    const bool Faulty = !PathFault(Converted, Rest.size()).empty();
+    if (Faulty && !List.Paths.empty()) break;
+    size_t Size = Rest.size();
+    for (const PATH_NODE_REPORT &Node : Converted.Nodes) {
+      if (Node.Verdict == NODE_END_OF_PATH) Size = Node.Offset + Node.Length;
+    }
+    List.Starts.push_back(Start);
+    List.Paths.push_back(std::move(Converted));
+    Start = Faulty ? Bytes.size() : Start + Size;
+  } while (Start < Bytes.size());
+  List.TrailingStart = Start;
+  return List;
+}

@@ -26,3 +26,15 @@ PATH_TEXT ConvertPath(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Op
 // What is wrong with a path of Size bytes the converter could not walk to its end (bad
 // Length, truncated header, no End node, out of memory); empty when nothing is.
 std::string PathFault(const PATH_TEXT &Converted, size_t Size);
+
+// Paths one after another, as a load option's FilePathList holds them: each up to its
+// End-of-entire-path node, then the bytes after the last one that are not a path.
+struct PATH_LIST {
+  std::vector<size_t> Starts;  // of each path, in bytes from the start
+  std::vector<PATH_TEXT> Paths;
+  size_t TrailingStart = 0;  // of the bytes that are not a path; the size when there are none
+};
+
+// Runs inside a LIBRARY_ENVIRONMENT. The first path is always taken, with its fault if it
+// has one (then nothing follows it); a later one only when it converts without a fault.
+PATH_LIST ConvertPathList(const std::vector<uint8_t> &Bytes, const RENDER_OPTIONS &Options);
