@@ -138,7 +138,10 @@ const CRAFTED_CASE CRAFTED_CASES[] = {
      [](CRAFTED &I) {
        const uint64_t Text = I.Section(".text");
        auto Header = I.Get<pe::SectionHeader>(Text);
-       Header.VirtualSize = Header.SizeOfRawData + 0x100;
+       // The file's last 0x200 bytes of code become the zero-filled part, so no code size
+       // leaves the section without one before the next section starts.
+       Header.VirtualSize = Header.SizeOfRawData;
+       Header.SizeOfRawData -= 0x200;
        I.Set(Text, Header);
        I.Set<uint32_t>(I.OptionalField(offsetof(pe::OptionalHeader64, AddressOfEntryPoint)),
                        Header.VirtualAddress + Header.SizeOfRawData + 0x10);
