@@ -4,10 +4,29 @@
 
 // Keywords are compared whole: several begin with another keyword that does not stand first.
 
+namespace {
+
+#define BUILD_PARSER(Keyword, Parser, ...) Parser,
+// The parsers as the conversions call them, row for row.
+constexpr NODE_BUILD_PARSER NodeBuildParsers[NODE_PARSING_ROW_COUNT] = {
+    DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, BUILD_PARSER, BUILD_PARSER)};
+
+#define PARSER_ROW(Keyword, Parser, ...) PARSER_ROW_##Parser,
+enum PARSER_ROW : UINT8 { DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, PARSER_ROW, PARSER_ROW) };
+
+// The parser of Row on a builder of its own. Each published form only names its row: one
+// shared body instead of a copy per keyword keeps the image small.
+__attribute__((noinline)) EFI_DEVICE_PATH_PROTOCOL *ParseRowOnItsOwn(CHAR16 *ParameterText,
+                                                                     UINTN Row) {
+  return ParseOnItsOwn(ParameterText, NodeBuildParsers[Row]);
+}
+
+}  // namespace
+
 // Each parser's published form builds its node on a builder of its own.
 #define DEFINE_PUBLISHED_PARSER(Keyword, Parser, ...)              \
   EFI_DEVICE_PATH_PROTOCOL *EFIAPI Parser(CHAR16 *ParameterText) { \
-    return ParseOnItsOwn(ParameterText, Parser);                   \
+    return ParseRowOnItsOwn(ParameterText, PARSER_ROW_##Parser);   \
   }
 DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, DEFINE_PUBLISHED_PARSER, DEFINE_PUBLISHED_PARSER)
 
@@ -17,11 +36,6 @@ extern "C" constexpr NODE_PARSING_ENTRY NodeParsingTable[NODE_PARSING_ROW_COUNT 
 };
 
 namespace {
-
-#define BUILD_PARSER(Keyword, Parser, ...) Parser,
-// The parsers as the conversions call them, row for row.
-constexpr NODE_BUILD_PARSER NodeBuildParsers[NODE_PARSING_ROW_COUNT] = {
-    DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, BUILD_PARSER, BUILD_PARSER)};
 
 // Keywords are found through buckets chosen by length and first and last letter; each bucket
 // chains its rows in table order, so the first row that matches is the one a scan would find.
