@@ -85,6 +85,43 @@ TEST(DevpathProgram, PathListsShowEveryPathAndTheBytesAfterThem) {
   EXPECT_EQ(Document["nodes"][2]["offset"], 16);
 }
 
+// A node whose text reads back as other bytes is named with both byte strings: a warning, or
+// under --strict a failure (to-text, nodes and load-option alike).
+TEST(DevpathProgram, NodesWhoseTextReadsBackOtherwiseAreReported) {
+  const std::string Uart = "030e1300000000000000000000000000080101 7fff0400";
+  const std::string Note =
+      "node 0 at byte offset 0, Uart(DEFAULT,8,N,1), reads back as 03 0e 13 00 00 00 00 00 00 c2 "
+      "01 00 00 00 00 00 08 01 01 instead of 03 0e 13 00 00 00 00 00 00 00 00 00 00 00 00 00 08 "
+      "01 01\n";
+  struct NOTE_CASE {
+    std::string Arguments;
+    int ExitCode;
+    std::string Err;
+  };
+  const NOTE_CASE Cases[] = {
+      {"to-text 0101060000157fff0400", 0, ""},
+      {"to-text " + Uart, 0, "devpath: warning: " + Note},
+      {"to-text --strict " + Uart, 1, "devpath: " + Note},
+      // A display-only text leaves fields out by design: nothing is compared.
+      {"to-text --display-only --strict " + Uart, 0, ""},
+      {"nodes --strict " + Uart, 1, "devpath: " + Note},
+  };
+  for (const NOTE_CASE &Case : Cases) {
+    const PROGRAM_RUN Run = RunDevpath(Case.Arguments);
+    EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Case.Arguments;
+    EXPECT_EQ(Run.Err, Case.Err) << Case.Arguments;
+  }
+  EXPECT_EQ(RunDevpath("to-text " + Uart).Out, "Uart(DEFAULT,8,N,1)\n");
+  // A load option: a warning in its list, and exit 1 under --strict.
+  const std::string Option = "\x01\x00\x00\x00\x17\x00"s + "a\x00\x00\x00"s + "\x03\x0e\x13\x00"s +
+                             std::string(12, '\0') + "\x08\x01\x01" + "\x7f\xff\x04\x00"s;
+  PROGRAM_RUN Run = RunDevpath("load-option --form bare -", Option);
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.Err, "devpath: warning: file path 0: " + Note);
+  Run = RunDevpath("load-option --strict --form bare -", Option);
+  EXPECT_EQ(Run.ExitCode, 1);
+}
+
 TEST(DevpathProgram, TheEmptyTextIsTheEndNode) {
   for (const char *Arguments : {"from-text ''", "from-text ' '", "from-text --file /dev/null"}) {
     const PROGRAM_RUN Result = RunDevpath(Arguments);

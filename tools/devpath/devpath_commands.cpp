@@ -130,11 +130,26 @@ std::string TrailingBytesMessage(const std::vector<uint8_t> &Bytes, size_t Start
          ", are not a device path: " + FormatHexBytes(Bytes.data() + Start, Count);
 }
 
-// Reports the bytes that are not a path: a warning, or under --strict a failure.
-int ReportTrailingBytes(const std::string &Message, bool Strict, std::ostream &Err) {
-  if (Message.empty()) return EXIT_DONE;
-  Err << "devpath: " << (Strict ? "" : "warning: ") << Message << "\n";
-  return Strict ? EXIT_BAD_INPUT : EXIT_DONE;
+// What the text does not carry: each node whose text reads back as other bytes, then the
+// bytes after the last path.
+std::vector<std::string> PathListNotes(const std::vector<uint8_t> &Bytes, const PATH_LIST &List,
+                                       const RENDER_OPTIONS &Options) {
+  std::vector<std::string> Notes;
+  for (size_t Index = 0; Index < List.Paths.size(); Index++) {
+    for (std::string &Note :
+         ReadBackDifferences(Bytes, List.Starts[Index], List.Paths[Index], Options))
+      Notes.push_back(std::move(Note));
+  }
+  if (std::string Trailing = TrailingBytesMessage(Bytes, List.TrailingStart); !Trailing.empty())
+    Notes.push_back(std::move(Trailing));
+  return Notes;
+}
+
+// Reports the notes: warnings, or under --strict a failure.
+int ReportNotes(const std::vector<std::string> &Notes, bool Strict, std::ostream &Err) {
+  for (const std::string &Note : Notes)
+    Err << "devpath: " << (Strict ? "" : "warning: ") << ShownText(Note) << "\n";
+  return Strict && !Notes.empty() ? EXIT_BAD_INPUT : EXIT_DONE;
 }
 
 int RunToText(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options,
@@ -148,7 +163,7 @@ int RunToText(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options,
   }
   // A path list shows a path a line.
   for (const PATH_TEXT &Converted : List.Paths) Out << Utf16ToUtf8(Converted.Text) << "\n";
-  return ReportTrailingBytes(TrailingBytesMessage(Path, List.TrailingStart), Report.Strict, Err);
+  return ReportNotes(PathListNotes(Path, List, Options), Report.Strict, Err);
 }
 
 int RunFromText(const std::string &Text, const std::string &OutFile, std::ostream &Out,
@@ -235,7 +250,7 @@ int RunNodes(const std::vector<uint8_t> &Path, const RENDER_OPTIONS &Options,
     if (!Fault.empty()) Document["error"] = Fault;
     WriteJson(Document, Out);
   }
-  if (Fault.empty()) return ReportTrailingBytes(Trailing, Report.Strict, Err);
+  if (Fault.empty()) return ReportNotes(PathListNotes(Path, List, Options), Report.Strict, Err);
   Err << "devpath: " << ShownText(Fault) << "\n";
   return EXIT_BAD_INPUT;
 }

@@ -32,6 +32,8 @@ std::optional<LOAD_OPTION_REPORT> ReportLoadOption(const std::vector<uint8_t> &D
       return std::nullopt;
     }
     Report.PathTexts.push_back(Utf16ToUtf8(Converted.Text));
+    for (const std::string &Difference : ReadBackDifferences(Path, 0, Converted, Options))
+      Report.View.Warnings.push_back("file path " + std::to_string(Index) + ": " + Difference);
   }
   return Report;
 }

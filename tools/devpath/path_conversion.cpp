@@ -1,6 +1,9 @@
 #include "tools/devpath/path_conversion.h"
 
+#include "devicepath/text_to_path.h"
+#include "include/efi_device_path.h"
 #include "support/support.h"
+#include "tools/devpath/hex_input.h"
 #include "tools/devpath/text_encoding.h"
 
 namespace {
@@ -65,4 +68,38 @@ PATH_LIST ConvertPathList(const std::vector<uint8_t> &Bytes, const RENDER_OPTION
   } while (Start < Bytes.size());
   List.TrailingStart = Start;
   return List;
+}
+
+std::vector<std::string> ReadBackDifferences(const std::vector<uint8_t> &Bytes, size_t Start,
+                                             const PATH_TEXT &Converted,
+                                             const RENDER_OPTIONS &Options) {
+  std::vector<std::string> Differences;
+  if (Options.DisplayOnly) return Differences;
+  for (size_t Index = 0; Index < Converted.Nodes.size(); Index++) {
+    const PATH_NODE_REPORT &Node = Converted.Nodes[Index];
+    const bool Whole = Node.Verdict == NODE_RENDERED || Node.Verdict == NODE_WITHOUT_ROW ||
+                       Node.Verdict == NODE_FAILS_CHECKS;
+    if (!Whole || Node.Type == END_DEVICE_PATH_TYPE) continue;
+    const std::u16string Text = Converted.Text.substr(
+        std::min<size_t>(Node.TextStart, Converted.Text.size()), Node.TextCount);
+    const uint8_t *Original = Bytes.data() + Start + Node.Offset;
+    TEXT_TO_PATH_RESULT Result{};
+    EFI_DEVICE_PATH_PROTOCOL *Back = TextToDeviceNode(Text.c_str(), &Result);
+    std::string Read =
+        "nothing (" + std::string(Result.Message != nullptr ? Result.Message : "") + ")";
+    bool Same = false;
+    if (Back != nullptr) {
+      const auto *Built = reinterpret_cast<const uint8_t *>(Back);
+      const size_t Length = DevicePathNodeLength(Back);
+      Same = Length == Node.Length && std::equal(Built, Built + Length, Original);
+      Read = FormatHexBytes(Built, Length);
+      FreeBootPool(Back);
+    }
+    if (Same) continue;
+    Differences.push_back("node " + std::to_string(Index) + " at byte offset " +
+                          std::to_string(Start + Node.Offset) + ", " + Utf16ToUtf8(Text) +
+                          ", reads back as " + Read + " instead of " +
+                          FormatHexBytes(Original, Node.Length));
+  }
+  return Differences;
 }

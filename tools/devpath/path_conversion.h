@@ -38,3 +38,11 @@ struct PATH_LIST {
 // Runs inside a LIBRARY_ENVIRONMENT. The first path is always taken, with its fault if it
 // has one (then nothing follows it); a later one only when it converts without a fault.
 PATH_LIST ConvertPathList(const std::vector<uint8_t> &Bytes, const RENDER_OPTIONS &Options);
+
+// The nodes of a converted path (Start: its offset in Bytes) whose text does not read back
+// as the same bytes, a message each naming the node, its text and both byte strings. Nothing
+// is compared for a display-only text, which leaves fields out by design. Runs inside a
+// LIBRARY_ENVIRONMENT.
+std::vector<std::string> ReadBackDifferences(const std::vector<uint8_t> &Bytes, size_t Start,
+                                             const PATH_TEXT &Converted,
+                                             const RENDER_OPTIONS &Options);

@@ -1,0 +1,106 @@
+// Device paths and load options that real firmware measured or stored, read in place: every
+// path's text reads back as its bytes, or the difference is reported; nothing changes unseen.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/common/program_run.h"
+
+namespace {
+
+const std::string Real = I2CDXE_REALWORLD_DIR "/";
+
+PROGRAM_RUN RunDevpath(const std::string &Arguments, const std::string &Input = "") {
+  return RunProgram("tools/devpath", Arguments, Input);
+}
+
+std::string ReadFile(const std::string &Name) {
+  std::ifstream File(Name, std::ios::binary);
+  std::stringstream Text;
+  Text << File.rdbuf();
+  return Text.str();
+}
+
+std::string WithoutBlanks(std::string Text) {
+  std::erase_if(Text, [](char C) { return C == ' ' || C == '\n'; });
+  return Text;
+}
+
+// The text, read back, is the bytes (hex without blanks), or a note names the difference.
+void ExpectReadBackOrReported(const std::string &Text, const std::string &Hex,
+                              const std::string &Notes, const std::string &Where) {
+  const PROGRAM_RUN Back = RunProgram("tools/devpath", "from-text --file -", Text);
+  ASSERT_EQ(Back.ExitCode, 0) << Where << ": " << Text << ": " << Back.Err;
+  if (WithoutBlanks(Back.Out) == Hex) return;
+  EXPECT_NE(Notes.find("reads back as"), std::string::npos)
+      << Where << ": " << Text << " changed unreported";
+}
+
+// The damaged ones are refused, as their firmware wrote them.
+const char *const Damaged[] = {"tpmtool-tpm20_efi_agile-ev30-bsa", "fwupd-capsule-updateinfo"};
+
+TEST(RealPaths, MeasuredPathsAndLoadOptionsReadBackOrAreReported) {
+  std::ifstream Index(Real + "measured/index.tsv");
+  if (!Index) GTEST_SKIP() << "no real device paths at " << Real;
+  std::string Line;
+  std::getline(Index, Line);
+  size_t Paths = 0, Options = 0, Reported = 0;
+  while (std::getline(Index, Line)) {
+    std::istringstream Fields(Line);
+    std::string Name, Kind, File;
+    std::getline(Fields, Name, '\t');
+    std::getline(Fields, Kind, '\t');
+    std::getline(Fields, File, '\t');
+    const std::string Hex = WithoutBlanks(ReadFile(Real + "measured/" + File));
+    if (Kind == "path") {
+      const PROGRAM_RUN Run = RunDevpath("to-text -", Hex);
+      if (std::find(std::begin(Damaged), std::end(Damaged), Name) != std::end(Damaged)) {
+        EXPECT_EQ(Run.ExitCode, 1) << Name;
+        continue;
+      }
+      ASSERT_EQ(Run.ExitCode, 0) << Name << ": " << Run.Err;
+      std::string Text = Run.Out;
+      while (!Text.empty() && Text.back() == '\n') Text.pop_back();
+      ExpectReadBackOrReported(Text, Hex, Run.Err, Name);
+      Paths++;
+      Reported += !Run.Err.empty();
+      continue;
+    }
+    std::string Bytes;
+    for (size_t At = 0; At + 1 < Hex.size(); At += 2)
+      Bytes += (char)std::stoi(Hex.substr(At, 2), nullptr, 16);
+    const PROGRAM_RUN Run = RunDevpath("load-option --json --form bare -", Bytes);
+    ASSERT_EQ(Run.ExitCode, 0) << Name << ": " << Run.Err;
+    const nlohmann::json Document = nlohmann::json::parse(Run.Out);
+    for (const auto &Path : Document["file_paths"])
+      ExpectReadBackOrReported(Path["text"], Path["hex"], Run.Err, Name);
+    Options++;
+  }
+  EXPECT_GT(Paths, 100u);
+  EXPECT_GT(Options, 100u);
+  // Only the option-ROM paths of one server (an Offset node's reserved field set) differ.
+  EXPECT_EQ(Reported, 3u);
+}
+
+TEST(RealPaths, BootEntriesReadBack) {
+  size_t Entries = 0;
+  for (const char *Folder : {"go-uefi", "fwupd"}) {
+    if (!std::filesystem::is_directory(Real + Folder)) GTEST_SKIP() << "no " << Real << Folder;
+    for (const auto &Entry : std::filesystem::directory_iterator(Real + Folder)) {
+      const PROGRAM_RUN Run = RunDevpath("load-option --json " + Entry.path().string());
+      ASSERT_EQ(Run.ExitCode, 0) << Entry.path() << ": " << Run.Err;
+      const nlohmann::json Document = nlohmann::json::parse(Run.Out);
+      for (const auto &Path : Document["file_paths"])
+        ExpectReadBackOrReported(Path["text"], Path["hex"], Run.Err, Entry.path());
+      EXPECT_EQ(Run.Err, "") << Entry.path();
+      Entries++;
+    }
+  }
+  EXPECT_EQ(Entries, 25u);
+}
+
+}  // namespace
