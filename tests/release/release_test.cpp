@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,27 @@ TEST(ReleaseDemo, AFailingBuildPrintsTheCompilerMessageAndExitsNonZero) {
   EXPECT_NE(Demo.Out.find("a deliberate compile error"), std::string::npos) << Demo.Out;
   EXPECT_NE(Demo.Out.find("run-demo: the build failed"), std::string::npos) << Demo.Out;
   EXPECT_EQ(Demo.Out.find("demonstration succeeded"), std::string::npos) << Demo.Out;
+}
+
+// Every source file names its licence in an SPDX line near its top.
+TEST(ReleaseLicence, EverySourceFileCarriesItsSpdxLine) {
+  const PROGRAM_RUN Files = Shell("git -C " + Quoted(SOURCE_DIR) + " ls-files");
+  if (Files.ExitCode != 0) GTEST_SKIP() << "the source folder is not a git checkout";
+  const std::regex Source(
+      R"((\.(cpp|h|py|cmake|toml|sh)|CMakeLists\.txt|\.1\.in|\.cpp\.in)$|^(scripts/(?!demo\.i2c)|run-demo$|run-tests$|\.ci/run$|fuzz/run-target$))");
+  const std::regex Data("^(fuzz/corpus/|fuzz/dict/|tests/devpath_tool/data/)");
+  std::istringstream Names(Files.Out);
+  std::string Name;
+  size_t Checked = 0;
+  while (std::getline(Names, Name)) {
+    if (!std::regex_search(Name, Source) || std::regex_search(Name, Data)) continue;
+    std::ifstream File(fs::path(SOURCE_DIR) / Name);
+    std::string Head, Line;
+    for (int I = 0; I < 3 && std::getline(File, Line); I++) Head += Line + "\n";
+    EXPECT_NE(Head.find("SPDX-License-Identifier: MIT"), std::string::npos) << Name;
+    Checked++;
+  }
+  EXPECT_GT(Checked, 300u);
 }
 
 }  // namespace
