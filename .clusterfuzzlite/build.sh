@@ -1,4 +1,5 @@
 #!/bin/bash -eu
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets of fuzz/ the way OSS-Fuzz's builders expect: compiler and flags
 # from $CXX and $CXXFLAGS (the sanitizer and coverage flags the builder chose; the tree has no C
 # sources, so $CC and $CFLAGS go unused), the fuzzing engine from $LIB_FUZZING_ENGINE, and

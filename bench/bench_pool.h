@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Boot services whose pool is plain malloc and free, for benchmarks: the firmware model keeps
 // every freed block to catch double frees, which a long benchmark cannot afford.
 #pragma once

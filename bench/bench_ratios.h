@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main of every benchmark program: runs the benchmarks with the console reporter, then
 // prints one line per (measured, baseline) pair with the ratio of their real times and of their
 // CPU times, so that a noisy machine still gives a fair comparison.

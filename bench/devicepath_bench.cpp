@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device path text conversion against plain C baselines, on one corpus: a node for every
 // keyword (so every rendering row) and a few longer paths.
 //   - Rendering: DevicePathToText against snprintf writing the same texts into a preallocated

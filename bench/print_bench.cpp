@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PrintCore against the C library on the same formats and arguments, in the three ways the
 // engine runs: 8-bit format and output against snprintf, UTF-16 format and output against
 // swprintf, and count-only with a UTF-16 format (how the text pool measures an append) against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How rendering and parsing grow with the input: time and peak pool memory at 1 KiB, 64 KiB
 // and 1 MiB of input (rendering also 16 MiB), bytes of a binary path or characters of a text
 // (a text at most TEXT_LENGTH_LIMIT characters, the parser's limit).

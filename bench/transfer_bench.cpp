@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A 256-byte EEPROM read (word address 0, then 256 bytes) through Transfer on the controller
 // model. Besides the host time it reports register accesses per byte read and the simulated
 // bus time against the ideal: 9 clock periods per byte at the programmed clock counts

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # I2cCheck.efi, the UEFI application that checks the driver from the outside on a real
 # firmware. Included by image/CMakeLists.txt: the same compiler, flags and linker as the driver
 # image, and the driver's objects of the format engine, the device path library and the

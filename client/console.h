@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Console output of the check application: formatted lines through the system table's ConOut.
 #pragma once
 

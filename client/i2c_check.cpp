@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // I2cCheck: a UEFI application that looks at the I2C host driver from the outside, as any
 // client of I2C_HOST_PROTOCOL would, on whatever firmware runs it. It lists the instances, calls
 // the operations with bad input, times a one-byte read, announces the end of PCI enumeration

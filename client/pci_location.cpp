@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "client/pci_location.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which PCI function a register block belongs to, found the way any client could: the ACPI MCFG
 // table names the PCI Express configuration windows, and the function whose memory BAR0 holds
 // the address is the one.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What a release carries: the tools, the driver image with its checksum, a manual page and a
 # bash completion per tool, the licence and the changelog; `cmake --install` puts them in place
 # and CPack makes a Debian package of the same files.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes IMAGE's SHA-256 to OUT in the form sha256sum prints and checks ("<hex>  <name>").
 file(SHA256 ${IMAGE} digest)
 get_filename_component(name ${IMAGE} NAME)

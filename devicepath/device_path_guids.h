@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vendor GUIDs that device path node texts name by keyword (UEFI Specification, Device
 // Path Protocol): the messaging vendor shortcuts and the RAM disk types. Shared by the
 // renderers and the parsers so that both halves compare and write the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every device path node kind the text library renders or parses, described once. From this
 // list come NodeRenderingTable and the fit rows beside it, NodeParsingTable, NodeTypeNameTable,
 // their row counts, the declarations of every renderer and parser, and the lists that the

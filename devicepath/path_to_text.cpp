@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devicepath/path_to_text.h"
 
 #include "devicepath/to_text/hex_bytes_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Binary device path to text. The input is a pointer and a size in bytes: every node is
 // checked against the buffer and against its renderer's needs before it is read, so nothing
 // outside the caller's buffer is ever read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devicepath/text_to_path.h"
 
 #include "devicepath/from_text/node_builder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole text device paths, and single node texts, to binary device paths.
 //
 // Text form: instances separated by ",", nodes separated by "/", each node a keyword of

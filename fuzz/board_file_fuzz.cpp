@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Board-file text from anywhere: the reader either gives one message with a position or a
 // description that builds a board, every target at an address 0x08..0x77 and none shared.
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event log reader on arbitrary bytes, in a buffer of exactly their size so that ASan sees
 // any read past it, and the event data readers on every event it gives. Checks: the events
 // follow one another from offset 0, each one's data is the log's bytes at its offset and each

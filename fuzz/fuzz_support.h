@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzz targets share: a fresh simulated firmware per input with the driver's globals
 // pointed at it, the pool-accounting check at its end, and input helpers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each keyword's parser on arbitrary parameter text: byte 0 picks the row of NodeParsingTable,
 // the rest is the UTF-16 parameter text (two bytes a character), handed over as a writable,
 // exactly sized copy. A node is whole inside its pool block; the pool is clean afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binary-path-to-text converter on arbitrary bytes. Byte 0: bit 0 DisplayOnly, bit 1
 // AllowShortcuts, bit 2 set makes every allocation after the first (bits 3 to 7) fail; the
 // rest is the path, in a buffer of exactly its size so that ASan sees any read past it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PrintCore on arbitrary formats. The argument list is derived from the format by reading its
 // directives the way the engine does, so every argument a directive takes is of its kind:
 // valid texts, GUIDs and times (or null) for "a", "s", "S", "g" and "t", integers otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text-to-path converter on arbitrary UTF-16 text (the input's bytes in pairs), as a
 // whole path and as one node. A result is whole nodes inside its pool block and ends with the
 // End node; a null result comes with an error; the pool is clean afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Transfer on arbitrary request packets against the DesignWare controller model, with an
 // arbitrary schedule of faults and latencies applied between register accesses.
 //

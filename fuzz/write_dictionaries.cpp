@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the dictionary of the fuzz targets that read device path text: every keyword of the
 // node kinds' list, the parameter words the parsers know and the separators, each as UTF-16LE.
 //   write_dictionaries FILE...   (the same dictionary into each FILE)

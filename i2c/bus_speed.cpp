@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "i2c/bus_speed.h"
 
 #include "i2c/dw_i2c_registers.h"

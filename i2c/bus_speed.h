@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bus timings the driver programs: the fixed fast-mode timing a transfer runs at until a
 // speed is set, and the bands SetBusFrequency chooses from. The record of each controller keeps
 // the band its transfers use (I2C_CONTROLLER_INSTANCE::BusSpeed).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "i2c/controller_instance.h"
 
 #include "i2c/bus_speed.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-controller record that embeds the protocol interface; operations find it from This.
 #pragma once
 

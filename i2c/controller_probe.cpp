@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "i2c/controller_probe.h"
 
 #include "platform/platform.h"

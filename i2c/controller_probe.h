@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed controller locations and the PCI probe that makes a register block reachable.
 #pragma once
 

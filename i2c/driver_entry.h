@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image's entry point, the driver entry it ends in, and the PCI-enumeration notification
 // that re-probes the controllers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Register offsets and bits of the DesignWare APB I2C core as the driver uses them, plus the
 // private reset register that follows the core's register space.
 #pragma once

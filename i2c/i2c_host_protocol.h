@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Public interface of the driver: one I2C_HOST_PROTOCOL instance per present controller, each
 // on its own handle under I2C_HOST_PROTOCOL_GUID. Clients must declare it byte-packed too.
 #pragma once

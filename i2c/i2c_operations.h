@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six operations behind I2C_HOST_PROTOCOL and the bus transfer engine.
 #pragma once
 

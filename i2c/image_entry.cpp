@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "i2c/driver_entry.h"
 #include "support/support.h"
 

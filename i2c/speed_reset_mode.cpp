@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base-address, bus-speed, reset and mode operations of I2C_HOST_PROTOCOL.
 #include "i2c/bus_speed.h"
 #include "i2c/controller_instance.h"

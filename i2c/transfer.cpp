@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Transfer operation and the polled bus transfer engine behind it.
 #include "i2c/bus_speed.h"
 #include "i2c/controller_instance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device path text library's entry points. Nothing in the driver's own flow calls them, so
 // the link keeps this list (/include:KeptDevicePathLibrary) and through it the whole library,
 // whatever /opt:ref would otherwise discard; the tables, named in C, the link keeps by name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory routines the compiler may emit calls to in freestanding code. Built with
 // -fno-builtin so that none of these loops is turned back into a call to itself.
 #include <stddef.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the PE/COFF CheckSum into a linked image in place, so a loader can tell a damaged
 // copy of the file from the one the build produced; given the link map too, writes the image's
 // TimeDateStamp into the map's "Timestamp is" line, which a deterministic link (/Brepro) leaves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device path node header (UEFI Specification, Device Path Protocol): nodes are
 // byte-packed and may start at any address, so their fields are read unaligned.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GUIDs of the firmware tables and protocols the driver looks up (PI Specification).
 #pragma once
 

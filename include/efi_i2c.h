@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // I2C request packet of the PI Specification (I2C Protocol Stack).
 #pragma once
 

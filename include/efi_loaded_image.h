@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EFI_LOADED_IMAGE_PROTOCOL (UEFI Specification, Loaded Image Protocol): installed by the
 // firmware on the handle of every image it loads.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL (UEFI Specification, Console Support): the console the system
 // table's ConOut points at. Only OutputString is typed; the rest keep their places.
 #pragma once

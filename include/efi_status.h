@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EFI_STATUS codes (UEFI Specification, Appendix D): errors carry bit 63.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one list of EFI_STATUS names, in both forms: the UEFI name ("EFI_DEVICE_ERROR") and the
 // text the format engine's %r prints ("Device Error"). Each user expands the list into the
 // table it needs, so the image keeps only the texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EFI_SYSTEM_TABLE, EFI_BOOT_SERVICES and EFI_CONFIGURATION_TABLE with the member layout of
 // the UEFI Specification (System Table chapter), so that a real firmware's tables work.
 // Services that neither the driver nor the client application calls are typed as plain pointers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UEFI scalar types, calling convention and the small records every other header uses
 // (UEFI Specification, Data Types).
 #pragma once

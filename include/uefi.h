@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the driver needs from the UEFI and PI Specifications.
 #pragma once
 

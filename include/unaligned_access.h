@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unaligned little-endian access to 16-, 32- and 64-bit values: byte-packed records (device
 // path nodes among them) may place a field at any address.
 #pragma once

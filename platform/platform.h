@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hardware seam: every memory-mapped register access and every time-stamp-counter read
 // of the driver goes through these functions. The image links the hardware back end, the host
 // build links the back end that hands each access to the simulated board.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/print.h"
 
 CHAR8 *FillCharacters(CHAR8 *Buffer, CHAR8 *End, INTN Repeat, CHAR16 Character, UINTN CharSize) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printf-style format engine: 8-bit or UTF-16 formats into 8-bit or UTF-16 buffers,
 // or count-only.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "include/unaligned_access.h"
 #include "print/print.h"
 #include "print/value_renderings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/print.h"
 
 UINTN UnicodePrintToBuffer(CHAR16 *Buffer, UINTN BufferSize, const CHAR16 *Format, ...) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "include/efi_status_names.h"
 #include "print/value_renderings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/value_renderings.h"
 
 #include "include/unaligned_access.h"

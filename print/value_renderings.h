@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "g", "t" and "r" conversions of the format engine: a GUID, a date and time, a status.
 #pragma once
 

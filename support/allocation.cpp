@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/support.h"
 
 // One page of boot-services data; Address is what the allocation type reads (a limit, or

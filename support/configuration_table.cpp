@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "include/unaligned_access.h"
 #include "support/support.h"
 

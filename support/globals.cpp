@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/support.h"
 
 EFI_SYSTEM_TABLE *SystemTablePointer = nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/support.h"
 
 VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Length) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The globals start-up fills, configuration-table lookup and the primitives every other folder
 // rests on for memory, allocation, text length and time. The image's entry point, which fills
 // the globals and starts the driver, is the I2C driver's (i2c/driver_entry.h): support/ includes

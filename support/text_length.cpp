@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/support.h"
 
 UINTN StrLenBounded(const CHAR16 *Text, UINTN Bound) {

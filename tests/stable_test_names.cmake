@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every test name is the same on every build, so a failing case can be run again by its name: no
 # name shows a parameter's bytes (pointers among them) and every parameterised case is named,
 # not numbered by googletest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parameter splitting and the text-to-number, address, GUID and byte-string conversions that
 // every node parser uses.
 #pragma once

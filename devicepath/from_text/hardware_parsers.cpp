@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devicepath/from_text/node_parsers.h"
 
 #include "devicepath/from_text/conversions.h"

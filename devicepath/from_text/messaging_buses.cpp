@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsers of the bus messaging nodes: generic, ATA, SCSI, Fibre Channel, 1394, USB, I2O,
 // InfiniBand, logical unit and SATA.
 #include "devicepath/from_text/conversions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small field helpers shared by the messaging, media and BBS node parsers: whole-word matching
 // of a parameter, byte-reversed numbers and 8-bit copies of text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsers of the network messaging nodes: MAC address, IPv4, IPv6, iSCSI, VLAN, DNS and URI.
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyword parsers of the messaging device path nodes (type 3): buses, storage, vendor and
 // serial nodes, USB classes, network addressing and wireless nodes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsers of the serial-line messaging nodes: UART settings and UART flow control.
 #include "devicepath/device_path_guids.h"
 #include "devicepath/from_text/conversions.h"

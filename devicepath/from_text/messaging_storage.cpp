@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsers of the storage messaging nodes: SAS, SAS Ex, NVMe namespace, UFS, SD and eMMC.
 #include "devicepath/device_path_guids.h"
 #include "devicepath/from_text/conversions.h"

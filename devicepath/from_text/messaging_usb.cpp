@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsers of the USB class and USB world-wide-ID messaging nodes.
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsers of the vendor-defined messaging nodes: the general form, the terminal types and the
 // debug port.
 #include "devicepath/device_path_guids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsers of the wireless messaging nodes: Bluetooth, Wi-Fi and Bluetooth LE.
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"

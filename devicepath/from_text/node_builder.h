@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The node builder and the shared builders behind the generic, vendor and PNP keywords.
 #pragma once
 

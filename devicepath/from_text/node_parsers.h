@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parser of every keyword, both forms, declared from the kinds' list.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyword table: device path node text keyword to parser.
 #pragma once
 

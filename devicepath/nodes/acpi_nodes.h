@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ACPI device path nodes (type 2; UEFI Specification, ACPI Device Path) and the compressed
 // EISA identifiers they carry.
 #pragma once

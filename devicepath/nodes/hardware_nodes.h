@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hardware device path nodes (type 1; UEFI Specification, Hardware Device Path).
 #pragma once
 

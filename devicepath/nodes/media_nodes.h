@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Media device path nodes (type 4; UEFI Specification, Media Device Path) and the BIOS Boot
 // Specification node (type 5).
 #pragma once

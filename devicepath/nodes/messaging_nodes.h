@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messaging device path nodes for buses, storage links and serial lines (type 3; UEFI
 // Specification, Messaging Device Path), with the vendor-GUID forms of UART flow control and
 // SAS. The network and wireless nodes are in network_nodes.h.

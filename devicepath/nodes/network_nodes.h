@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messaging device path nodes for networks and wireless links (type 3; UEFI Specification,
 // Messaging Device Path).
 #pragma once

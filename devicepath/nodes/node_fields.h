@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Node fields by name: a field's offset and width come from the node's packed layout, and its
 // bytes are read and written little-endian through the unaligned helpers, because a node may
 // start at any address (no node is ever read through a pointer to its layout).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devicepath/to_text/node_renderers.h"
 
 #include "devicepath/nodes/media_nodes.h"

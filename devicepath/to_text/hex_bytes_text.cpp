@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devicepath/to_text/hex_bytes_text.h"
 
 namespace {

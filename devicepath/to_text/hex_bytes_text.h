@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte arrays in node texts: two hexadecimal digits per byte, in storage order, no separators.
 #pragma once
 

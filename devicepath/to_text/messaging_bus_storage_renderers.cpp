@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text forms of the messaging nodes for buses, storage links and serial lines.
 #include "devicepath/to_text/messaging_renderers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text forms of the messaging nodes for networks and wireless links.
 #include "devicepath/to_text/messaging_renderers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renderers of the messaging device path nodes (type 3): buses, storage, serial lines,
 // networks and wireless links. The messaging vendor node is rendered by RenderVendorNode.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devicepath/to_text/node_fit_checks.h"
 
 #include "devicepath/node_kinds.h"

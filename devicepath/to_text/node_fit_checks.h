@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a node is long enough for the renderer of its row: its Length covers every fixed
 // field the renderer reads and every text the renderer prints up to a NUL ends inside it.
 #pragma once

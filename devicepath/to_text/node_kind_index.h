@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Direct lookup of a row by its node's (Type, SubType): every pair a row can have (types 1 to 5
 // with subtypes below 32, and the end-of-instance node) gets a slot, and an index built at
 // compile time holds the first row of each slot.

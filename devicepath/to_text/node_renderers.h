@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer of every node kind, declared from the kinds' list.
 #pragma once
 

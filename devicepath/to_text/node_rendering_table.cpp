@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devicepath/to_text/node_rendering_table.h"
 
 #include "devicepath/to_text/node_kind_index.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The node rendering table: (Type, SubType) to renderer, and the generic type keywords.
 #pragma once
 

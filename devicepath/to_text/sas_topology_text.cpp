@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devicepath/to_text/sas_topology_text.h"
 
 VOID AppendSasTopologyText(TEXT_POOL *Pool, UINT16 Topology) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four topology columns shared by the SAS vendor form and the SAS Ex node text.
 #pragma once
 

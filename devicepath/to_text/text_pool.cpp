@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devicepath/to_text/text_pool.h"
 
 #include "print/print.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The growing UTF-16 text that every renderer appends to.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one renderer of the three vendor-defined node kinds: hardware (1, 4), messaging (3, 10)
 // and media (4, 3), with the shortcut forms of well-known messaging vendor GUIDs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real accessors for the image. Each is one instruction of fixed form (address in RCX, value
 // in EAX/AX/AL for loads and in EDX/DL for stores) so a host-side runner of the image can
 // recognise and emulate a faulting access.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host back end of the hardware seam: the driver's register accesses and counter reads are
 // handed to whatever bus the simulation attached (normally the simulated board).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/board_controllers.h"
 
 #include <memory>

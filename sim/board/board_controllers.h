@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DesignWare controller models of the default board and the way to reach them: an EEPROM
 // at 0x50 on controller 0, a temperature sensor at 0x48 on controller 1, nothing on the others.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/board_description.h"
 
 #include "sim/board/board_controllers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A board as data: the clock, the four PCI functions with their controller settings, and the
 // targets on each controller's bus. A board file (board_file.h) reads into one, BuildBoard turns
 // one into a SimBoard, and DefaultBoardDescription() is the built-in board.

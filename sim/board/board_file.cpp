@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/board_file.h"
 
 #include <toml++/toml.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Board files: a board described in TOML (the format is in README.md, boards/ has examples),
 // read into a BOARD_DESCRIPTION. A file with any fault gives one message, "FILE:LINE:COLUMN:
 // what is wrong", for the fault that comes first in the file, and no board.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/bus_wire.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a controller model's bus engine put on the wire: the SCL and SDA levels over simulated
 // time, the bus conditions and bytes a logic analyser would decode from them, and one record per
 // transaction (START to STOP) for code that needs to know what reached the bus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/controller_fault_names.h"
 
 #include <charconv>

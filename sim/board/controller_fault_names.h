@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controller model's faults by name, for the tool's --fault option and for tests.
 #pragma once
 

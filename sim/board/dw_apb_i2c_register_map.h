@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The register map of the Synopsys DesignWare APB I2C core (DW_apb_i2c) as its databook lays it
 // out, and the private reset register of the PCI function that wraps it, as the controller model
 // implements them. The model reads this map and never the driver's register header, so an offset

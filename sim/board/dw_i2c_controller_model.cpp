@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/dw_i2c_controller_model.h"
 
 #include <algorithm>

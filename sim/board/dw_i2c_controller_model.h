@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Behavioural model of a DesignWare APB I2C controller as its driver sees it: the register
 // block with the private reset register at 0x204, transmit and receive FIFOs, enable and disable
 // latency, transmit aborts, and a bus engine that moves one byte per nine SCL periods of the

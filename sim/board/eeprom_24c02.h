@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A 256-byte serial EEPROM in the style of a 24C02: one-byte word address, sequential reads
 // that wrap around the whole array, and 8-byte page writes that wrap inside the page and take
 // effect at STOP. Without a clock it finishes its writes at once.

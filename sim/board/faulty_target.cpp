@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/faulty_target.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A target wrapped with the faults a board file can switch on for it: it does not acknowledge
 // its address, or it does not acknowledge the Nth byte written to it after a START.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A device on a simulated I2C bus, as the controller model's bus engine drives it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/lm75_sensor.h"
 
 Lm75Sensor::Lm75Sensor() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A temperature sensor in the style of an LM75: a pointer register selects temperature,
 // configuration, hysteresis or overtemperature; the two-byte registers send the high byte first,
 // with the temperature in 0.5 degree steps in bits 15:7.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A device behind one controller's 4 KiB register block. The board decodes an access to the
 // block through the controller's BAR and hands it over with the offset inside the block.
 #pragma once

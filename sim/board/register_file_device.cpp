@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/register_file_device.h"
 
 RegisterFileDevice::RegisterFileDevice() { WriteRegister(0x00, 4, IC_CON_AT_RESET); }

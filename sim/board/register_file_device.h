@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in behind a register block no controller model is plugged into: 4 KiB of plain
 // registers that read back what was written. IC_CON starts at 0x65 (master, fast speed,
 // restart enabled, slave disabled) so a presence test sees a controller.

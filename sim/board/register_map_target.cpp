@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/register_map_target.h"
 
 RegisterMapTarget::RegisterMapTarget(const std::vector<REGISTER> &Registers) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A target with an 8-bit register pointer, as many sensors and power-management chips have:
 // the first byte written after START sets the pointer, every further byte written or read
 // moves it on by one (0xFF wraps to 0x00). Each register has a reset value and is read-write,

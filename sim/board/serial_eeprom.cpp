@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/serial_eeprom.h"
 
 const std::vector<EEPROM_GEOMETRY> &EepromGeometries() {

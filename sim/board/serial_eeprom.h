@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A serial EEPROM of the 24Cxx family: a word address of one or two bytes (high byte first),
 // sequential reads that wrap around the whole array, page writes that wrap inside the page and
 // take effect at STOP, a write cycle during which the device acknowledges nothing, and a

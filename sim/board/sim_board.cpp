@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/sim_board.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated board behind the host build's hardware seam: the PCI Express configuration
 // window with the four I2C controller functions (bus 0, device 0x15, functions 0 to 3), their
 // register blocks decoded through BAR0, and the time-stamp counter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Simulated time of the board: the driver's time-stamp counter and the bus engine of the
 // controller models both run on it.
 #pragma once

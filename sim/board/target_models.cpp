@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/target_models.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The target models a board file can name, each described once as rows: its name, its keys
 // with their type, default, range and help, and how it is placed on a bus. The board file
 // reader reads a target's keys from its row, BuildBoard places a target through it, and

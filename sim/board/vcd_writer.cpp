@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/board/vcd_writer.h"
 
 #include <algorithm>

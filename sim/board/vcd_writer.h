@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value Change Dump (IEEE 1364) of simulated I2C buses, for GTKWave, PulseView and sigrok-cli:
 // one module per bus holding the wires scl and sda, times in nanoseconds.
 #pragma once

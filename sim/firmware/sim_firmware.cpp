@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/firmware/sim_firmware.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A simulated UEFI firmware for the host build: a real EFI_SYSTEM_TABLE and EFI_BOOT_SERVICES
 // whose members are EFIAPI functions with the behaviour the driver relies on, plus the
 // inspection and fault-injection hooks tests and tools need.

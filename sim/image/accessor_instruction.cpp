@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/image/accessor_instruction.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed instruction forms of the image's hardware accessors: a load from (%rcx) into
 // AL/AX/EAX, a store of DL/EDX to (%rcx), and RDTSC: one per accessor of the image's hardware
 // back end (platform/hardware/mmio.cpp), and no other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Authenticode hash of a PE/COFF image file (Microsoft's Authenticode PE format): the file
 // read as the hashing rules lay it out, with the CheckSum field, the certificate table's data
 // directory entry and the attribute certificate table left out, and the PKCS#7 signatures that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/image/driver_back_end.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver as this process runs it: the host build linked into the program, or the built
 // image loaded by the image runner. Scenarios and tools written against this run unchanged on
 // either, on the same simulated firmware and board.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/image/driver_image.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A driver image, loaded into this process and run on the simulated firmware and board: its
 // entry point, called with the UEFI calling convention, and, when the link map the build
 // writes beside it is there, its globals, functions and tables found by name (the image

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/image/event_log.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measured-boot event log the simulated firmware writes (TCG PC Client Platform Firmware
 // Profile, crypto-agile form) and the PCR banks it extends as it logs: a Spec ID event first,
 // then one TCG_PCR_EVENT2 per measurement with a digest per bank (SHA-1 and SHA-256).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/image/hardware_trap.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the hardware accesses of loaded driver images land on the attached HostBus, so the
 // image runs unmodified on the same board model as the host build, with the same trace.
 //

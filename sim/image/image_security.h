@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the simulated firmware does with a driver image between reading it and running it, as
 // its security handlers do in LoadImage: Secure Boot's check of the file when it is on, and the
 // measurement of the image (and of the db entry that allowed it) into the event log.

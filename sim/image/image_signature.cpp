@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/image/image_signature.h"
 
 #include <openssl/asn1.h>

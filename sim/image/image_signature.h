@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One Authenticode signature of an image: the PKCS#7 SignedData of a certificate table entry,
 // read and checked with OpenSSL's libcrypto. What it signs is an SpcIndirectDataContent, which
 // carries the image's digest; the signature holds when the signer's key signed that content.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/image/link_map.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The linker map lld-link writes beside the driver image (/map): the link's timestamp and
 // preferred load address, and every public symbol of the image with its RVA. The runner and the
 // tests find the image's globals, functions and tables here by their names in the source, so

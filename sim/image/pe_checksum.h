@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PE/COFF image checksum: the file summed as 16-bit little-endian words with every carry
 // folded back into the low 16 bits, the CheckSum field itself counted as zero, and the file
 // length added to the folded sum. The build writes it after linking; the loader checks it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the PE/COFF file format (Microsoft PE and COFF Specification) that a PE32+
 // x86-64 UEFI driver image uses: DOS stub header, COFF file header, PE32+ optional header,
 // section headers, base relocation blocks and the export directory.

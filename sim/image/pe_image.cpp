@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/image/pe_image.h"
 
 #include <fcntl.h>

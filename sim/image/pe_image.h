@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PE32+ x86-64 UEFI boot-service driver image mapped into this process: headers checked,
 // sections checked against what the image can run with (contents kept, readable, never both
 // writable and executable, zero-filled data writable, the entry point in code the file holds),

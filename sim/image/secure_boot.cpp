@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/image/secure_boot.h"
 
 #include <openssl/err.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Secure Boot in the simulated firmware: the db (allowed) and dbx (forbidden) databases as the
 // firmware keeps them, a series of EFI_SIGNATURE_LISTs (UEFI 32.4), and the check an image must
 // pass before any page of it runs: a signature that holds, signs the image's own Authenticode

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A failure of the host code told as what could not be done and why, kept apart so that each
 // caller can word its own message from the two.
 #pragma once

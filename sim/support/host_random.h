@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one deterministic generator of the host code's tests, fuzz targets and benchmarks:
 // splitmix64, the same sequence on every machine and C++ library, so that a recorded digest
 // or a generated case stays what it was.

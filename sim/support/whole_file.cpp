@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/support/whole_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole files read into memory, bounded: the size is checked before anything is read, and the
 // read stops one byte past the cap, so neither a huge file nor an endless stream can exhaust
 // memory. A FIFO, socket or device is refused unless the caller takes streams, and nothing

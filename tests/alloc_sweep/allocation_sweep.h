@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The allocation-failure sweep: a run is repeated with its 1st, 2nd, 3rd ... allocation
 // failing, until a run completes without reaching the failing allocation.
 #pragma once

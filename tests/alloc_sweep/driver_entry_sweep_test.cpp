@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver entry with each of its allocations failing in turn: the record block first, then
 // the page of every controller whose BAR is unassigned. Runs on the build under test (the host
 // build, or the built image when the program runs on it).

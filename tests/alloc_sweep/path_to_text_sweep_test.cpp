@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binary-path-to-text converter with each of its allocations failing in turn, on a node
 // of every rendering row (built from the keyword texts) with every flag combination, and on
 // paths of several nodes and instances.

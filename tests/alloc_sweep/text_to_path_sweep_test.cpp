@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text-to-path converter with each of its allocations failing in turn, on every keyword's
 // text and on whole paths of several nodes and instances.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names for the cases of value-parameterised tests, the same on every build: googletest names a
 // case by its index otherwise, and the test listing then shows the case's bytes, pointers
 // included. Pass one as the last argument of INSTANTIATE_TEST_SUITE_P:

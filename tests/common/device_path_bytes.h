@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device path bytes for tests: hexadecimal byte lists and copies of built nodes and paths.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/common/device_path_texts.h"
 
 const std::vector<std::u16string> &KeywordNodeTexts() {

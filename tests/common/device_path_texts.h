@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Node texts with typical parameters, one for every keyword of NodeParsingTable, for the
 // allocation-failure sweep, the fuzz seeds and the parsing benchmark.
 #pragma once

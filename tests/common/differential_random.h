@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed-seed generator and the digest of the differential checks: the same sequence and
 // the same digest on every machine and C++ library, so recorded digests stay valid.
 #pragma once

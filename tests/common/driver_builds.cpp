@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/common/driver_builds.h"
 
 #include <cstdio>

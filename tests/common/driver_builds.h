@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs scenarios on each build of the driver: the host build, and the built image loaded by the
 // image runner (when this build made one; the sanitizer build does not).
 //

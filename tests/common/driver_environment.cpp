@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/common/driver_environment.h"
 
 #include "i2c/controller_instance.h"

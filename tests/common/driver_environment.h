@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh simulated firmware and board for each test, with the driver's globals reset, and
 // the checks on the firmware model's pool accounting.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver build a whole test program runs on: the host build, or the built image when the
 // program runs with I2CDXE_DRIVER_BUILD=image (ctest runs the transfer and device path programs
 // a second time so). Fixtures reach the driver through DriverUnderTest(), or inherit its

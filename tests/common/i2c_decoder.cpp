@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/common/i2c_decoder.h"
 
 #include <gtest/gtest.h>

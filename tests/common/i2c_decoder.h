@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sigrok-cli's decoders as independent judges of the simulated bus, run on a VCD file (scl and
 // sda wires):
 // - its I2C decoder gives the annotations "Start", "Write" (the R/W bit), "Address write: 50",

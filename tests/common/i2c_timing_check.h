@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bus timing judged by the I2C-bus specification (NXP UM10204, the table of its characteristics
 // of the SDA and SCL bus lines): a meter that follows SCL and SDA change by change, as a bus
 // wire record or a VCD file gives them, and keeps the extremes of every measured interval, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building device path nodes byte by byte for tests, and handing them to the code under test
 // in heap buffers of exactly their size, so that the sanitizers catch any read past the end.
 #pragma once

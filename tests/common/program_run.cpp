@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/common/program_run.h"
 
 #include <gtest/gtest.h>

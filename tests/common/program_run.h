@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one of the project's built programs as a user would: the arguments go through the shell,
 // Input is its standard input, and what it prints and its exit status come back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test fixture running on a fresh simulated firmware with no board: the driver's boot
 // services point at it, and at the end of every test no pool block may be left and no
 // firmware contract broken.

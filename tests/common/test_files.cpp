@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/common/test_files.h"
 
 #include "sim/support/whole_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // devpath as a boot-entry tool, run as a user runs it: boot over a folder of efivarfs files,
 // make-load-option, tolerant decoding, --json, strict UTF-8 text input. Every fixture is built
 // here, the load options by make-load-option itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // devpath changing boot entries in a folder of efivarfs files: create (from texts or from a
 // disk's partition table), delete, order, next, timeout, activate and deactivate each change
 // exactly the variables they name, --dry-run changes nothing, nothing is replaced without

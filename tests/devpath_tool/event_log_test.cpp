@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // devpath eventlog on the event logs of real machines, judged by tpm2_eventlog where it can
 // replay them and by a small replay of this file's own, and on damaged logs made from them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The devpath program converts large paths within memory proportional to its input: it runs
 // with its address space limited to a fixed allowance for the program plus a multiple of the
 // input's size.

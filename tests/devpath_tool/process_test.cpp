@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The devpath program as a user runs it: output, messages and exit codes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

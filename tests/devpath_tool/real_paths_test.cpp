@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device paths and load options that real firmware measured or stored, read in place: every
 // path's text reads back as its bytes, or the difference is reported; nothing changes unseen.
 #include <gtest/gtest.h>

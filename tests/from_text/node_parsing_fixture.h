@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs keyword parsers through NodeParsingTable on the simulated firmware, checking the pool.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/from_text_messaging/parser_cases.h"
 
 #include <cstdio>

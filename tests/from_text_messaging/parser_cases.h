@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs messaging keyword parsers on the simulated firmware and compares their nodes byte for
 // byte, with the pool checked for leaks after every case.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devicepath/from_text/messaging_parsers.h"
 #include "tests/from_text_messaging/parser_cases.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fuzz/run-target on a stand-in target that prints its folder and arguments: what it passes to
 // libFuzzer, and that it keeps every earlier finding and writes only into the work folder.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // i2c-board on the boards a user describes: --board with the shipped files, the one message of a
 // bad board file, and the 24C256 of boards/shared-bus.toml through transfer and get.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bus commands of the built i2c-board program, run as a user would, on the default board.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

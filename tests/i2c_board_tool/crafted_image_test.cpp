@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Crafted driver images, each made from the built image with its PE checksum recomputed, so only
 // the change itself can be refused: i2c-board --image refuses each one whose form it cannot run
 // with a message and exit status 1, and one whose code faults ends with the runner's message and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A damaged driver image never runs: copies of the built image with one byte changed are
 // refused by i2c-board --image (exit 1, one message line, nothing else printed) and by the
 // loader in this process, before anything of them runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The i2c-tools commands and options as people type them (get, set, dump modes and ranges,
 // detect ranges, -y and -f, buses named i2c-N), the options the simulated bus cannot carry out,
 // and exit statuses scripts can rely on.

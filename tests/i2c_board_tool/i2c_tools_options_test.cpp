@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every i2c-tools option i2c-board takes, and every example of its manual page, held against
 // what it prints or why it is refused.
 #include <gtest/gtest.h>

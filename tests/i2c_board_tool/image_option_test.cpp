@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // i2c-board --image: the commands run on the built driver image give what the host build gives,
 // and a damaged image is refused before anything runs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built i2c-board program as a user would.
 #include <gtest/gtest.h>
 

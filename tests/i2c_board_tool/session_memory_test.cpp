@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long i2c-board session stays small: the wire record is forgotten after each command (and
 // with --vcd streamed to the file as the session goes), so shell scripts of full dumps run with
 // the address space limited far below what keeping every transaction took (0.6 MB a dump).

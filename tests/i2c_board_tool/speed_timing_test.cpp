@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // After `speed`, i2c-board's transfers run in the band chosen, as two judges measure the VCD it
 // writes: sigrok-cli's timing decoder (SCL's low and high pulses, its periods) and the project's
 // UM10204 checker, which must agree, on the host build and on the driver image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // i2c-board's waveforms: --vcd writes the session's SCL and SDA, which an independent decoder
 // (sigrok-cli) must read back as exactly the transactions the commands made, and --trace puts the
 // decoded bus events among the register accesses that caused them.

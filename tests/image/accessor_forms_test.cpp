@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built image's hardware accessors and the forms the hardware trap emulates are one set:
 // each accessor starts with the trap's form of its kind and width, the image has no other
 // accessor, and the trap knows no form that no accessor has.

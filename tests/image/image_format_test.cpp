@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks the produced driver file is a PE32+ x86-64 UEFI boot-service driver that a firmware
 // can load: no imports, no exports, no C runtime initialisers, relocations present, the CheckSum
 // written (PE/COFF Specification).

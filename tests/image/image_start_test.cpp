@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped file itself, loaded and started on the simulated firmware and default board:
 // it publishes the same controllers as the host build and re-probes on enumeration.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built files keep to the general-purpose registers: firmware may run them with SSE and the
 // x87 unit off (an SSE instruction then faults or hangs without a word), and they must never
 // touch a caller's vector state. Checked on llvm-objdump's disassembly of every file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link map lld-link writes beside the image: its preamble, the public symbols by their
 // names in the source, and where the map of an image lies.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds the driver image from scratch twice, in two build folders at different paths and at
 # different times, and checks that both give the bytes of the image this build made and that no
 # absolute path of the source or build folders is in them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small hand-built PE32+ driver image for the loader tests, laid out with the file offset of
 // every byte equal to its RVA so a test can corrupt any field by its RVA:
 //   0x0000 headers            0x1000 .text  entry: mov %rdx,%rax; ret (returns SystemTable),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped driver file stays within the size budget the README states, and carries no
 // debug data: no debug directory but the deterministic link's empty marker, no COFF symbol
 // table, no debug sections, nothing appended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The include check the build runs (scripts/check-includes with the layer table of the top
 // CMakeLists.txt): on a small tree holding one file, an include that climbs a layer fails the
 // check with the file, line and what the layer may include; an allowed one passes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device path converters against digests recorded from the straightforward code they
 // replaced: a large fixed-seed set of random paths rendered under all four flag combinations,
 // and mutated node texts through the parser, whole path and single node. A changed byte of any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths whose text is longer than the format engine takes in one call still come out whole.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The length check of the hardware, ACPI, vendor, media, BBS and end rows: a node of the
 // shortest accepted Length renders through its row without a read past its end (the node
 // sits in a heap block of exactly that size), and one byte less is refused. The messaging

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thin entry points around the engine, the fill routine, and the argument-list patterns
 // the text pool relies on.
 #include <gtest/gtest.h>

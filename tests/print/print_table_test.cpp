@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The format engine against one table of cases: every row is run in writing mode against its
 // expected text and result, and every row that writes is checked for count-only agreement.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The format engine and the text pool against digests recorded from the engine as it was
 // before its fast paths: a large fixed-seed set of random formats and arguments, run in every
 // flag combination and at several buffer sizes, the bytes past each buffer included, and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs the driver image and the check application on U-Boot's UEFI layer in QEMU (q35, TCG).
 
 Builds a disk (MBR, one FAT partition holding the two files) with mtools, boots U-Boot headless,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a release hands over: one version in both tools and the image's PE header, an install
 // that puts every file in its place, a Debian package of the same files that runs where it is
 // unpacked, manual pages that render cleanly and completions that complete.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts in the form the renderers print read as a node that prints the same text again:
 // one or more per keyword of NodeParsingTable.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The round-trip suite covers every row of NodeRenderingTable, every keyword of
 // NodeParsingTable and every case of the read-back table.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every keyword of NodeParsingTable: texts read as a node whose own text reads back as the
 // same node, except where the read-back table says otherwise.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/round_trip/keyword_texts.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts read for each keyword of NodeParsingTable: hand-written ones, and parameter
 // texts generated from the keyword's parameter shape.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The nodes generated for each row of NodeRenderingTable: every enumerated value of each
 // field, a value outside each list, and random nodes, all of the row's layout.
 #pragma once

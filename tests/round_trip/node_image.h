@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A device path node held as its bytes, with little-endian field access for the round-trip
 // generators and the table of texts that read back differently.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Field values drawn from the seeded generator: edge values often, any value otherwise.
 #pragma once
 

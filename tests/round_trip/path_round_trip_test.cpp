@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole paths of generated nodes, in one or more instances: the path's text reads back as
 // the path of the nodes each node's own text reads back as.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/round_trip/read_back_cases.h"
 
 #include <algorithm>

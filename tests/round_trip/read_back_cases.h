@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The nodes whose text reads back as a different node, by design of the text forms: what
 // each one reads back as, and why. Every other node must read back byte for byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/round_trip/round_trip_fixture.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rendering a node with the one-node converter and reading its text back with the one-node
 // parser, on the simulated firmware, with the pool checked after every case.
 #pragma once

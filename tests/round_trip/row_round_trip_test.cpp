@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every row of NodeRenderingTable: generated nodes render to text that reads back as the
 // same node, except where the read-back table says otherwise.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loader's own Authenticode digests, as i2c-board image prints them, against osslsigncode's
 // "Calculated message digest" of images it and sbsign signed, and what image tells of a file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measured boot: i2c-board --image FILE --event-log OUT writes a TCG crypto-agile log that
 // tpm2_eventlog parses and replays to the PCR values the tool prints, with the image's
 // Authenticode digests in PCR 2 and, with Secure Boot on, the db entry that allowed it in PCR 7.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Secure Boot check, the signature lists and the file layout the digest is taken from, on a
 // small hand-built image signed with sbsign (also where no driver image is built), and on
 // crafted files whose ranges run outside them.

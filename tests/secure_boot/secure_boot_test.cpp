@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Secure Boot in the simulated firmware: i2c-board --image runs an image only when its
 // signature chains to a db certificate and signs its own digest, or its digest is in db, and
 // nothing of it is in dbx; every other image is refused with its reason before any of it runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/secure_boot/signing_fixture.h"
 
 #include <sys/wait.h>

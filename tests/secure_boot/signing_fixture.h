@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Throwaway keys and signed copies of the built driver image, made once per test program in a
 // temporary folder: key A signs, key B is another signer. Nothing of them is kept in the tree.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scripts/sign-image signs the driver image with sbsign; sbverify and osslsigncode, the two
 // judges, accept the result and refuse a copy with one byte changed where the signature covers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Board files: the shipped boards read, the built-in text is boards/default.toml and describes
 // the built-in board, and every kind of fault gives one message with its position.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver's register header and the controller model's own register map describe the same
 // DesignWare core: every offset and bit the driver names must be the model's, so a wrong one on
 // either side fails here instead of passing every test that runs the driver on the model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The I2C target models driven byte by byte, as the controller model's bus engine drives them:
 // the serial EEPROMs of every geometry, and the register-map device.
 #include <gtest/gtest.h>

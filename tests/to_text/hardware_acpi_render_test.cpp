@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devicepath/to_text/vendor_renderer.h"
 #include "tests/to_text/render_case.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/to_text/render_case.h"
 
 namespace {

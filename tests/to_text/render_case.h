@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rendering one node through its row of NodeRenderingTable, from an exact-size heap buffer.
 #pragma once
 

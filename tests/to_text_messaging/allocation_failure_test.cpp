@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renderers under allocation failure at each step: the text is either complete or the pool
 // reports the failure, and nothing stays allocated.
 #include "tests/to_text_messaging/messaging_render_fixture.h"

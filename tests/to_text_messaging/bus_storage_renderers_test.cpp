@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts of the messaging nodes for buses, storage links and serial lines.
 #include "tests/to_text_messaging/messaging_render_fixture.h"
 

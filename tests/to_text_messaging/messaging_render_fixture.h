@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared fixture of the messaging renderer tests: a simulated firmware whose pool backs the
 // text pool, nodes built into exact-size heap buffers so that any read beyond a node's end
 // is caught by AddressSanitizer, and a render helper that checks nothing is left allocated.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The length check that guards the messaging renderers: a node it accepts is rendered without
 // a read beyond its end, and a node one byte shorter is refused.
 #include "tests/to_text_messaging/messaging_render_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messaging node texts read back through the keyword table into the same node bytes (fields
 // that are not printed, such as ports and reserved words, are zero here).
 #include "devicepath/from_text/node_parsing_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped board files under the driver, on the host build and on the loaded image: the
 // 24C256 on boards/shared-bus.toml takes a 64-byte page write and refuses everything during its
 // write cycle, the write-protected 24C32 refuses data, and the register device keeps its map.

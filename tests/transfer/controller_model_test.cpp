@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controller model with its EEPROM and sensor targets, driven through the protocol, and each
 // of its faults reaching the caller as a status.
 #include <gtest/gtest.h>

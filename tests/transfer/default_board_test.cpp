@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scenarios on the default board through the instances the driver publishes, on the host build
 // and on the loaded image: bus N is controller N, with the EEPROM on bus 0, the sensor on bus 1
 // and nothing on bus 2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A minimal board for the transfer tests: one controller model at a fixed register base, the
 // simulated clock as the time-stamp counter, and a bounded trace of the register accesses.
 #pragma once

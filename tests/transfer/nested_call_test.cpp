@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A call made from a callback while another call on the same controller is between two
 // register accesses: a page write to the EEPROM of bus 0 and a read from it, each interrupted
 // at every register access in turn by a Transfer from a callback at TPL_NOTIFY or TPL_CALLBACK,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A target that logs the bus conditions it sees ("S(w) W10 Sr(r) R P") and sends bytes counting
 // up from a start value.
 #pragma once

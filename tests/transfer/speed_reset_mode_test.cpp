@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speed, reset, mode and base-address operations: registers written, their order, what
 // GetBusFrequency reports afterwards, and a vanished controller refused by each.
 #include <gtest/gtest.h>

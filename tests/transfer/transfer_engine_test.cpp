@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transfer engine and Transfer on one controller model: register orders, command sequences,
 // bad packets, aborts and the three deadlines.
 #include <gtest/gtest.h>

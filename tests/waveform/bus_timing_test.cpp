@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bus timing judged by the I2C-bus specification (UM10204): each speed band, and a transfer's
 // own timing before any speed is set, run on the default board on the host build and on the
 // image, and the timing checker holds what bus 0 carried against the limits of the band's mode;

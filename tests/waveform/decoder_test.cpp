@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controller model's bus waveform judged by an I2C decoder written elsewhere: each transfer
 // is written as a VCD file, sigrok-cli decodes it, and its frames must be exactly what the
 // transfer asked for and what the targets answered, with the SCL timing of the programmed counts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A wire that keeps no record still ends each step where a recording one does: the same free
 // time, and the same lines, which the changes recorded once it records again show.
 #include <gtest/gtest.h>

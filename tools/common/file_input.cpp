@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/common/file_input.h"
 
 std::optional<std::vector<uint8_t>> ReadInputFile(const std::string &Name, uint64_t Cap,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole input files of the tools as bytes, each kind of input bounded by a cap that fits it,
 // with the system's reason when one cannot be read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/common/shown_text.h"
 
 #include <cstdint>

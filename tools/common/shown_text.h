@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text taken from the user or from data, as a message or a listing shows it.
 #pragma once
 

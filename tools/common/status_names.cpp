@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/common/status_names.h"
 
 #include <cstdio>

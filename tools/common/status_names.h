@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A status as the tools show it, from the one list of status names (include/efi_status_names.h).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // devpath boot: the boot configuration of an efivarfs folder, as efibootmgr -v lists it, with
 // the device paths in their UEFI text form.
 #include <algorithm>

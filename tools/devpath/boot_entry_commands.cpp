@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/devpath/boot_entry_commands.h"
 
 #include <algorithm>

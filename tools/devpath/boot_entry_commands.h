@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands that change boot entries in an efivarfs folder: create, delete, order, next,
 // timeout, activate and deactivate. Each works out every variable it writes and deletes first
 // (what --dry-run prints), refuses what would leave the store inconsistent, and then changes

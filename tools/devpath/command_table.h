@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands of devpath, in one table: each adds its own arguments, which parse into a
 // DEVPATH_VALUES, and runs with those values, writing to Out and Err and returning the exit
 // status (devpath_commands.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/devpath/devpath_commands.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The devpath commands, each writing its result to Out and any complaint to Err and returning
 // the process exit code: 0 done, 1 bad input.
 #pragma once

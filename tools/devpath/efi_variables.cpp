@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/devpath/efi_variables.h"
 
 #include <dirent.h>

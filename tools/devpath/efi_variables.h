@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A folder of UEFI variables as efivarfs shows them: one file per variable, named
 // NAME-GUID, holding the variable's four attribute bytes and then its data.
 #pragma once

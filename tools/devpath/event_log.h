@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A TCG PC Client event log (binary_bios_measurements) read into its events, in either form:
 // crypto-agile (TCG_PCR_EVENT2 after a Spec ID event) or the older SHA-1 form, and the event
 // data layouts UEFI firmware measures. Reading only: nothing here prints, and every fault is a

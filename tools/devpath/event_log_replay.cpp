@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/devpath/event_log_replay.h"
 
 #include <openssl/evp.h>

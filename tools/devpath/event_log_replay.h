@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PCR values an event log replays to, PCR = H(PCR || digest) for each event's digest of
 // each bank, by one of two rules.
 #pragma once

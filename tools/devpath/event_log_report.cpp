@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/devpath/event_log_report.h"
 
 #include <cstdio>

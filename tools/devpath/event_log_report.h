@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // devpath eventlog: an event log's events as lines or one JSON document, each event's data
 // decoded where its type says what it holds (image paths through the device path library,
 // Boot#### variables as load-option shows them, GPT partition lists), and the PCR values the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/devpath/hex_input.h"
 
 #include <cctype>

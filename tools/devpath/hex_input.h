@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hexadecimal byte input as engineers paste it: digit pairs, optionally separated by blanks,
 // line breaks, commas or slashes, each group optionally prefixed with 0x; the line may start
 // with "dp:", as efibootmgr prints a device path's bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/devpath/library_environment.h"
 
 #include "support/support.h"

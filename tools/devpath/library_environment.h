@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device path library runs on a simulated firmware's pool, one per command, whose freed
 // blocks go back to the host at once.
 #pragma once

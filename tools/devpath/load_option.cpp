@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/devpath/load_option.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EFI_LOAD_OPTION as stored in a Boot#### variable (UEFI Specification, Load Options), in its
 // bare form or as efivarfs shows it, with the variable's four attribute bytes in front.
 #pragma once

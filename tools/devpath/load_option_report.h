@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A decoded load option with the texts of its device paths, and its two presentations: the
 // lines of load-option and the JSON object that load-option --json and boot --json give.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // devpath: UEFI device paths between their binary form and their text form, and the boot
 // entries (EFI_LOAD_OPTION) that carry them.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/devpath/partition_table.h"
 
 #include <fcntl.h>

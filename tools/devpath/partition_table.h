@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The partition table of a disk image or block device, read far enough to build the hard
 // drive media node (HD) of one partition: GPT with its backup header checked, or MBR.
 #pragma once

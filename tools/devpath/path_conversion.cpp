@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/devpath/path_conversion.h"
 
 #include "devicepath/text_to_path.h"

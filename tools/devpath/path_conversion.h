@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A binary path through the library's converter, with what it found node by node, and the one
 // message that names a path the converter could not walk to its end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/devpath/text_encoding.h"
 
 namespace {

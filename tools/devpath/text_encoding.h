@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 (the terminal's) to UTF-16 (the library's) and back.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/devpath/variable_store.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Changes to a folder of UEFI variables as efivarfs shows them (one file per variable, named
 // NAME-GUID, holding the four attribute bytes and then the data), made so that a failure
 // never loses a variable: on efivarfs one write() of attributes and data, which the kernel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands of i2c-board, in one table. main and every shell line build their command line
 // from it: each command adds its own arguments, which parse into a values struct of its own,
 // and runs on the started session with those values and the bus options passed down.

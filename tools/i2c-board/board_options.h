@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The values i2c-board's command line parses into, and the options that fill them. main
 // parses them once; a shell line starts from a copy of the command line's bus options.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of i2c-board: the simulated firmware, the board, and the driver started on them as
 // the options ask.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's bus commands on one published I2C_HOST_PROTOCOL instance, in the manner of the
 // Linux i2c-tools. Each returns the process exit status: 0 done, 1 the driver reported a failure.
 // The arguments have been checked before; every message names the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/i2c-board/bus_runner.h"
 
 #include <algorithm>

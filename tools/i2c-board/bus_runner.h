@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the bus commands share: finding bus N's published I2C_HOST_PROTOCOL instance, and
 // running one command on it with its faults switched on and its register accesses printed.
 #pragma once

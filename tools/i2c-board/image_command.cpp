@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // i2c-board image FILE: what the loader knows of a PE file, without running any of it: its
 // size, CheckSum, sections, signature and Authenticode digests, and whether the loader would
 // take it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // i2c-board info: what the driver published, one line per controller, and the state of its
 // PCI-enumeration re-probe. Everything shown comes from the published I2C_HOST_PROTOCOL
 // instances, from the board's configuration space or from the firmware's events; nothing is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // i2c-board: the driver started on a simulated firmware and a board (the built-in one, or one
 // a board file describes), inspected and driven from the command line.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/i2c-board/secure_boot_options.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Secure Boot and measured boot for a run of i2c-board: the db and dbx entries the command
 // line names, read into the firmware's signature lists, and the event log written afterwards.
 #pragma once

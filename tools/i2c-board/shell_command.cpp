@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // i2c-board shell: commands from standard input, one per line, all on the same board and
 // driver, so state such as an EEPROM's contents carries from one line to the next. A failed
 // line is reported and the session goes on (or stops, with --stop-on-error); the shell exits 1

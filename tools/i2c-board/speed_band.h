@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `speed BUS HZ` adds after the rate GetBusFrequency reports: the band the driver chose
 // and the SCL rate its programmed counts give at the board's controller clock.
 #pragma once

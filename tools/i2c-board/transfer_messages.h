@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages in the syntax of i2ctransfer: "w2@0x50 0x00 0x10" writes two bytes to 0x50, "r4@0x50"
 // (or "r4" after a message that named the address) reads four.
 #pragma once
