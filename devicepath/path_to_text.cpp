@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "devicepath/path_to_text.h"
 
+#include "devicepath/to_text/node_renderers.h"
+
 #include "devicepath/to_text/hex_bytes_text.h"
 #include "devicepath/to_text/node_fit_checks.h"
 #include "devicepath/to_text/node_rendering_table.h"
@@ -15,35 +17,6 @@ BOOLEAN IsEndOfPath(const EFI_DEVICE_PATH_PROTOCOL *Node) {
   return Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE
              ? TRUE
              : FALSE;
-}
-
-// The form the generic parsers read back: the type keyword (or "Path" and the type), the
-// subtype, and the node's data bytes as hexadecimal digits. Size bytes of the node, header
-// included, are inside the buffer.
-VOID AppendGenericNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Size) {
-  const CHAR16 *Name = FindNodeTypeName(Node->Type);
-  const UINTN DataBytes = Size - NODE_HEADER_SIZE;
-  const UINT8 *Data = (const UINT8 *)Node + NODE_HEADER_SIZE;
-  // No data, or data short enough to go out with the keyword in one append.
-  if (DataBytes <= HEX_TEXT_CHUNK_BYTES) {
-    CHAR16 Text[2 * HEX_TEXT_CHUNK_BYTES + 1];
-    HexBytesText(Text, Data, DataBytes);
-    if (Name != nullptr) {
-      TextPoolAppend(Pool, DataBytes == 0 ? u"%s(0x%x)" : u"%s(0x%x,%s)", Name,
-                     (UINTN)Node->SubType, Text);
-    } else {
-      TextPoolAppend(Pool, DataBytes == 0 ? u"Path(0x%x,0x%x)" : u"Path(0x%x,0x%x,%s)",
-                     (UINTN)Node->Type, (UINTN)Node->SubType, Text);
-    }
-    return;
-  }
-  if (Name != nullptr) {
-    TextPoolAppend(Pool, u"%s(0x%x,", Name, (UINTN)Node->SubType);
-  } else {
-    TextPoolAppend(Pool, u"Path(0x%x,0x%x,", (UINTN)Node->Type, (UINTN)Node->SubType);
-  }
-  AppendHexBytes(Pool, Data, DataBytes);
-  TextPoolAppendCharacter(Pool, u')');
 }
 
 // Appends the node's text as its verdict says; Available bytes are inside the buffer.
@@ -74,6 +47,35 @@ EFI_STATUS TakeText(TEXT_POOL *Pool, CHAR16 **Text) {
 }
 
 }  // namespace
+
+// The form the generic parsers read back: the type keyword (or "Path" and the type), the
+// subtype, and the node's data bytes as hexadecimal digits. Size bytes of the node, header
+// included, are inside the buffer.
+VOID AppendGenericNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Size) {
+  const CHAR16 *Name = FindNodeTypeName(Node->Type);
+  const UINTN DataBytes = Size - NODE_HEADER_SIZE;
+  const UINT8 *Data = (const UINT8 *)Node + NODE_HEADER_SIZE;
+  // No data, or data short enough to go out with the keyword in one append.
+  if (DataBytes <= HEX_TEXT_CHUNK_BYTES) {
+    CHAR16 Text[2 * HEX_TEXT_CHUNK_BYTES + 1];
+    HexBytesText(Text, Data, DataBytes);
+    if (Name != nullptr) {
+      TextPoolAppend(Pool, DataBytes == 0 ? u"%s(0x%x)" : u"%s(0x%x,%s)", Name,
+                     (UINTN)Node->SubType, Text);
+    } else {
+      TextPoolAppend(Pool, DataBytes == 0 ? u"Path(0x%x,0x%x)" : u"Path(0x%x,0x%x,%s)",
+                     (UINTN)Node->Type, (UINTN)Node->SubType, Text);
+    }
+    return;
+  }
+  if (Name != nullptr) {
+    TextPoolAppend(Pool, u"%s(0x%x,", Name, (UINTN)Node->SubType);
+  } else {
+    TextPoolAppend(Pool, u"Path(0x%x,0x%x,", (UINTN)Node->Type, (UINTN)Node->SubType);
+  }
+  AppendHexBytes(Pool, Data, DataBytes);
+  TextPoolAppendCharacter(Pool, u')');
+}
 
 NODE_VERDICT CheckDevicePathNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
                                  BOOLEAN AllowShortcuts) {

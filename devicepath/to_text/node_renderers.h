@@ -10,3 +10,7 @@
                        BOOLEAN AllowShortcuts);
 DEVICE_PATH_NODE_KINDS(DECLARE_NODE_RENDERER, NO_NODE_ROW, NO_NODE_ROW)
 #undef DECLARE_NODE_RENDERER
+
+// The generic form of a node (its type keyword or Path, the subtype, its data as hex), which
+// parses back to every byte: for a node whose keyword form cannot carry all of them.
+VOID AppendGenericNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Size);

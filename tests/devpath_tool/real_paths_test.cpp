@@ -83,8 +83,22 @@ TEST(RealPaths, MeasuredPathsAndLoadOptionsReadBackOrAreReported) {
   }
   EXPECT_GT(Paths, 100u);
   EXPECT_GT(Options, 100u);
-  // Only the option-ROM paths of one server (an Offset node's reserved field set) differ.
-  EXPECT_EQ(Reported, 3u);
+  // Every one reads back: the option-ROM paths of one server, whose Offset nodes set the
+  // reserved field, render in the generic form.
+  EXPECT_EQ(Reported, 0u);
+}
+
+// A relative-offset node whose reserved field is set keeps every byte through its text.
+TEST(RealPaths, AnOffsetNodeWithItsReservedFieldSetRoundTripsByteForByte) {
+  const std::string Hex =
+      "04 08 18 00 01 00 00 00 00 10 00 00 00 00 00 00 ff 1f 00 00 00 00 00 00 7f ff 04 00";
+  const PROGRAM_RUN Text = RunDevpath("to-text --strict " + Hex);
+  ASSERT_EQ(Text.ExitCode, 0) << Text.Err;
+  EXPECT_EQ(Text.Out.rfind("MediaPath(0x8,", 0), 0u) << Text.Out;
+  std::string Line = Text.Out.substr(0, Text.Out.find('\n'));
+  const PROGRAM_RUN Back = RunDevpath("from-text '" + Line + "'");
+  ASSERT_EQ(Back.ExitCode, 0) << Back.Err;
+  EXPECT_EQ(Back.Out, Hex + "\n");
 }
 
 TEST(RealPaths, BootEntriesReadBack) {
