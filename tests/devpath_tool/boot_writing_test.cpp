@@ -14,11 +14,11 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/common/program_run.h"
+#include "tests/common/test_files.h"
 #include "tools/devpath/partition_table.h"
 
 namespace {
@@ -31,13 +31,6 @@ const char GlobalGuid[] = "-8be4df61-93ca-11d2-aa0d-00e098032b8c";
 const char EspGuid[] = "C09EF762-C1B6-6147-9975-FD463D471723";
 
 PROGRAM_RUN Devpath(const std::string &Arguments) { return RunProgram("tools/devpath", Arguments); }
-
-std::string ReadFile(const fs::path &Name) {
-  std::ifstream File(Name, std::ios::binary);
-  std::stringstream Text;
-  Text << File.rdbuf();
-  return Text.str();
-}
 
 bool HaveSfdisk() {
   return RunShellCommand("command -v sfdisk || test -x /usr/sbin/sfdisk").ExitCode == 0;
@@ -96,7 +89,7 @@ class BootWriting : public testing::Test {
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> Files;
     for (const auto &Entry : fs::directory_iterator(Dir))
-      Files[Entry.path().filename().string()] = ReadFile(Entry.path());
+      Files[Entry.path().filename().string()] = ReadTestText(Entry.path().string());
     return Files;
   }
 
@@ -266,7 +259,7 @@ TEST_F(BootWriting, TheImmutableFlagIsClearedForAChangeAndSetAgain) {
   EXPECT_EQ(Listing(), "BootOrder: 0001\nBoot0001* B\tPciRoot(0x1)\n");
 
   // A write that cannot be made keeps the old variable whole, and says why.
-  const std::string Before = ReadFile(Variable("BootOrder"));
+  const std::string Before = ReadTestText(Variable("BootOrder").string());
   ASSERT_TRUE(SetImmutable(Dir, true));  // no temporary file can be made beside it
   const PROGRAM_RUN Failed = Devpath("order 1 --dir " + Dir);
   SetImmutable(Dir, false);
@@ -274,7 +267,7 @@ TEST_F(BootWriting, TheImmutableFlagIsClearedForAChangeAndSetAgain) {
   EXPECT_NE(Failed.Err.find("cannot write " + Variable("BootOrder").string() + ": cannot create"),
             std::string::npos)
       << Failed.Err;
-  EXPECT_EQ(ReadFile(Variable("BootOrder")), Before);
+  EXPECT_EQ(ReadTestText(Variable("BootOrder").string()), Before);
   EXPECT_TRUE(IsImmutable(Variable("BootOrder")));
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/common/program_run.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -49,13 +50,6 @@ const REAL_LOG RealLogs[] = {
 
 PROGRAM_RUN RunDevpath(const std::string &Arguments, const std::string &Input = "") {
   return RunProgram("tools/devpath", Arguments, Input);
-}
-
-std::string ReadFile(const std::string &Name) {
-  std::ifstream File(Name, std::ios::binary);
-  std::stringstream Text;
-  Text << File.rdbuf();
-  return Text.str();
 }
 
 std::string HexText(const uint8_t *Bytes, size_t Size) {
@@ -147,7 +141,7 @@ std::string Tpm2EventlogReplay(const std::string &File) {
   const std::string Output = testing::TempDir() + "tpm2_eventlog_" + std::to_string(getpid());
   EXPECT_EQ(std::system(("tpm2_eventlog '" + File + "' >" + Output + " 2>/dev/null").c_str()), 0)
       << File;
-  std::istringstream In(ReadFile(Output));
+  std::istringstream In(ReadTestText(Output));
   std::remove(Output.c_str());
   std::string Line, Bank, Lines;
   bool InPcrs = false;
@@ -183,7 +177,7 @@ TEST(DevpathEventLog, RealLogsReplayAsTheSmallReplayDoes) {
   for (const REAL_LOG &Log : RealLogs) {
     const PROGRAM_RUN Run = RunDevpath("eventlog --replay " + Logs + Log.File);
     EXPECT_EQ(Run.ExitCode, 0) << Log.File << ": " << Run.Err;
-    EXPECT_EQ(Run.Out, SmallReplay(ReadFile(Logs + Log.File))) << Log.File;
+    EXPECT_EQ(Run.Out, SmallReplay(ReadTestText(Logs + Log.File))) << Log.File;
     EXPECT_EQ(Run.Err, "") << Log.File;
   }
 }

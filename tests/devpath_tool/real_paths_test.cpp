@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/common/program_run.h"
+#include "tests/common/test_files.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ const std::string Real = I2CDXE_REALWORLD_DIR "/";
 
 PROGRAM_RUN RunDevpath(const std::string &Arguments, const std::string &Input = "") {
   return RunProgram("tools/devpath", Arguments, Input);
-}
-
-std::string ReadFile(const std::string &Name) {
-  std::ifstream File(Name, std::ios::binary);
-  std::stringstream Text;
-  Text << File.rdbuf();
-  return Text.str();
 }
 
 std::string WithoutBlanks(std::string Text) {
@@ -56,7 +50,7 @@ TEST(RealPaths, MeasuredPathsAndLoadOptionsReadBackOrAreReported) {
     std::getline(Fields, Name, '\t');
     std::getline(Fields, Kind, '\t');
     std::getline(Fields, File, '\t');
-    const std::string Hex = WithoutBlanks(ReadFile(Real + "measured/" + File));
+    const std::string Hex = WithoutBlanks(ReadTestText(Real + "measured/" + File));
     if (Kind == "path") {
       const PROGRAM_RUN Run = RunDevpath("to-text -", Hex);
       if (std::find(std::begin(Damaged), std::end(Damaged), Name) != std::end(Damaged)) {
