@@ -30,12 +30,6 @@ const OPTION_KIND OptionKinds[] = {
     {"PlatformRecovery", nullptr, true},
 };
 
-std::string Number4(unsigned Number) {
-  char Text[8];
-  std::snprintf(Text, sizeof Text, "%04X", Number);
-  return Text;
-}
-
 // The option number of NAME when it is PREFIX followed by four upper-case hex digits.
 std::optional<unsigned> OptionNumber(const std::string &Name, const std::string &Prefix) {
   if (Name.size() != Prefix.size() + 4 || Name.compare(0, Prefix.size(), Prefix) != 0) {
@@ -107,7 +101,7 @@ void ListScalar(BOOT_LISTING &Listing, const char *Name) {
       Listing.Out << "Timeout: " << Values->front() << " seconds\n";
     }
   } else {
-    Listing.Out << Name << ": " << Number4(Values->front()) << "\n";
+    Listing.Out << Name << ": " << OptionNumberText(Values->front()) << "\n";
   }
 }
 
@@ -125,16 +119,16 @@ std::vector<unsigned> ListOrder(BOOT_LISTING &Listing, const char *Name, const c
   Listing.Json[Name] = *Values;
   std::vector<unsigned> Missing;
   for (unsigned Number : *Values) {
-    if (Listing.Variables.count(Prefix + Number4(Number)) == 0) Missing.push_back(Number);
+    if (Listing.Variables.count(Prefix + OptionNumberText(Number)) == 0) Missing.push_back(Number);
   }
   if (!Missing.empty()) Listing.Json[std::string(Name) + "Missing"] = Missing;
   if (!Listing.Report.Json) {
     std::string Line;
-    for (unsigned Number : *Values) Line += (Line.empty() ? "" : ",") + Number4(Number);
+    for (unsigned Number : *Values) Line += (Line.empty() ? "" : ",") + OptionNumberText(Number);
     Listing.Out << Name << ": " << Line;
     for (size_t I = 0; I < Missing.size(); I++) {
-      Listing.Out << (I == 0 ? "  (" : ", ") << Number4(Missing[I]) << " names no " << Prefix
-                  << Number4(Missing[I]) << (I + 1 == Missing.size() ? ")" : "");
+      Listing.Out << (I == 0 ? "  (" : ", ") << OptionNumberText(Missing[I]) << " names no "
+                  << Prefix << OptionNumberText(Missing[I]) << (I + 1 == Missing.size() ? ")" : "");
     }
     Listing.Out << "\n";
   }
@@ -204,7 +198,7 @@ void ListKind(BOOT_LISTING &Listing, const OPTION_KIND &Kind) {
   }
   nlohmann::ordered_json Entries = nlohmann::ordered_json::array();
   for (unsigned Number : Shown) {
-    const std::string Name = Kind.Prefix + Number4(Number);
+    const std::string Name = Kind.Prefix + OptionNumberText(Number);
     ListOption(Listing, Name, Listing.Variables.at(Name), Entries);
   }
   Listing.Json[Kind.Prefix] = Entries;
@@ -225,7 +219,7 @@ int RunBoot(const std::string &Folder, bool All, const RENDER_OPTIONS &Options,
                        false,      false,   ""};
   for (const char *Name : {"BootCurrent", "Timeout", "BootNext"}) ListScalar(Listing, Name);
   if (Listing.Json.contains("BootNext") && Listing.Json["BootNext"].is_number()) {
-    Listing.NextEntry = "Boot" + Number4(Listing.Json["BootNext"].get<unsigned>());
+    Listing.NextEntry = "Boot" + OptionNumberText(Listing.Json["BootNext"].get<unsigned>());
   }
   for (const OPTION_KIND &Kind : OptionKinds) {
     if (All || !Kind.OnlyWithAll) ListKind(Listing, Kind);

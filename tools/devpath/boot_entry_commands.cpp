@@ -40,12 +40,6 @@ const ENTRY_KIND &KindOf(const BOOT_ENTRY_VALUES &Values) {
   return EntryKinds[0];  // the option's check admits no other word
 }
 
-std::string Number4(unsigned Number) {
-  char Text[8];
-  std::snprintf(Text, sizeof Text, "%04X", Number);
-  return Text;
-}
-
 // An entry number as efibootmgr takes it: 1 to 4 hexadecimal digits (0x in front allowed), or
 // the variable's name.
 std::optional<unsigned> ParseEntryNumber(std::string Text, const ENTRY_KIND &Kind) {
@@ -75,7 +69,7 @@ std::vector<uint8_t> Uint16Bytes(const std::vector<unsigned> &Values) {
 
 std::string NumberList(const std::vector<unsigned> &Numbers) {
   std::string Line;
-  for (unsigned Number : Numbers) Line += (Line.empty() ? "" : ",") + Number4(Number);
+  for (unsigned Number : Numbers) Line += (Line.empty() ? "" : ",") + OptionNumberText(Number);
   return Line.empty() ? "(empty)" : Line;
 }
 
@@ -93,7 +87,7 @@ class Store {
   }
 
   bool Has(const std::string &Name) const { return Variables.count(Name) != 0; }
-  std::string EntryName(unsigned Number) const { return Kind.Prefix + Number4(Number); }
+  std::string EntryName(unsigned Number) const { return Kind.Prefix + OptionNumberText(Number); }
 
   // The number an argument names; false with a message when it is none.
   bool Number(const std::string &Text, unsigned &Number, std::ostream &Err) const {
@@ -364,7 +358,7 @@ int RunOrder(const BOOT_ENTRY_VALUES &Values, std::ostream &Out, std::ostream &E
       return EXIT_BAD_INPUT;
     }
     if (std::find(Order.begin(), Order.end(), Number) != Order.end()) {
-      return Store::Fail(Err, Number4(Number) + " is given twice"), EXIT_BAD_INPUT;
+      return Store::Fail(Err, OptionNumberText(Number) + " is given twice"), EXIT_BAD_INPUT;
     }
     Order.push_back(Number);
     Start = Comma + 1;
@@ -383,7 +377,8 @@ int RunNext(const BOOT_ENTRY_VALUES &Values, std::ostream &Out, std::ostream &Er
   if (!Store.Number(Values.Number, Number, Err) || !Store.Existing(Number, Err)) {
     return EXIT_BAD_INPUT;
   }
-  return Store.Apply({Store.WriteUint16s("BootNext", {Number}, Number4(Number))}, Out, Err);
+  return Store.Apply({Store.WriteUint16s("BootNext", {Number}, OptionNumberText(Number))}, Out,
+                     Err);
 }
 
 int RunTimeout(const BOOT_ENTRY_VALUES &Values, std::ostream &Out, std::ostream &Err) {

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "tools/common/file_input.h"
@@ -61,4 +62,10 @@ std::optional<std::map<std::string, EFI_VARIABLE_FILE>> ReadGlobalVariables(
                                          Listed};
   }
   return Variables;
+}
+
+std::string OptionNumberText(unsigned Number) {
+  char Text[8];
+  std::snprintf(Text, sizeof Text, "%04X", Number);
+  return Text;
 }

@@ -20,3 +20,6 @@ struct EFI_VARIABLE_FILE {
 // "cannot read FOLDER: reason" in Error when the folder cannot be listed.
 std::optional<std::map<std::string, EFI_VARIABLE_FILE>> ReadGlobalVariables(
     const std::string &Folder, std::string *Error);
+
+// A load option's number as the variable names write it: four upper-case hex digits ("000A").
+std::string OptionNumberText(unsigned Number);
