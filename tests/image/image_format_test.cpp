@@ -87,6 +87,20 @@ TEST_F(ImageFormat, EntryPointLiesInAnExecutableSection) {
   EXPECT_NE(Section->Characteristics & SCN_MEM_EXECUTE, 0u) << Section->Name;
 }
 
+// The PE headers follow the 64-byte DOS header directly (no DOS stub program), so headers and
+// section table take one file-alignment unit, and the first section's contents start there.
+TEST_F(ImageFormat, HeadersTakeOneFileAlignmentUnit) {
+  EXPECT_EQ(Pe, 0x40u);
+  const uint32_t FileAlignment = U32(Optional + 36), SizeOfHeaders = U32(Optional + 60);
+  const size_t HeadersEnd = Optional + U16(Pe + 20) + 40 * Sections.size();
+  EXPECT_LE(HeadersEnd, SizeOfHeaders);
+  EXPECT_EQ(SizeOfHeaders, (HeadersEnd + FileAlignment - 1) / FileAlignment * FileAlignment);
+  uint32_t FirstContents = UINT32_MAX;
+  for (const SECTION &Section : Sections)
+    if (Section.RawSize != 0) FirstContents = std::min(FirstContents, Section.RawOffset);
+  EXPECT_EQ(FirstContents, SizeOfHeaders);
+}
+
 // The link map beside the image names ImageEntryPoint's address as load address + RVA.
 TEST_F(ImageFormat, EntryPointIsImageEntryPoint) {
   std::string MapPath = I2CDXE_IMAGE_FILE;

@@ -87,7 +87,7 @@ TEST_F(Authenticode, ImageTellsSizeChecksumSectionsSignatureAndWhetherItLoads) {
       {At("unsigned.efi"),
        {"\nsize " + std::to_string(Unsigned().size()) + "\n", "\nsize-in-memory [0-9]+\n",
         "\nchecksum 0x[0-9A-F]{8} matches\n",
-        "\nsection \\.text rva 0x00001000 virtual-size 0x[0-9A-F]{8} file-offset 0x00000400 "
+        "\nsection \\.text rva 0x00001000 virtual-size 0x[0-9A-F]{8} file-offset 0x00000200 "
         "file-size 0x[0-9A-F]{8}\n",
         "\nsection \\.reloc ", "\nsignature none\n", "\nloader accepts\n"}},
       {Signed,
