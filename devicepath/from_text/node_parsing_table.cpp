@@ -16,9 +16,10 @@ constexpr NODE_BUILD_PARSER NodeBuildParsers[NODE_PARSING_ROW_COUNT] = {
 enum PARSER_ROW : UINT8 { DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, PARSER_ROW, PARSER_ROW) };
 
 // The parser of Row on a builder of its own. Each published form only names its row: one
-// shared body instead of a copy per keyword keeps the image small.
+// shared body instead of a copy per keyword keeps the image small, and a row of one byte makes
+// each form two bytes of code and a jump.
 __attribute__((noinline)) EFI_DEVICE_PATH_PROTOCOL *ParseRowOnItsOwn(CHAR16 *ParameterText,
-                                                                     UINTN Row) {
+                                                                     UINT8 Row) {
   return ParseOnItsOwn(ParameterText, NodeBuildParsers[Row]);
 }
 
