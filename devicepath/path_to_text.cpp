@@ -84,7 +84,9 @@ NODE_VERDICT CheckDevicePathNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Ava
   const UINTN Length = DevicePathNodeLength(Node);
   if (Length < NODE_HEADER_SIZE || Length > Available) return NODE_BAD_LENGTH;
   if (FindNodeRenderingEntry(Node->Type, Node->SubType) == nullptr) return NODE_WITHOUT_ROW;
-  return NodeFitsRenderer(Node, Length, AllowShortcuts) ? NODE_RENDERED : NODE_FAILS_CHECKS;
+  if (NodeFitsRenderer(Node, Length, AllowShortcuts) == FALSE) return NODE_FAILS_CHECKS;
+  return NodeTextHoldsEveryByte(Node, Length, AllowShortcuts) ? NODE_RENDERED
+                                                              : NODE_TEXT_LOSES_BYTES;
 }
 
 EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly,

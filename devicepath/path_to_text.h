@@ -15,12 +15,14 @@ enum NODE_VERDICT : UINT8 {
                           // are rendered generically and the walk stops there
   NODE_HEADER_TRUNCATED,  // fewer than 4 bytes left: nothing to render, the walk stops
   NODE_END_OF_PATH,       // the End-of-entire-path node: the walk stops, no text
+  NODE_TEXT_LOSES_BYTES,  // fits its renderer, but that text cannot carry all of its bytes:
+                          // rendered generically
 };
 
 // Findings of a whole-path conversion, or-ed together.
 #define PATH_TEXT_NO_END_NODE 0x1u    // the buffer ended without an End-of-entire-path node
 #define PATH_TEXT_BAD_LENGTH 0x2u     // a node's Length or header did not fit; walk cut short
-#define PATH_TEXT_GENERIC_NODES 0x4u  // some node had no row or failed its checks
+#define PATH_TEXT_GENERIC_NODES 0x4u  // some node had no row, failed its checks or lost bytes
 
 struct PATH_NODE_REPORT {
   UINTN Offset;  // of the node from the start of the path, in bytes

@@ -78,12 +78,6 @@ VOID EFIAPI RenderFvFileNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
 
 VOID EFIAPI RenderOffsetNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                              BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  // Offset() has no place for the reserved word: a node that sets it keeps it in the generic
-  // form (one real server's option-ROM paths do).
-  if (NODE_READ(Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, Reserved) != 0) {
-    AppendGenericNode(Pool, Node, DevicePathNodeLength(Node));
-    return;
-  }
   TextPoolAppend(Pool, u"Offset(0x%lx,0x%lx)",
                  NODE_READ(Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, StartingOffset),
                  NODE_READ(Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, EndingOffset));

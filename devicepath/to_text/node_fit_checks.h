@@ -10,3 +10,9 @@
 // shortcuts that read fields after the GUID.
 BOOLEAN NodeFitsRenderer(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
                          BOOLEAN AllowShortcuts);
+
+// Whether the text of the node's row (its full form, with AllowShortcuts as given) carries
+// every byte of it, so that the text parses back to the same node. For a node that fits its
+// renderer; FALSE means the node is to be shown in the generic form instead.
+BOOLEAN NodeTextHoldsEveryByte(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                               BOOLEAN AllowShortcuts);

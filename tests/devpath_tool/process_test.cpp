@@ -155,6 +155,15 @@ TEST(DevpathProgram, ListsNodesAndMarksThoseThatFailTheChecks) {
   EXPECT_NE(Result.Out.find("0x0000  0x01 0x01    5       HardwarePath("), std::string::npos)
       << Result.Out;
   EXPECT_NE(Result.Out.find("[too short for its fields"), std::string::npos) << Result.Out;
+  // So is an ATA node whose controller byte 2 has no word, and --strict finds nothing to report:
+  // its text reads back byte for byte.
+  Result = RunDevpath("nodes --strict 0301080002000100 7fff0400");
+  EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+  EXPECT_NE(Result.Out.find("0x0000  0x03 0x01    8       Msg(0x1,02000100)  [its keyword text "
+                            "cannot hold all of its bytes: shown generically]"),
+            std::string::npos)
+      << Result.Out;
+  EXPECT_EQ(Result.Err, "");
 }
 
 TEST(DevpathProgram, DecodesLoadOptions) {

@@ -17,6 +17,7 @@ struct ROUND_TRIP_CASE {
   const char *Name;
   B Node;
   NODE_VERDICT Verdict;
+  const char *Text = nullptr;  // the generic text, where the case names it
 };
 
 std::ostream &operator<<(std::ostream &Out, const ROUND_TRIP_CASE &Case) {
@@ -37,6 +38,29 @@ const ROUND_TRIP_CASE GenericCases[] = {
      MakeNode(2, 2, B().U32(0x0A0341D0).U32(0).U32(0).Ascii("A").Ascii("B", false)),
      NODE_FAILS_CHECKS},
     {"ShortIscsi", MakeNode(3, 19, B().U16(0).U16(0).U64(1)), NODE_FAILS_CHECKS},
+    // Nodes that fit their renderer, but whose keyword text cannot hold all of their bytes.
+    {"PciWithExtraByte", MakeNode(1, 1, B().U8(1).U8(2).U8(3)), NODE_TEXT_LOSES_BYTES,
+     "HardwarePath(0x1,010203)"},
+    {"Ipv4WithoutGatewayAndMask", MakeNode(3, 12, B().Fill(8, 1).U16(0).U16(0).U16(6).U8(0)),
+     NODE_TEXT_LOSES_BYTES, "Msg(0xC,010101010101010100000000060000)"},
+    {"AtaController2", MakeNode(3, 1, B().U8(2).U8(0).U16(1)), NODE_TEXT_LOSES_BYTES,
+     "Msg(0x1,02000100)"},
+    {"AtaDrive7", MakeNode(3, 1, B().U8(1).U8(7).U16(0)), NODE_TEXT_LOSES_BYTES,
+     "Msg(0x1,01070000)"},
+    {"FibreReserved", MakeNode(3, 3, B().U32(0x55).U64(0x1122).U64(3)), NODE_TEXT_LOSES_BYTES,
+     "Msg(0x3,5500000022110000000000000300000000000000)"},
+    {"FibreExReserved", MakeNode(3, 21, B().U32(1).Fill(8, 0xAB).Fill(8, 0xCD)),
+     NODE_TEXT_LOSES_BYTES, "Msg(0x15,01000000ABABABABABABABABCDCDCDCDCDCDCDCD)"},
+    {"I1394Reserved", MakeNode(3, 4, B().U32(0x80000000).U64(0x1234)), NODE_TEXT_LOSES_BYTES,
+     "Msg(0x4,000000803412000000000000)"},
+    {"UartReserved", MakeNode(3, 14, B().U32(2).U64(115200).U8(8).U8(1).U8(1)),
+     NODE_TEXT_LOSES_BYTES, "Msg(0xE,0200000000C2010000000000080101)"},
+    {"UartParity6", MakeNode(3, 14, B().U32(0).U64(9600).U8(8).U8(6).U8(1)), NODE_TEXT_LOSES_BYTES,
+     "Msg(0xE,000000008025000000000000080601)"},
+    {"UartStopBits4", MakeNode(3, 14, B().U32(0).U64(9600).U8(7).U8(2).U8(4)),
+     NODE_TEXT_LOSES_BYTES, "Msg(0xE,000000008025000000000000070204)"},
+    {"OffsetReserved", MakeNode(4, 8, B().U32(1).U64(0x1000).U64(0x1FFF)), NODE_TEXT_LOSES_BYTES,
+     "MediaPath(0x8,010000000010000000000000FF1F000000000000)"},
 };
 
 class GenericRoundTrip : public SimFirmwareTest,
@@ -51,6 +75,11 @@ TEST_P(GenericRoundTrip, TextParsesBackIntoTheSameNode) {
                                  FALSE, FALSE, &Text, &Verdict),
             EFI_SUCCESS);
   EXPECT_EQ(Verdict, Case.Verdict);
+  if (Case.Text != nullptr) {
+    size_t Length = 0;
+    while (Text[Length] != 0) Length++;
+    EXPECT_EQ(NarrowText(Text, Length), Case.Text);
+  }
   TEXT_TO_PATH_RESULT Result;
   EFI_DEVICE_PATH_PROTOCOL *Parsed = TextToDeviceNode(Text, &Result);
   ASSERT_NE(Parsed, nullptr) << Result.Message;

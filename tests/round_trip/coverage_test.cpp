@@ -67,7 +67,7 @@ TEST_F(RoundTripTest, EveryKeywordBuildsItsKind) {
 }
 
 // Each case of the read-back table is real: its sample reads back as the table says, and
-// differently from itself.
+// differently from itself, or is shown in the generic form and reads back as itself.
 class ReadBackCaseSamples : public RoundTripTest,
                             public ::testing::WithParamInterface<READ_BACK_CASE> {};
 
@@ -76,7 +76,12 @@ TEST_P(ReadBackCaseSamples, SampleDiffersAsListed) {
   const NODE_IMAGE Sample = Case.Sample();
   ASSERT_TRUE(Case.Applies(Sample, true));
   const READ_BACK_EXPECTATION Expected = ExpectedReadBack(Sample, true, true);
-  EXPECT_EQ(Expected.Outcome, Case.Outcome);
+  if (Case.Outcome == SHOWN_GENERICALLY) {
+    EXPECT_TRUE(Expected.Generic);
+  } else {
+    EXPECT_FALSE(Expected.Generic);
+    EXPECT_EQ(Expected.Outcome, Case.Outcome);
+  }
   if (Case.Outcome == READS_BACK) EXPECT_NE(HexText(Expected.Node), HexText(Sample));
   ExpectReadBack(Sample, true, true, Case.Name);
 }

@@ -18,6 +18,7 @@ struct POOLED_NODE {
   NODE_IMAGE Node;
   NODE_IMAGE ReadBack[2];  // by AllowShortcuts
   bool Usable[2];          // the node's text reads back as one node
+  bool Generic[2];         // the node is shown in the generic form
 };
 
 // Every generated node but the end-of-instance one, with what it reads back as.
@@ -29,11 +30,12 @@ std::vector<POOLED_NODE> NodePool() {
     NodeRandom Random(Engine);
     for (const NODE_IMAGE &Node : Row.Nodes(Random)) {
       if (Node.size() > 512) continue;  // keeps the paths short
-      POOLED_NODE Entry = {Node, {}, {}};
+      POOLED_NODE Entry = {Node, {}, {}, {}};
       for (int Shortcuts = 0; Shortcuts < 2; Shortcuts++) {
         const READ_BACK_EXPECTATION Expected = ExpectedReadBack(Node, Shortcuts != 0, true);
         Entry.Usable[Shortcuts] = Expected.Outcome == READS_BACK;
         Entry.ReadBack[Shortcuts] = Expected.Node;
+        Entry.Generic[Shortcuts] = Expected.Generic;
       }
       Pool.push_back(Entry);
     }
@@ -49,6 +51,7 @@ TEST_F(RoundTripTest, PathsOfGeneratedNodesReadBack) {
     const int Shortcuts = (int)Random.Below(2);
     DevicePathBytes Path;
     NODE_IMAGE Expected;
+    UINT32 ExpectedFindings = 0;
     const uint64_t Count = 1 + Random.Below(6);
     for (uint64_t Index = 0; Index < Count; Index++) {
       const POOLED_NODE *Entry;
@@ -59,6 +62,7 @@ TEST_F(RoundTripTest, PathsOfGeneratedNodesReadBack) {
         Expected.insert(Expected.end(), {0x7F, 0x01, 0x04, 0x00});
       }
       Path.Raw(Entry->Node);
+      if (Entry->Generic[Shortcuts]) ExpectedFindings = PATH_TEXT_GENERIC_NODES;
       Expected.insert(Expected.end(), Entry->ReadBack[Shortcuts].begin(),
                       Entry->ReadBack[Shortcuts].end());
     }
@@ -72,7 +76,7 @@ TEST_F(RoundTripTest, PathsOfGeneratedNodesReadBack) {
     ASSERT_EQ(DevicePathToText(Buffer.get(), Path.Size(), FALSE, Shortcuts ? TRUE : FALSE, &Text,
                                &Findings, nullptr, nullptr),
               EFI_SUCCESS);
-    EXPECT_EQ(Findings, 0u);
+    EXPECT_EQ(Findings, ExpectedFindings);
     SCOPED_TRACE("text " + Narrow(Text));
     TEXT_TO_PATH_RESULT Result = {};
     EFI_DEVICE_PATH_PROTOCOL *Back = TextToDevicePath(Text, &Result);

@@ -89,19 +89,20 @@ std::u16string FilePathText(const NODE_IMAGE &Node) {
   return Text.substr(0, Text.find(u'\0'));
 }
 
-// The length of the fields a fixed-layout row prints; 0 for variable layouts. IPv4 and IPv6
-// have cases of their own.
+// The length of a fixed-layout row's node, all of whose fields it prints; 0 for variable
+// layouts.
 size_t FixedLayoutLength(const NODE_IMAGE &Node) {
   struct LAYOUT {
     uint8_t Type, SubType;
     size_t Length;
   };
   static const LAYOUT Layouts[] = {
-      {1, 1, 6},   {1, 2, 5},   {1, 3, 24}, {1, 5, 8},   {1, 6, 13},  {2, 1, 12},  {3, 1, 8},
-      {3, 2, 8},   {3, 3, 24},  {3, 4, 16}, {3, 5, 6},   {3, 6, 8},   {3, 9, 48},  {3, 11, 37},
-      {3, 14, 19}, {3, 15, 11}, {3, 17, 5}, {3, 18, 10}, {3, 20, 6},  {3, 21, 24}, {3, 22, 24},
-      {3, 23, 16}, {3, 25, 6},  {3, 26, 5}, {3, 27, 10}, {3, 28, 36}, {3, 29, 5},  {3, 30, 11},
-      {4, 1, 42},  {4, 2, 24},  {4, 5, 20}, {4, 6, 20},  {4, 7, 20},  {4, 8, 24},  {4, 9, 38}};
+      {1, 1, 6},   {1, 2, 5},   {1, 3, 24},  {1, 5, 8},   {1, 6, 13},  {2, 1, 12},  {3, 1, 8},
+      {3, 2, 8},   {3, 3, 24},  {3, 4, 16},  {3, 5, 6},   {3, 6, 8},   {3, 9, 48},  {3, 11, 37},
+      {3, 14, 19}, {3, 15, 11}, {3, 17, 5},  {3, 18, 10}, {3, 20, 6},  {3, 21, 24}, {3, 22, 24},
+      {3, 23, 16}, {3, 25, 6},  {3, 26, 5},  {3, 27, 10}, {3, 28, 36}, {3, 29, 5},  {3, 30, 11},
+      {4, 1, 42},  {4, 2, 24},  {4, 5, 20},  {4, 6, 20},  {4, 7, 20},  {4, 8, 24},  {4, 9, 38},
+      {3, 12, 27}, {3, 13, 60}, {0x7F, 1, 4}};
   for (const LAYOUT &Layout : Layouts)
     if (Is(Node, Layout.Type, Layout.SubType)) return Layout.Length;
   return 0;
@@ -174,25 +175,20 @@ bool AcpiExpForm(const NODE_IMAGE &Node) {
 }  // namespace
 
 const std::vector<READ_BACK_CASE> ReadBackCases = {
+    {"fixed-layout-length",
+     "a fixed-layout node of another length than its layout's (an IPv4 node but of 27 bytes, an "
+     "IPv6 node but of 60) has no text of that length: the parser builds the layout's length",
+     [](const NODE_IMAGE &N, bool) {
+       return FixedLayoutLength(N) != 0 && N.size() != FixedLayoutLength(N);
+     },
+     SHOWN_GENERICALLY, nullptr,
+     [] { return Make(3, 12, DevicePathBytes().Fill(12).U16(6).U8(0)); }},
     {"beyond-printed-fields",
-     "bytes past the fields a renderer prints (past the layout, after the last string's NUL, "
-     "or a remainder too short for another element) are not printed",
+     "bytes past the fields a renderer prints (after the last string's NUL, or a remainder too "
+     "short for another element) are not printed",
      [](const NODE_IMAGE &N, bool) { return N.size() > PrintedLength(N); }, READS_BACK,
      [](NODE_IMAGE &N) { Resize(N, PrintedLength(N)); },
-     [] { return Make(1, 1, DevicePathBytes().U8(1).U8(2).U8(3)); }},
-    {"ip-short-or-long-form",
-     "an IPv4 node not of length 27, or an IPv6 node not of length 60, prints no gateway, mask "
-     "or prefix length; the parser builds the full node with them zero",
-     [](const NODE_IMAGE &N, bool) {
-       return (Is(N, 3, 12) && N.size() != 27) || (Is(N, 3, 13) && N.size() != 60);
-     },
-     READS_BACK,
-     [](NODE_IMAGE &N) {
-       const bool Four = Is(N, 3, 12);
-       Resize(N, Four ? 19 : 43);
-       Resize(N, Four ? 27 : 60);
-     },
-     [] { return Make(3, 12, DevicePathBytes().Fill(12).U16(6).U8(0)); }},
+     [] { return Make(2, 3, DevicePathBytes().U32(1).U8(2)); }},
     {"acpi-numeric-hid",
      "a HID outside PNP prints as a number, and the Acpi keyword has no numeric HID: its first "
      "three characters pack as letters and the rest is the product number",
@@ -220,22 +216,17 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
        return Make(2, 2, DevicePathBytes().U32(0x0A0341D0).U32(5).U32(0).U8(0).Ascii("PCI0").U8(0));
      }},
     {"ata-fallback-words",
-     "a controller or drive byte other than 0 and 1 prints as Primary or Master, which read "
-     "back as 0",
-     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 1) && (N[4] > 1 || N[5] > 1); }, READS_BACK,
-     [](NODE_IMAGE &N) {
-       if (N[4] > 1) N[4] = 0;
-       if (N[5] > 1) N[5] = 0;
-     },
-     [] { return Make(3, 1, DevicePathBytes().U8(2).U8(7).U16(3)); }},
+     "a controller or drive byte other than 0 and 1 has no word (Primary or Secondary, Master "
+     "or Slave)",
+     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 1) && (N[4] > 1 || N[5] > 1); },
+     SHOWN_GENERICALLY, nullptr, [] { return Make(3, 1, DevicePathBytes().U8(2).U8(7).U16(3)); }},
     {"reserved-word",
-     "the reserved word of the Fibre, FibreEx, 1394, UART and Offset nodes is not printed; the "
-     "parser leaves it 0",
+     "the Fibre, FibreEx, I1394, Uart and Offset texts have no place for the reserved word",
      [](const NODE_IMAGE &N, bool) {
        return (Is(N, 3, 3) || Is(N, 3, 21) || Is(N, 3, 4) || Is(N, 3, 14) || Is(N, 4, 8)) &&
               Field(N, 4, 4) != 0;
      },
-     READS_BACK, [](NODE_IMAGE &N) { SetField(N, 4, 4, 0); },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 3, DevicePathBytes().U32(0x55).U64(1).U64(2)); }},
     {"sas-no-topology",
      "a topology word without bits 0-3 and 7 prints as NoTopology, which reads back as 0",
@@ -297,13 +288,9 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
        if (N[16] == 0) N[16] = 8;
      },
      [] { return Make(3, 14, DevicePathBytes().U32(0).U64(0).U8(0).U8(1).U8(1)); }},
-    {"uart-fallback-words",
-     "parity above 5 and stop bits above 3 print x, which converts as a number to 0",
-     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 14) && (N[17] > 5 || N[18] > 3); }, READS_BACK,
-     [](NODE_IMAGE &N) {
-       if (N[17] > 5) N[17] = 0;
-       if (N[18] > 3) N[18] = 0;
-     },
+    {"uart-fallback-words", "parity above 5 and stop bits above 3 have no letter or word",
+     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 14) && (N[17] > 5 || N[18] > 3); },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 14, DevicePathBytes().U32(0).U64(9600).U8(8).U8(6).U8(4)); }},
     {"vendor-shortcut-data", "the terminal and debug-port shortcuts print no vendor data",
      [](const NODE_IMAGE &N, bool S) { return IsFixedShortcut(N, S) && NodeLength(N) > 20; },
@@ -476,11 +463,18 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
 
 READ_BACK_EXPECTATION ExpectedReadBack(const NODE_IMAGE &Node, bool AllowShortcuts,
                                        bool RenderedByRow) {
-  READ_BACK_EXPECTATION Expected = {READS_BACK, Node, {}};
+  READ_BACK_EXPECTATION Expected = {READS_BACK, Node, {}, false};
   // The generic form of a node that has no row or fails its row's checks holds every byte.
   if (!RenderedByRow) return Expected;
+  // So does that of a node whose keyword text cannot hold it.
   for (const READ_BACK_CASE &Case : ReadBackCases) {
-    if (!Case.Applies(Expected.Node, AllowShortcuts)) continue;
+    if (Case.Outcome != SHOWN_GENERICALLY || !Case.Applies(Node, AllowShortcuts)) continue;
+    Expected.Cases.push_back(Case.Name);
+    Expected.Generic = true;
+  }
+  if (Expected.Generic) return Expected;
+  for (const READ_BACK_CASE &Case : ReadBackCases) {
+    if (Case.Outcome == SHOWN_GENERICALLY || !Case.Applies(Expected.Node, AllowShortcuts)) continue;
     Expected.Cases.push_back(Case.Name);
     if (Case.Outcome != READS_BACK) {
       // A text that is not read back outranks every field difference; one whose reading

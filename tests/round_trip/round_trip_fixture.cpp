@@ -57,13 +57,15 @@ void RoundTripTest::ExpectReadBack(const NODE_IMAGE &Node, bool AllowShortcuts, 
   const std::optional<std::u16string> Text = Render(Node, AllowShortcuts, &Verdict);
   ASSERT_TRUE(Text.has_value()) << "no text";
   SCOPED_TRACE("text " + Narrow(*Text));
-  if (RowRendered) EXPECT_EQ(Verdict, NODE_RENDERED) << "the node fails its row's checks";
+  const bool FitsRow = Verdict == NODE_RENDERED || Verdict == NODE_TEXT_LOSES_BYTES;
+  if (RowRendered) EXPECT_TRUE(FitsRow) << "the node fails its row's checks";
 
-  const READ_BACK_EXPECTATION Expected =
-      ExpectedReadBack(Node, AllowShortcuts, Verdict == NODE_RENDERED);
+  const READ_BACK_EXPECTATION Expected = ExpectedReadBack(Node, AllowShortcuts, FitsRow);
   std::string Cases;
   for (const std::string &Name : Expected.Cases) Cases += " " + Name;
   SCOPED_TRACE("read-back cases:" + (Cases.empty() ? std::string(" none") : Cases));
+  // The converter and the read-back table agree on which nodes their keyword text cannot hold.
+  if (FitsRow) EXPECT_EQ(Verdict == NODE_TEXT_LOSES_BYTES, Expected.Generic);
 
   const std::optional<NODE_IMAGE> Back = Parse(*Text);
   switch (Expected.Outcome) {
@@ -75,6 +77,7 @@ void RoundTripTest::ExpectReadBack(const NODE_IMAGE &Node, bool AllowShortcuts, 
       EXPECT_FALSE(Back.has_value()) << "read back as [" << HexText(*Back) << "]";
       break;
     case NOT_COMPARED:
+    case SHOWN_GENERICALLY:
       break;
   }
   EXPECT_TRUE(PoolClean(Firmware));

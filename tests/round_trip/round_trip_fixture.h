@@ -27,8 +27,9 @@ class RoundTripTest : public SimFirmwareTest {
   std::optional<NODE_IMAGE> ParseKeyword(const std::u16string &Keyword,
                                          const std::u16string &Parameters);
 
-  // Renders Node and reads its text back: the result must be what ExpectedReadBack says.
-  // When RowRendered, the node must pass its row's checks. No pool block may be left.
+  // Renders Node and reads its text back: the result must be what ExpectedReadBack says, and
+  // the generic form must be chosen exactly where it says so. When RowRendered, the node must
+  // fit its row's renderer. No pool block may be left.
   void ExpectReadBack(const NODE_IMAGE &Node, bool AllowShortcuts, bool RowRendered,
                       const std::string &Origin);
 };

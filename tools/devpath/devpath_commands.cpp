@@ -30,6 +30,8 @@ const char *VerdictNote(NODE_VERDICT Verdict) {
       return "no renderer for this type and subtype: shown generically";
     case NODE_FAILS_CHECKS:
       return "too short for its fields, or a text without its NUL: shown generically";
+    case NODE_TEXT_LOSES_BYTES:
+      return "its keyword text cannot hold all of its bytes: shown generically";
     case NODE_BAD_LENGTH:
       return "Length below 4 or beyond the end of the data";
     case NODE_HEADER_TRUNCATED:

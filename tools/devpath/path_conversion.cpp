@@ -79,7 +79,7 @@ std::vector<std::string> ReadBackDifferences(const std::vector<uint8_t> &Bytes, 
   for (size_t Index = 0; Index < Converted.Nodes.size(); Index++) {
     const PATH_NODE_REPORT &Node = Converted.Nodes[Index];
     const bool Whole = Node.Verdict == NODE_RENDERED || Node.Verdict == NODE_WITHOUT_ROW ||
-                       Node.Verdict == NODE_FAILS_CHECKS;
+                       Node.Verdict == NODE_FAILS_CHECKS || Node.Verdict == NODE_TEXT_LOSES_BYTES;
     if (!Whole || Node.Type == END_DEVICE_PATH_TYPE) continue;
     const std::u16string Text = Converted.Text.substr(
         std::min<size_t>(Node.TextStart, Converted.Text.size()), Node.TextCount);
