@@ -55,8 +55,13 @@ bool IsBlank(CHAR16 Character) { return Character == u' ' || Character == u'\t';
 
 bool IsSeparator(CHAR16 Character) { return Character == u'/' || Character == u','; }
 
+// The characters that end a node's name: NUL, "(", ")", "," and "/", as bits of a mask
+// indexed by the character; all of them lie below 0x30.
+constexpr UINT64 NAME_END_MASK =
+    1ull | (1ull << u'(') | (1ull << u')') | (1ull << u',') | (1ull << u'/');
+
 bool EndsName(CHAR16 Character) {
-  return Character == 0 || IsSeparator(Character) || Character == u'(' || Character == u')';
+  return Character <= u'/' && ((NAME_END_MASK >> Character) & 1) != 0;
 }
 
 VOID Report(TEXT_TO_PATH_RESULT *Result, TEXT_TO_PATH_ERROR Error, UINTN NodeIndex,
@@ -98,8 +103,7 @@ bool ScanNode(const CHAR16 *Text, UINTN Start, NODE_SPAN *Span, FAULT *Fault) {
   UINTN Position = Start;
   while (IsBlank(Text[Position])) Position++;
   Span->NameStart = Position;
-  bool FileName = false;
-  for (; !EndsName(Text[Position]); Position++) FileName = FileName || Text[Position] == u'\\';
+  while (!EndsName(Text[Position])) Position++;
   UINTN NameEnd = Position;
   while (NameEnd > Span->NameStart && IsBlank(Text[NameEnd - 1])) NameEnd--;
   Span->NameEnd = NameEnd;
@@ -108,18 +112,26 @@ bool ScanNode(const CHAR16 *Text, UINTN Start, NODE_SPAN *Span, FAULT *Fault) {
     *Fault = {TEXT_TO_PATH_UNBALANCED_PARENTHESIS, Position};
     return false;
   }
-  if (Span->HasParameters && FileName) return ScanFileName(Text, Position, Span, Fault);
   if (Span->HasParameters) {
+    // A name that holds a backslash is a file name, parentheses and all; a keyword's name is
+    // short, and only a name before "(" is looked at again.
+    for (UINTN Index = Span->NameStart; Index < Position; Index++) {
+      if (Text[Index] == u'\\') return ScanFileName(Text, Position, Span, Fault);
+    }
     const UINTN Open = Position++;
     Span->ParametersStart = Position;
     // Balanced parentheses inside the parameters are part of them: BBS(HD,VirtScsi(0,3,0)
     // Disk,0x0).
-    for (UINTN Depth = 1; Text[Position] != u')' || --Depth != 0; Position++) {
-      if (Text[Position] == 0) {
+    for (UINTN Depth = 1;; Position++) {
+      const CHAR16 Character = Text[Position];
+      // Most characters are none of NUL, "(" and ")": one test passes them.
+      if (Character > u')') continue;
+      if (Character == u')' && --Depth == 0) break;
+      if (Character == 0) {
         *Fault = {TEXT_TO_PATH_UNBALANCED_PARENTHESIS, Open};
         return false;
       }
-      Depth += Text[Position] == u'(';
+      Depth += Character == u'(';
     }
     Span->ParametersEnd = Position++;
     while (IsBlank(Text[Position])) Position++;
@@ -225,17 +237,25 @@ bool AppendEnd(PATH_BUFFER *Path, UINT8 SubType) {
   return Append(Path, End, sizeof(End));
 }
 
-bool TextIsUsable(const CHAR16 *Text) {
-  return Text != nullptr && StrLenBounded(Text, TEXT_LENGTH_LIMIT + 1) <= TEXT_LENGTH_LIMIT;
+// The text's length, or more than TEXT_LENGTH_LIMIT when it is null or longer: measured before
+// anything is converted, so an over-long text is refused at the cost of reading it once.
+UINTN UsableTextLength(const CHAR16 *Text) {
+  return Text == nullptr ? TEXT_LENGTH_LIMIT + 1 : StrLenBounded(Text, TEXT_LENGTH_LIMIT + 1);
 }
+
+bool TextIsUsable(const CHAR16 *Text) { return UsableTextLength(Text) <= TEXT_LENGTH_LIMIT; }
 
 EFI_DEVICE_PATH_PROTOCOL *ConvertPathText(const CHAR16 *Text, BOOLEAN Strict,
                                           TEXT_TO_PATH_RESULT *Result) {
-  if (!TextIsUsable(Text)) {
+  const UINTN Length = UsableTextLength(Text);
+  if (Length > TEXT_LENGTH_LIMIT) {
     Report(Result, TEXT_TO_PATH_INVALID_TEXT, 0, 0);
     return nullptr;
   }
   PATH_BUFFER Path = {};
+  // A byte a character and room for the End node: a typical path in its first buffer, which
+  // doubles from there when the nodes need more.
+  Path.FirstCapacity = Length + 64;
   Path.InPlace = TRUE;
   Path.Strict = Strict;
   UINTN FirstNonBlank = 0;

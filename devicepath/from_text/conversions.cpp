@@ -11,10 +11,17 @@ bool IsBlank(CHAR16 Character) { return Character == u' ' || Character == u'\t';
 
 bool IsDecimalDigit(CHAR16 Character) { return Character >= u'0' && Character <= u'9'; }
 
-bool IsHexDigit(CHAR16 Character) {
-  return IsDecimalDigit(Character) || (Character >= u'A' && Character <= u'F') ||
-         (Character >= u'a' && Character <= u'f');
+// The value of a hexadecimal digit, 16 for any other character: one test serves both bases,
+// since a digit of base 10 is one whose value is below 10.
+UINTN DigitValue(CHAR16 Character) {
+  const UINTN Decimal = (UINTN)Character - u'0';
+  if (Decimal < 10) return Decimal;
+  // Folding in 0x20 maps "A" to "F" onto "a" to "f" and nothing else onto them.
+  const UINTN Letter = (UINTN)(Character | 0x20) - u'a';
+  return Letter < 6 ? Letter + 10 : 16;
 }
+
+bool IsHexDigit(CHAR16 Character) { return DigitValue(Character) < 16; }
 
 // Reads at most one character more than the limit, so an unterminated text costs no more.
 bool ExceedsTextLimit(const CHAR16 *Text) {
@@ -32,13 +39,6 @@ const CHAR16 *SkipBlanksAndZeros(const CHAR16 *Text, bool *SkippedZero) {
   return Text;
 }
 
-// The base choice of the lenient conversions: only spaces are passed over, then zeros.
-bool HasHexPrefix(const CHAR16 *Text) {
-  while (*Text == u' ') Text++;
-  while (*Text == u'0') Text++;
-  return *Text == u'x' || *Text == u'X';
-}
-
 }  // namespace
 
 UINTN HexDigitValue(CHAR16 Character) {
@@ -53,14 +53,14 @@ namespace {
 // the digit that overflowed.
 EFI_STATUS ReadDigits(const CHAR16 *Position, UINTN Base, const CHAR16 **End, UINTN *Value) {
   UINTN Result = 0;
-  for (; Base == 16 ? IsHexDigit(*Position) : IsDecimalDigit(*Position); Position++) {
-    const UINTN Digit = HexDigitValue(*Position);
-    if (Result > (LargestValue - Digit) / Base) {
+  for (UINTN Digit; (Digit = DigitValue(*Position)) < Base; Position++) {
+    // Result * Base + Digit above the largest value, without a division.
+    if (__builtin_mul_overflow(Result, Base, &Result) ||
+        __builtin_add_overflow(Result, Digit, &Result)) {
       *Value = LargestValue;
       if (End != nullptr) *End = Position;
       return EFI_UNSUPPORTED;
     }
-    Result = Result * Base + Digit;
   }
   *Value = Result;
   if (End != nullptr) *End = Position;
@@ -106,24 +106,46 @@ EFI_STATUS HexTextToUintn(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) 
   return ReadHex(Text, End, Value);
 }
 
-// A null or over-long text gives 0: the strict conversion refuses it without writing.
-UINT64 HexTextToUint64(const CHAR16 *Text) {
-  UINTN Value = 0;
-  HexTextToUintn(Text, nullptr, &Value);
-  return Value;
-}
+namespace {
 
-// The text's length is checked once, here; the readers below do not check it again.
-UINTN TextToUintn(const CHAR16 *Text) {
-  if (Text == nullptr || ExceedsTextLimit(Text)) return 0;
+// The lenient conversions in one pass: Hex reads hexadecimal always (HexTextToUint64),
+// otherwise the base is chosen by an "0x" after spaces and zeros (TextToUintn). A null or
+// over-long text gives 0, as the strict conversions refuse it; the length is measured only when
+// the number stops before the text's end, so a parameter cut at its comma is read once.
+UINT64 LenientValue(const CHAR16 *Text, bool Hex) {
+  if (Text == nullptr) return 0;
+  const CHAR16 *Position = Text;
+  // The base choice passes over spaces only: after a tab the text reads as decimal.
+  bool TabSkipped = false;
+  for (; IsBlank(*Position); Position++) TabSkipped = TabSkipped || *Position == u'\t';
+  const CHAR16 *Zeros = Position;
+  while (*Position == u'0') Position++;
+  UINTN Base = Hex ? 16 : 10;
   UINTN Value = 0;
-  if (HasHexPrefix(Text)) {
-    ReadHex(Text, nullptr, &Value);
-  } else {
-    ReadDecimal(Text, nullptr, &Value);
+  const CHAR16 *End = Position;
+  if (*Position == u'x' || *Position == u'X') {
+    // The prefix only straight after a zero; a decimal reading stops at the "x".
+    if (Position != Zeros && (Hex || !TabSkipped)) {
+      Base = 16;
+      Position++;
+    } else {
+      Base = 0;
+    }
+  }
+  if (Base != 0) ReadDigits(Position, Base, &End, &Value);
+  const UINTN Read = (UINTN)(End - Text);
+  if (Read > TEXT_LENGTH_LIMIT) return 0;
+  if (*End != 0 && StrLenBounded(End, TEXT_LENGTH_LIMIT + 1 - Read) > TEXT_LENGTH_LIMIT - Read) {
+    return 0;
   }
   return Value;
 }
+
+}  // namespace
+
+UINT64 HexTextToUint64(const CHAR16 *Text) { return LenientValue(Text, true); }
+
+UINTN TextToUintn(const CHAR16 *Text) { return LenientValue(Text, false); }
 
 VOID TextToUint64(const CHAR16 *Text, UINT64 *Value) { *Value = TextToUintn(Text); }
 
@@ -151,9 +173,15 @@ CHAR16 *NextSeparatedParameter(CHAR16 **Cursor, CHAR16 Separator) {
   CHAR16 *Parameter = *Cursor;
   CHAR16 *Position = Parameter;
   // A separator inside balanced parentheses is part of the parameter: VirtScsi(0,3,0) Disk.
-  for (UINTN Depth = 0; *Position != 0 && (*Position != Separator || Depth != 0); Position++) {
-    if (*Position == u'(') Depth++;
-    if (*Position == u')' && Depth != 0) Depth--;
+  // Most characters lie above all four that matter (NUL, parentheses, separator): one test
+  // passes them.
+  const CHAR16 Above = Separator > u')' ? Separator : u')';
+  for (UINTN Depth = 0;; Position++) {
+    const CHAR16 Character = *Position;
+    if (Character > Above) continue;
+    if (Character == 0 || (Character == Separator && Depth == 0)) break;
+    if (Character == u'(') Depth++;
+    if (Character == u')' && Depth != 0) Depth--;
   }
   if (*Position == Separator) {
     *Position = 0;
@@ -173,40 +201,32 @@ EFI_STATUS HexTextToBytes(const CHAR16 *Text, UINTN Length, UINT8 *Buffer, UINTN
     if (!IsHexDigit(Text[Index])) return EFI_UNSUPPORTED;
   }
   for (UINTN Index = 0; Index < Length / 2; Index++) {
-    Buffer[Index] =
-        (UINT8)(HexDigitValue(Text[2 * Index]) * 16 + HexDigitValue(Text[2 * Index + 1]));
+    Buffer[Index] = (UINT8)(DigitValue(Text[2 * Index]) * 16 + DigitValue(Text[2 * Index + 1]));
   }
   return EFI_SUCCESS;
 }
 
 EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
   if (Text == nullptr || Guid == nullptr) return EFI_INVALID_PARAMETER;
-  // The text's groups in text order: 4, 2, 2, 2 and 6 bytes, hyphens between them.
-  struct GROUP {
-    UINT8 Start;
-    UINT8 Bytes;
-  };
-  constexpr GROUP Groups[] = {{0, 4}, {9, 2}, {14, 2}, {19, 2}, {24, 6}};
-  UINT8 TextOrder[16];
-  UINTN Stored = 0;
-  for (UINTN Index = 0; Index < sizeof(Groups) / sizeof(Groups[0]); Index++) {
-    const GROUP &Group = Groups[Index];
-    if (HexTextToBytes(Text + Group.Start, 2 * (UINTN)Group.Bytes, TextOrder + Stored,
-                       Group.Bytes) != EFI_SUCCESS) {
-      return EFI_UNSUPPORTED;
-    }
-    Stored += Group.Bytes;
-    const UINTN HyphenAt = Group.Start + 2u * Group.Bytes;
-    if (Index + 1 < sizeof(Groups) / sizeof(Groups[0]) && Text[HyphenAt] != u'-') {
-      return EFI_UNSUPPORTED;
-    }
+  // Where each of the text's 16 bytes goes: Data1, Data2 and Data3 are written out most
+  // significant digit first and stored little-endian, Data4 in text order.
+  constexpr UINT8 Destination[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+  // A hyphen stands before the text's bytes 4, 6, 8 and 10.
+  constexpr UINTN HyphenBefore = (1u << 4) | (1u << 6) | (1u << 8) | (1u << 10);
+  UINT8 Bytes[16];
+  const CHAR16 *Position = Text;
+  // In text order, so the reading stops at the first character that does not fit, a NUL
+  // included, and nothing past it is read.
+  for (UINTN Byte = 0; Byte < 16; Byte++) {
+    if (((HyphenBefore >> Byte) & 1) != 0 && *Position++ != u'-') return EFI_UNSUPPORTED;
+    const UINTN High = DigitValue(Position[0]);
+    if (High > 15) return EFI_UNSUPPORTED;
+    const UINTN Low = DigitValue(Position[1]);
+    if (Low > 15) return EFI_UNSUPPORTED;
+    Bytes[Destination[Byte]] = (UINT8)(High * 16 + Low);
+    Position += 2;
   }
-  // Data1, Data2 and Data3 are written out most significant digit first; stored little-endian.
-  const UINT8 Layout[16] = {TextOrder[3],  TextOrder[2],  TextOrder[1],  TextOrder[0],
-                            TextOrder[5],  TextOrder[4],  TextOrder[7],  TextOrder[6],
-                            TextOrder[8],  TextOrder[9],  TextOrder[10], TextOrder[11],
-                            TextOrder[12], TextOrder[13], TextOrder[14], TextOrder[15]};
-  CopyBytes(Guid, Layout, sizeof(Layout));
+  CopyBytes(Guid, Bytes, sizeof(Bytes));
   return EFI_SUCCESS;
 }
 

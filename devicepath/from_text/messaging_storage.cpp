@@ -119,9 +119,8 @@ EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(NODE_BUILDER *Builder, CHAR16 *ParameterText
   constexpr UINTN EuiBytes = sizeof(NVME_NAMESPACE_DEVICE_PATH::NamespaceUuid);
   CHAR16 *GroupCursor = Eui64;
   for (UINTN Index = 0; Index < EuiBytes; Index++) {
-    UINTN Value = 0;
-    HexTextToUintn(NextSeparatedParameter(&GroupCursor, u'-'), nullptr, &Value);
-    Eui[EuiBytes - 1 - Index] = (UINT8)Value;
+    // The lenient reading gives what the strict one stores, 0 for a text it refuses.
+    Eui[EuiBytes - 1 - Index] = (UINT8)HexTextToUint64(NextSeparatedParameter(&GroupCursor, u'-'));
   }
   return Node;
 }

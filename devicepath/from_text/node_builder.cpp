@@ -15,7 +15,9 @@ EFI_DEVICE_PATH_PROTOCOL *ParseOnItsOwn(CHAR16 *ParameterText, NODE_BUILD_PARSER
 
 BOOLEAN ReservePathBytes(NODE_BUILDER *Path, UINTN Length) {
   if (Path->Size + Length <= Path->Capacity) return TRUE;
-  UINTN Capacity = Path->Capacity == 0 ? 64 : 2 * Path->Capacity;
+  UINTN Capacity = Path->Capacity != 0        ? 2 * Path->Capacity
+                   : Path->FirstCapacity > 64 ? Path->FirstCapacity
+                                              : 64;
   if (Capacity < Path->Size + Length) Capacity = Path->Size + Length;
   auto *Grown = (UINT8 *)ReallocateBootPool(Path->Size, Capacity, Path->Bytes);
   if (Grown == nullptr) return FALSE;
@@ -26,9 +28,11 @@ BOOLEAN ReservePathBytes(NODE_BUILDER *Path, UINTN Length) {
 
 namespace {
 
-EFI_DEVICE_PATH_PROTOCOL *FillNodeHeader(VOID *Block, UINT8 Type, UINT8 SubType, UINT16 Length) {
+// Block: Length bytes, zero already when Zeroed.
+EFI_DEVICE_PATH_PROTOCOL *FillNodeHeader(VOID *Block, UINT8 Type, UINT8 SubType, UINT16 Length,
+                                         bool Zeroed) {
   auto *Node = (EFI_DEVICE_PATH_PROTOCOL *)Block;
-  ZeroBytes(Node, Length);
+  if (!Zeroed) ZeroBytes(Node, Length);
   Node->Type = Type;
   Node->SubType = SubType;
   WriteUnaligned16(Node->Length, Length);
@@ -41,7 +45,7 @@ EFI_DEVICE_PATH_PROTOCOL *NewPoolDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Le
   if (Length < sizeof(EFI_DEVICE_PATH_PROTOCOL)) return nullptr;
   VOID *Block = AllocateBootPool(Length);
   if (Block == nullptr) return nullptr;
-  return FillNodeHeader(Block, Type, SubType, Length);
+  return FillNodeHeader(Block, Type, SubType, Length, false);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(NODE_BUILDER *Builder, UINT8 Type, UINT8 SubType,
@@ -52,7 +56,9 @@ EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(NODE_BUILDER *Builder, UINT8 Type, UINT8
     Builder->GrowthFailed = TRUE;
     return nullptr;
   }
-  return FillNodeHeader(Builder->Bytes + Builder->Size, Type, SubType, Length);
+  // The path's bytes past its Size are zero: its buffer grows zero-filled, and a node built
+  // here is either taken into the path or ends the conversion.
+  return FillNodeHeader(Builder->Bytes + Builder->Size, Type, SubType, Length, true);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *NewSizedDeviceNode(NODE_BUILDER *Builder, UINT8 Type, UINT8 SubType,

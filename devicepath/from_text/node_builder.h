@@ -25,6 +25,7 @@ struct NODE_BUILDER {
   UINT8 *Bytes;          // the path: pool memory, or null before the first byte
   UINTN Size;            // bytes of the path so far
   UINTN Capacity;        // bytes of the buffer
+  UINTN FirstCapacity;   // bytes of the first buffer when more than 64: a whole path's guess
   BOOLEAN GrowthFailed;  // the buffer could not grow to take a node
   BOOLEAN InPlace;       // nodes are built at the path's end
   // A strict builder notes the first fault of a parameter that is given (not empty) and where

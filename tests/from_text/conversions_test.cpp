@@ -117,6 +117,23 @@ TEST(LenientConversions, OverLongOrNullTextGivesZero) {
   EXPECT_EQ(HexTextToUint64(u"10000000000000000"), Largest);
 }
 
+// Whether the number ends at the text's end or before it, a text one character over the limit
+// gives 0 and one at the limit its number.
+TEST(LenientConversions, LimitHoldsWhereverTheNumberStops) {
+  std::u16string Tail = u"0x12" + std::u16string(TEXT_LENGTH_LIMIT - 4, u'g');
+  std::u16string Blanks = std::u16string(TEXT_LENGTH_LIMIT - 1, u' ') + u"7";
+  EXPECT_EQ(TextToUintn(Tail.c_str()), 0x12u);
+  EXPECT_EQ(HexTextToUint64(Tail.c_str()), 0x12u);
+  EXPECT_EQ(TextToUintn(Blanks.c_str()), 7u);
+  EXPECT_EQ(HexTextToUint64(Blanks.c_str()), 7u);
+  Tail += u'g';
+  Blanks.insert(Blanks.begin(), u' ');
+  EXPECT_EQ(TextToUintn(Tail.c_str()), 0u);
+  EXPECT_EQ(HexTextToUint64(Tail.c_str()), 0u);
+  EXPECT_EQ(TextToUintn(Blanks.c_str()), 0u);
+  EXPECT_EQ(HexTextToUint64(Blanks.c_str()), 0u);
+}
+
 TEST(HexDigitValue, FoldsLowerCase) {
   EXPECT_EQ(HexDigitValue(u'0'), 0u);
   EXPECT_EQ(HexDigitValue(u'9'), 9u);

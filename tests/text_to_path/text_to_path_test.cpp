@@ -54,10 +54,11 @@ EFI_STATUS EFIAPI AllocateDuringANestedConversion(EFI_MEMORY_TYPE Type, UINTN Si
 
 // The nested conversion builds its own node, which it can release, and the outer path comes
 // out whole, whichever of the outer conversion's allocations it runs in (the long parameter
-// text is copied to the pool while the path is being built).
+// text is copied to the pool while the path is being built, and the path grows for the IPv6
+// nodes, whose bytes outnumber their characters).
 TEST_F(TextToPath, AConversionDuringAnotherBuildsItsOwnNode) {
   const std::u16string Uri(300, u'u');
-  const std::u16string Text = u"Pci(0x1,0x2)/Uri(" + Uri + u")";
+  const std::u16string Text = u"Pci(0x1,0x2)/Uri(" + Uri + u")/IPv6()/IPv6()";
   const std::vector<UINT8> Alone = Convert(Text.c_str());
   ASSERT_FALSE(Alone.empty());
   Nested = {};
