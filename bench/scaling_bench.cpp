@@ -11,11 +11,18 @@
 // The pool counts its live bytes; "peak/in" is the most it held at once per input byte, and
 // for rendering "peak/text" the same against the final text's bytes. The program ends with
 // the growth from 64 KiB to 1 MiB (rendering also 1 MiB to 16 MiB) per input byte, in CPU time
-// (the machine may be shared) and in peak memory: 1.00 is linear.
+// (the machine may be shared), in real time and in peak memory: 1.00 is linear.
+// The pool's memory is mapped before the first measured iteration, as firmware pool memory is
+// (see UseMappedMemory); "faults" counts the minor page faults per iteration that remain.
+// --fresh-pages keeps the C library's default instead: every block above its mmap threshold
+// (at most 32 MiB) mapped afresh, each page faulted in and zero-filled by the kernel.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -183,22 +190,39 @@ void ReportPeak(benchmark::State &State, size_t InputBytes, size_t Peak) {
   State.counters["peak/in"] = double(Peak) / double(InputBytes);
 }
 
+// Minor page faults of the process so far.
+long MinorFaults() {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return Usage.ru_minflt;
+}
+
 void Render(benchmark::State &State, const std::vector<UINT8> &Path) {
   CountingPool Pool;
-  size_t Peak = 0, TextBytes = 0;
+  // The text's size, from one conversion before timing: measuring it in the loop would add a
+  // pass over the whole text that the conversion does not make.
+  size_t TextBytes = 0;
+  CHAR16 *First = nullptr;
+  DevicePathToText(Path.data(), Path.size(), FALSE, FALSE, &First, nullptr, nullptr, nullptr);
+  if (First == nullptr) {
+    State.SkipWithError("the path did not render");
+    return;
+  }
+  TextBytes = 2 * (StrLenBounded(First, ~0ull) + 1);
+  FreeBootPool(First);
+  size_t Peak = 0;
+  const long FaultsBefore = MinorFaults();
   for (auto _ : State) {
     Counts = {};
     CHAR16 *Text = nullptr;
     DevicePathToText(Path.data(), Path.size(), FALSE, FALSE, &Text, nullptr, nullptr, nullptr);
     benchmark::DoNotOptimize(Text);
     Peak = Counts.Peak;
-    if (Text != nullptr) {
-      TextBytes = 2 * (StrLenBounded(Text, ~0ull) + 1);
-      FreeBootPool(Text);
-    }
+    FreeBootPool(Text);
   }
   ReportPeak(State, Path.size(), Peak);
-  State.counters["peak/text"] = TextBytes ? double(Peak) / double(TextBytes) : 0;
+  State.counters["peak/text"] = double(Peak) / double(TextBytes);
+  State.counters["faults"] = double(MinorFaults() - FaultsBefore) / double(State.iterations());
 }
 
 void RefuseOverLimit(benchmark::State &State) {
@@ -264,7 +288,8 @@ void RegisterAll() {
 // ---- Growth from 64 KiB to 1 MiB ----------------------------------------------------------
 
 struct FIGURES {
-  double Time = 0;  // CPU time per iteration, nanoseconds
+  double Time = 0;      // CPU time per iteration, nanoseconds
+  double RealTime = 0;  // real time per iteration, nanoseconds
   double In = 0;
   double Peak = 0;
   double PeakPerText = 0;
@@ -282,6 +307,7 @@ class ScalingReporter : public benchmark::ConsoleReporter {
       Medians[Name] = Median;
       FIGURES &Figures = Results[Name];
       Figures.Time = Report.GetAdjustedCPUTime();
+      Figures.RealTime = Report.GetAdjustedRealTime();
       Figures.In = Report.counters.at("in");
       Figures.Peak = Report.counters.at("peak");
       if (Report.counters.count("peak/text")) Figures.PeakPerText = Report.counters.at("peak/text");
@@ -292,10 +318,31 @@ class ScalingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, bool> Medians;
 };
 
+// Firmware pool memory is mapped before a driver runs, and a block freed is there for the next.
+// The C library maps each block above its mmap threshold (at most 32 MiB) afresh and unmaps it
+// when freed, so every page of every such block is faulted in and zero-filled by the kernel at
+// each use: that charged the 16 MiB renderings (pool blocks of 40 to 80 MB) with a cost the
+// 1 MiB ones (blocks served again from the heap) did not carry, and that firmware has not.
+// Every block comes from the heap, which is never given back.
+void UseMappedMemory() {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, INT32_MAX);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
+  bool FreshPages = false;
+  for (int Index = 1; Index < argc; Index++) {
+    if (std::strcmp(argv[Index], "--fresh-pages") == 0) {
+      FreshPages = true;
+    } else {
+      std::fprintf(stderr, "usage: %s [benchmark options] [--fresh-pages]\n", argv[0]);
+      return 2;
+    }
+  }
+  if (!FreshPages) UseMappedMemory();
   RegisterAll();
   ScalingReporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
@@ -311,10 +358,11 @@ int main(int argc, char **argv) {
     const FIGURES &A = Reporter.Results[Small], &B = Reporter.Results[Large];
     const double InputGrowth = B.In / A.In;
     std::printf(
-        "growth %s %s -> %s: input x%.2f, time x%.2f (per input byte %.2f), peak memory "
-        "x%.2f (per input byte %.2f)",
+        "growth %s %s -> %s: input x%.2f, time x%.2f (per input byte %.2f; real time %.2f), "
+        "peak memory x%.2f (per input byte %.2f)",
         Family.c_str(), Growth.Small, Growth.Large, InputGrowth, B.Time / A.Time,
-        B.Time / A.Time / InputGrowth, B.Peak / A.Peak, B.Peak / A.Peak / InputGrowth);
+        B.Time / A.Time / InputGrowth, B.RealTime / A.RealTime / InputGrowth, B.Peak / A.Peak,
+        B.Peak / A.Peak / InputGrowth);
     if (B.PeakPerText != 0) std::printf(", peak %.2f x the final text", B.PeakPerText);
     std::printf("\n");
   }
