@@ -31,13 +31,15 @@ VOID *AllocateBootPoolCopy(UINTN Size, const VOID *Source) {
 VOID *ReallocateBootPool(UINTN OldSize, UINTN NewSize, VOID *OldBuffer) {
   VOID *New = AllocateBootPool(NewSize);
   if (New == nullptr) return nullptr;
-  // The kept bytes are copied, and only the bytes past them zeroed.
+  // The kept bytes are copied and only the bytes past them zeroed, once the old buffer is
+  // released: where pool memory is mapped as it is first touched, the two are never both
+  // resident in full.
   const UINTN Count = OldBuffer == nullptr ? 0 : OldSize < NewSize ? OldSize : NewSize;
-  if (NewSize > Count) ZeroBytes((UINT8 *)New + Count, NewSize - Count);
   if (OldBuffer != nullptr) {
     if (Count != 0 && New != OldBuffer) CopyBytes(New, OldBuffer, Count);
     FreeBootPool(OldBuffer);
   }
+  if (NewSize > Count) ZeroBytes((UINT8 *)New + Count, NewSize - Count);
   return New;
 }
 

@@ -75,6 +75,37 @@ TEST_F(AllocationTest, ReallocateFromNullGivesAZeroedBufferAndFreesNothing) {
   EXPECT_TRUE(PoolClean(Firmware));
 }
 
+// What the new buffer's bytes past the kept ones held when the old buffer was released: the
+// firmware model fills fresh pool memory with 0xAF.
+SimFirmware *Releasing = nullptr;
+EFI_FREE_POOL ReleasingFreePool = nullptr;
+bool TailUntouchedAtRelease = false;
+
+EFI_STATUS EFIAPI FreePoolLookingAtTheNewestBlock(VOID *Buffer) {
+  const auto Blocks = Releasing->LivePoolBlocks();
+  const auto &Newest = Blocks.back();
+  const auto *Bytes = static_cast<const uint8_t *>(Newest.Address);
+  TailUntouchedAtRelease = Newest.Address != Buffer;
+  for (size_t I = 4; I < Newest.Size; I++) TailUntouchedAtRelease &= Bytes[I] == 0xAF;
+  return ReleasingFreePool(Buffer);
+}
+
+// The zeroing of the new bytes waits until the old buffer is released, so where memory is
+// mapped as it is first touched the two buffers are never both resident in full.
+TEST_F(AllocationTest, ReallocateZeroesTheNewBytesOnlyOnceTheOldBufferIsReleased) {
+  uint8_t *Old = Filled(4);
+  Releasing = &Firmware;
+  ReleasingFreePool = Firmware.BootServices()->FreePool;
+  Firmware.BootServices()->FreePool = FreePoolLookingAtTheNewestBlock;
+  auto *New = static_cast<uint8_t *>(ReallocateBootPool(4, 4096, Old));
+  Firmware.BootServices()->FreePool = ReleasingFreePool;
+  ASSERT_NE(New, nullptr);
+  EXPECT_TRUE(TailUntouchedAtRelease);
+  for (size_t I = 0; I < 4096; I++) ASSERT_EQ(New[I], I < 4 ? uint8_t(0x10 + I) : 0) << I;
+  FreeBootPool(New);
+  EXPECT_TRUE(PoolClean(Firmware));
+}
+
 TEST_F(AllocationTest, ReallocateWhenThePoolIsExhaustedKeepsTheOldBuffer) {
   uint8_t *Old = Filled(6);
   Firmware.FailAllocationsAfter(0);
