@@ -169,14 +169,14 @@ EFI_DEVICE_PATH_PROTOCOL *BuildFilePathNode(NODE_BUILDER *Builder, const CHAR16 
 // Parameter texts up to this many characters are copied to the stack, longer ones to the pool.
 constexpr UINTN SHORT_PARAMETERS_LIMIT = 255;
 
-// Runs Parser on a writable, terminated copy of the Count characters at Parameters; the copy
-// is the caller's and is not part of the node.
-EFI_DEVICE_PATH_PROTOCOL *ParseCopy(NODE_BUILDER *Builder, NODE_BUILD_PARSER Parser, CHAR16 *Copy,
+// Runs the parser of Row on a writable, terminated copy of the Count characters at Parameters;
+// the copy is the caller's and is not part of the node.
+EFI_DEVICE_PATH_PROTOCOL *ParseCopy(NODE_BUILDER *Builder, UINTN Row, CHAR16 *Copy,
                                     const CHAR16 *Parameters, UINTN Count) {
   CopyBytes(Copy, Parameters, Count * sizeof(CHAR16));
   Copy[Count] = 0;
   Builder->Parameters = Copy;
-  EFI_DEVICE_PATH_PROTOCOL *Node = Parser(Builder, Copy);
+  EFI_DEVICE_PATH_PROTOCOL *Node = BuildNodeOfRow(Builder, Copy, Row);
   Builder->Parameters = nullptr;
   return Node;
 }
@@ -190,8 +190,8 @@ EFI_DEVICE_PATH_PROTOCOL *BuildNode(NODE_BUILDER *Builder, const CHAR16 *Text,
     if (Node == nullptr) *Fault = {TEXT_TO_PATH_NODE_NOT_BUILT, Span.NameStart};
     return Node;
   }
-  const NODE_BUILD_PARSER Parser = FindNodeBuildParser(Text + Span.NameStart, NameLength);
-  if (Parser == nullptr) {
+  const UINTN Row = FindNodeParserRow(Text + Span.NameStart, NameLength);
+  if (Row == NODE_PARSING_NO_ROW) {
     *Fault = {TEXT_TO_PATH_UNKNOWN_KEYWORD, Span.NameStart};
     return nullptr;
   }
@@ -200,14 +200,14 @@ EFI_DEVICE_PATH_PROTOCOL *BuildNode(NODE_BUILDER *Builder, const CHAR16 *Text,
   Builder->ParametersPosition = Span.ParametersStart;
   if (Count <= SHORT_PARAMETERS_LIMIT) {
     CHAR16 Copy[SHORT_PARAMETERS_LIMIT + 1];
-    Node = ParseCopy(Builder, Parser, Copy, Text + Span.ParametersStart, Count);
+    Node = ParseCopy(Builder, Row, Copy, Text + Span.ParametersStart, Count);
   } else {
     auto *Copy = (CHAR16 *)AllocateBootPool((Count + 1) * sizeof(CHAR16));
     if (Copy == nullptr) {
       *Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
       return nullptr;
     }
-    Node = ParseCopy(Builder, Parser, Copy, Text + Span.ParametersStart, Count);
+    Node = ParseCopy(Builder, Row, Copy, Text + Span.ParametersStart, Count);
     FreeBootPool(Copy);
   }
   if (Node == nullptr) {

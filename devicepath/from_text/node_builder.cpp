@@ -6,13 +6,6 @@
 #include "devicepath/nodes/hardware_nodes.h"
 #include "support/support.h"
 
-EFI_DEVICE_PATH_PROTOCOL *ParseOnItsOwn(CHAR16 *ParameterText, NODE_BUILD_PARSER Parser) {
-  // Built on its own, the node lies in a pool block of its own, never in the builder; handed
-  // over as an array of one, the builder is not taken by cppcheck for the node's storage.
-  NODE_BUILDER Builder[1] = {};
-  return Parser(Builder, ParameterText);
-}
-
 BOOLEAN ReservePathBytes(NODE_BUILDER *Path, UINTN Length) {
   if (Path->Size + Length <= Path->Capacity) return TRUE;
   UINTN Capacity = Path->Capacity != 0        ? 2 * Path->Capacity

@@ -38,18 +38,12 @@ struct NODE_BUILDER {
   UINTN FaultPosition;
 };
 
-// A parser as the conversions call it; NodeParsingTable publishes each one as a NODE_PARSER
-// that builds on a builder of its own.
-typedef EFI_DEVICE_PATH_PROTOCOL *(*NODE_BUILD_PARSER)(NODE_BUILDER *Builder,
-                                                       CHAR16 *ParameterText);
-
-// Both forms of the keyword parser Name.
+// Both forms of the keyword parser Name: as the conversions call it with their builder
+// (through BuildNodeOfRow), and as NodeParsingTable publishes it, building on a builder of its
+// own.
 #define DECLARE_NODE_PARSER(Name)                               \
   EFI_DEVICE_PATH_PROTOCOL *EFIAPI Name(CHAR16 *ParameterText); \
   EFI_DEVICE_PATH_PROTOCOL *Name(NODE_BUILDER *Builder, CHAR16 *ParameterText)
-
-// Parser's node in a pool block of its own: the published form of every parser.
-EFI_DEVICE_PATH_PROTOCOL *ParseOnItsOwn(CHAR16 *ParameterText, NODE_BUILD_PARSER Parser);
 
 // Room for Length more bytes after Size: the buffer at least doubles when it grows. FALSE
 // when it could not grow; the path is left as it was.

@@ -7,20 +7,32 @@
 
 namespace {
 
-#define BUILD_PARSER(Keyword, Parser, ...) Parser,
-// The parsers as the conversions call them, row for row.
-constexpr NODE_BUILD_PARSER NodeBuildParsers[NODE_PARSING_ROW_COUNT] = {
-    DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, BUILD_PARSER, BUILD_PARSER)};
-
 #define PARSER_ROW(Keyword, Parser, ...) PARSER_ROW_##Parser,
 enum PARSER_ROW : UINT8 { DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, PARSER_ROW, PARSER_ROW) };
+
+}  // namespace
+
+// A switch rather than a table of the parsers' addresses: the image then carries no pointer (and
+// no relocation) per row, and each parser, called from here alone, can be compiled into it.
+#define BUILD_NODE_CASE(Keyword, Parser, ...) \
+  case PARSER_ROW_##Parser:                   \
+    return Parser(Builder, ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *BuildNodeOfRow(NODE_BUILDER *Builder, CHAR16 *ParameterText, UINTN Row) {
+  switch (Row) { DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, BUILD_NODE_CASE, BUILD_NODE_CASE) }
+  return nullptr;
+}
+
+namespace {
 
 // The parser of Row on a builder of its own. Each published form only names its row: one
 // shared body instead of a copy per keyword keeps the image small, and a row of one byte makes
 // each form two bytes of code and a jump.
 __attribute__((noinline)) EFI_DEVICE_PATH_PROTOCOL *ParseRowOnItsOwn(CHAR16 *ParameterText,
                                                                      UINT8 Row) {
-  return ParseOnItsOwn(ParameterText, NodeBuildParsers[Row]);
+  // Built on its own, the node lies in a pool block of its own, never in the builder; handed
+  // over as an array of one, the builder is not taken by cppcheck for the node's storage.
+  NODE_BUILDER Builder[1] = {};
+  return BuildNodeOfRow(Builder, ParameterText, Row);
 }
 
 }  // namespace
@@ -42,7 +54,7 @@ namespace {
 // Keywords are found through buckets chosen by length and first and last letter; each bucket
 // chains its rows in table order, so the first row that matches is the one a scan would find.
 constexpr UINTN KEYWORD_BUCKET_COUNT = 128;
-constexpr UINT8 NO_KEYWORD_ROW = 0xFF;
+constexpr UINT8 NO_KEYWORD_ROW = NODE_PARSING_NO_ROW;
 static_assert(NODE_PARSING_ROW_COUNT < NO_KEYWORD_ROW);
 
 constexpr UINTN KeywordBucket(const CHAR16 *Name, UINTN Length) {
@@ -94,7 +106,4 @@ NODE_PARSER FindNodeParser(const CHAR16 *Name, UINTN Length) {
   return Row == NO_KEYWORD_ROW ? nullptr : NodeParsingTable[Row].Parser;
 }
 
-NODE_BUILD_PARSER FindNodeBuildParser(const CHAR16 *Name, UINTN Length) {
-  const UINT8 Row = FindKeywordRow(Name, Length);
-  return Row == NO_KEYWORD_ROW ? nullptr : NodeBuildParsers[Row];
-}
+UINTN FindNodeParserRow(const CHAR16 *Name, UINTN Length) { return FindKeywordRow(Name, Length); }

@@ -120,8 +120,17 @@ TEST(NodeParsingTable, RowsAreTheKeywordsOfTheKindsList) {
     EXPECT_EQ(std::u16string(NodeParsingTable[Index].Keyword), Keyword) << "row " << Index;
     EXPECT_EQ(FindNodeParser(Keyword.c_str(), Keyword.size()), NodeParsingTable[Index].Parser)
         << "row " << Index;
-    EXPECT_NE(FindNodeBuildParser(Keyword.c_str(), Keyword.size()), nullptr) << "row " << Index;
+    EXPECT_EQ(FindNodeParserRow(Keyword.c_str(), Keyword.size()), Index) << "row " << Index;
   }
+}
+
+// The conversions' way into a parser: a row past the table builds nothing.
+TEST(NodeParsingTable, ARowPastTheTableBuildsNothing) {
+  NODE_BUILDER Builder[1] = {};
+  CHAR16 Parameters[] = u"0,0";
+  EXPECT_EQ(BuildNodeOfRow(Builder, Parameters, NODE_PARSING_ROW_COUNT), nullptr);
+  EXPECT_EQ(BuildNodeOfRow(Builder, Parameters, NODE_PARSING_NO_ROW), nullptr);
+  EXPECT_EQ(Builder->Bytes, nullptr);
 }
 
 TEST(NodeParsingTable, EveryKeywordHasAParser) {
