@@ -6,12 +6,15 @@
 #include "devicepath/to_text/hex_bytes_text.h"
 #include "devicepath/to_text/node_fit_checks.h"
 #include "devicepath/to_text/node_rendering_table.h"
+#include "devicepath/to_text/node_text.h"
 #include "devicepath/to_text/text_pool.h"
 #include "support/support.h"
 
 namespace {
 
 constexpr UINTN NODE_HEADER_SIZE = sizeof(EFI_DEVICE_PATH_PROTOCOL);
+// The pool reserved at the start is at most this many characters for the path's bytes.
+constexpr UINTN PATH_TEXT_RESERVE_LIMIT = 2048;
 
 BOOLEAN IsEndOfPath(const EFI_DEVICE_PATH_PROTOCOL *Node) {
   return Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE
@@ -19,13 +22,29 @@ BOOLEAN IsEndOfPath(const EFI_DEVICE_PATH_PROTOCOL *Node) {
              : FALSE;
 }
 
-// Appends the node's text as its verdict says; Available bytes are inside the buffer.
+// The verdict on the node at Node, Available bytes before the buffer's end, and for a node to
+// be rendered its row (the one lookup the walk makes per node).
+NODE_VERDICT JudgeNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
+                       BOOLEAN AllowShortcuts, const NODE_RENDERING_ENTRY **Entry) {
+  if (Node == nullptr || Available < NODE_HEADER_SIZE) return NODE_HEADER_TRUNCATED;
+  if (IsEndOfPath(Node)) return NODE_END_OF_PATH;
+  const UINTN Length = DevicePathNodeLength(Node);
+  if (Length < NODE_HEADER_SIZE || Length > Available) return NODE_BAD_LENGTH;
+  *Entry = FindNodeRenderingEntry(Node->Type, Node->SubType);
+  if (*Entry == nullptr) return NODE_WITHOUT_ROW;
+  if (NodeFitsRow(*Entry, Node, Length, AllowShortcuts) == FALSE) return NODE_FAILS_CHECKS;
+  return NodeTextHoldsRow(*Entry, Node, Length, AllowShortcuts) ? NODE_RENDERED
+                                                                : NODE_TEXT_LOSES_BYTES;
+}
+
+// Appends the node's text as its verdict says (Entry: its row, for a node to be rendered);
+// Available bytes are inside the buffer.
 VOID AppendNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
-                NODE_VERDICT Verdict, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
+                NODE_VERDICT Verdict, const NODE_RENDERING_ENTRY *Entry, BOOLEAN DisplayOnly,
+                BOOLEAN AllowShortcuts) {
   if (Verdict == NODE_HEADER_TRUNCATED) return;
   if (Verdict == NODE_RENDERED) {
-    FindNodeRenderingEntry(Node->Type, Node->SubType)
-        ->Renderer(Pool, Node, DisplayOnly, AllowShortcuts);
+    Entry->Renderer(Pool, Node, DisplayOnly, AllowShortcuts);
     return;
   }
   // Never past the node, nor past the buffer when the Length is out of bounds.
@@ -79,14 +98,8 @@ VOID AppendGenericNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UI
 
 NODE_VERDICT CheckDevicePathNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
                                  BOOLEAN AllowShortcuts) {
-  if (Node == nullptr || Available < NODE_HEADER_SIZE) return NODE_HEADER_TRUNCATED;
-  if (IsEndOfPath(Node)) return NODE_END_OF_PATH;
-  const UINTN Length = DevicePathNodeLength(Node);
-  if (Length < NODE_HEADER_SIZE || Length > Available) return NODE_BAD_LENGTH;
-  if (FindNodeRenderingEntry(Node->Type, Node->SubType) == nullptr) return NODE_WITHOUT_ROW;
-  if (NodeFitsRenderer(Node, Length, AllowShortcuts) == FALSE) return NODE_FAILS_CHECKS;
-  return NodeTextHoldsEveryByte(Node, Length, AllowShortcuts) ? NODE_RENDERED
-                                                              : NODE_TEXT_LOSES_BYTES;
+  const NODE_RENDERING_ENTRY *Entry = nullptr;
+  return JudgeNode(Node, Available, AllowShortcuts, &Entry);
 }
 
 EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnly,
@@ -94,7 +107,11 @@ EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnl
                             PATH_NODE_VISITOR Visitor, VOID *Context) {
   if (Text == nullptr || (Path == nullptr && PathSize != 0)) return EFI_INVALID_PARAMETER;
 
+  // Room for a character per byte of the path (and a node's text beyond) from the start, so
+  // that a typical path's text needs one allocation; a long path grows the pool as it goes.
   TEXT_POOL Pool = {};
+  TextPoolReserve(&Pool, (PathSize < PATH_TEXT_RESERVE_LIMIT ? PathSize : PATH_TEXT_RESERVE_LIMIT) +
+                             NODE_TEXT_CHARACTERS);
   UINT32 Found = 0;
   BOOLEAN InstanceHasText = FALSE;
   UINTN Offset = 0;
@@ -106,7 +123,8 @@ EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnl
       Found |= PATH_TEXT_NO_END_NODE;
       break;
     }
-    const NODE_VERDICT Verdict = CheckDevicePathNode(Node, Available, AllowShortcuts);
+    const NODE_RENDERING_ENTRY *Entry = nullptr;
+    const NODE_VERDICT Verdict = JudgeNode(Node, Available, AllowShortcuts, &Entry);
     PATH_NODE_REPORT Report = {Offset, 0, 0, 0, Verdict, TextPoolLength(&Pool), 0};
     if (Verdict != NODE_HEADER_TRUNCATED) {
       Report.Type = Node->Type;
@@ -124,7 +142,7 @@ EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnl
     const BOOLEAN Separated = InstanceHasText != FALSE && EndsInstance == FALSE ? TRUE : FALSE;
     if (Separated) TextPoolAppendCharacter(&Pool, u'/');
     Report.TextStart = TextPoolLength(&Pool);
-    AppendNode(&Pool, Node, Available, Verdict, DisplayOnly, AllowShortcuts);
+    AppendNode(&Pool, Node, Available, Verdict, Entry, DisplayOnly, AllowShortcuts);
     if (TextPoolFailed(&Pool)) break;
     Report.TextCount = TextPoolLength(&Pool) - Report.TextStart;
     if (Report.TextCount == 0 && Separated) {
@@ -152,9 +170,10 @@ EFI_STATUS DevicePathNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Avai
                                 BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts, CHAR16 **Text,
                                 NODE_VERDICT *Verdict) {
   if (Text == nullptr || (Node == nullptr && Available != 0)) return EFI_INVALID_PARAMETER;
-  const NODE_VERDICT Found = CheckDevicePathNode(Node, Available, AllowShortcuts);
+  const NODE_RENDERING_ENTRY *Entry = nullptr;
+  const NODE_VERDICT Found = JudgeNode(Node, Available, AllowShortcuts, &Entry);
   if (Verdict != nullptr) *Verdict = Found;
   TEXT_POOL Pool = {};
-  AppendNode(&Pool, Node, Available, Found, DisplayOnly, AllowShortcuts);
+  AppendNode(&Pool, Node, Available, Found, Entry, DisplayOnly, AllowShortcuts);
   return TakeText(&Pool, Text);
 }

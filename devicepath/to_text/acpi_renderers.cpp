@@ -2,6 +2,7 @@
 #include "devicepath/to_text/node_renderers.h"
 
 #include "devicepath/nodes/acpi_nodes.h"
+#include "devicepath/to_text/node_text.h"
 #include "print/print.h"
 #include "support/support.h"
 
@@ -9,13 +10,13 @@ namespace {
 
 struct PNP_SHORTCUT {
   UINT32 Product;
-  const CHAR16 *Format;  // argument: UID
+  const CHAR16 *Keyword;  // followed by the UID in hexadecimal
 };
 
 constexpr PNP_SHORTCUT PnpShortcuts[] = {
-    {PNP_PRODUCT_PCI_ROOT, u"PciRoot(0x%x)"}, {PNP_PRODUCT_PCIE_ROOT, u"PcieRoot(0x%x)"},
-    {PNP_PRODUCT_FLOPPY, u"Floppy(0x%x)"},    {PNP_PRODUCT_KEYBOARD, u"Keyboard(0x%x)"},
-    {PNP_PRODUCT_SERIAL, u"Serial(0x%x)"},    {PNP_PRODUCT_PARALLEL_PORT, u"ParallelPort(0x%x)"},
+    {PNP_PRODUCT_PCI_ROOT, u"PciRoot("}, {PNP_PRODUCT_PCIE_ROOT, u"PcieRoot("},
+    {PNP_PRODUCT_FLOPPY, u"Floppy("},    {PNP_PRODUCT_KEYBOARD, u"Keyboard("},
+    {PNP_PRODUCT_SERIAL, u"Serial("},    {PNP_PRODUCT_PARALLEL_PORT, u"ParallelPort("},
 };
 
 // Three letters and four hexadecimal digits, as in PNP0A03.
@@ -32,19 +33,24 @@ VOID EisaIdToText(UINT32 Id, CHAR16 (&Text)[EISA_TEXT_CHARACTERS]) {
 VOID EFIAPI RenderAcpiNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   const UINT32 Hid = NODE_READ(Node, ACPI_HID_DEVICE_PATH, HID);
-  const UINT32 Uid = NODE_READ(Node, ACPI_HID_DEVICE_PATH, UID);
-  if ((Hid & 0xFFFF) != PNP_VENDOR_HALF) {
-    TextPoolAppend(Pool, u"Acpi(0x%08x,0x%x)", (UINTN)Hid, (UINTN)Uid);
-    return;
-  }
   const UINT32 Product = Hid >> 16;
-  for (const PNP_SHORTCUT &Shortcut : PnpShortcuts) {
-    if (Shortcut.Product == Product) {
-      TextPoolAppend(Pool, Shortcut.Format, (UINTN)Uid);
-      return;
-    }
+  const PNP_SHORTCUT *Shortcut = PnpShortcuts;
+  const PNP_SHORTCUT *const End = PnpShortcuts + sizeof(PnpShortcuts) / sizeof(PnpShortcuts[0]);
+  if ((Hid & 0xFFFF) == PNP_VENDOR_HALF) {
+    while (Shortcut != End && Shortcut->Product != Product) Shortcut++;
+  } else {
+    Shortcut = End;
   }
-  TextPoolAppend(Pool, u"Acpi(PNP%04x,0x%x)", (UINTN)Product, (UINTN)Uid);
+  NODE_TEXT Text(Pool, Shortcut != End ? Shortcut->Keyword : u"Acpi(");
+  if (Shortcut == End) {
+    // Acpi(0x%08x,0x%x) or Acpi(PNP%04x,0x%x)
+    const BOOLEAN Pnp = (Hid & 0xFFFF) == PNP_VENDOR_HALF ? TRUE : FALSE;
+    Text.Word(Pnp ? u"PNP" : u"0x");
+    Text.HexDigits(Pnp ? Product : Hid, Pnp ? 4 : 8);
+    Text.Character(u',');
+  }
+  Text.Hex(NODE_READ(Node, ACPI_HID_DEVICE_PATH, UID));
+  Text.Close();
 }
 
 VOID EFIAPI RenderAcpiExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,

@@ -2,12 +2,15 @@
 #include "devicepath/to_text/node_renderers.h"
 
 #include "devicepath/nodes/hardware_nodes.h"
+#include "devicepath/to_text/node_text.h"
 
 // The text names the device first.
 VOID EFIAPI RenderPciNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"Pci(0x%x,0x%x)", (UINTN)NODE_READ(Node, PCI_DEVICE_PATH, Device),
-                 (UINTN)NODE_READ(Node, PCI_DEVICE_PATH, Function));
+  NODE_TEXT Text(Pool, u"Pci(");
+  Text.Hex(NODE_READ(Node, PCI_DEVICE_PATH, Device));
+  Text.NextHex(NODE_READ(Node, PCI_DEVICE_PATH, Function));
+  Text.Close();
 }
 
 VOID EFIAPI RenderPcCardNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,

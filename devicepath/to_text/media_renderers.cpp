@@ -3,6 +3,7 @@
 
 #include "devicepath/device_path_guids.h"
 #include "devicepath/nodes/media_nodes.h"
+#include "devicepath/to_text/node_text.h"
 
 namespace {
 
@@ -28,20 +29,26 @@ VOID AppendGuidNode(TEXT_POOL *Pool, const CHAR16 *Format, const EFI_DEVICE_PATH
 
 VOID EFIAPI RenderHDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
                          BOOLEAN AllowShortcuts) {
-  const UINTN Partition = NODE_READ(Node, HARDDRIVE_DEVICE_PATH, PartitionNumber);
   const UINT8 SignatureType = NODE_READ(Node, HARDDRIVE_DEVICE_PATH, SignatureType);
+  const UINT8 *Signature = NODE_FIELD_ADDRESS(Node, HARDDRIVE_DEVICE_PATH, Signature);
+  NODE_TEXT Text(Pool, u"HD(");
+  Text.Decimal(NODE_READ(Node, HARDDRIVE_DEVICE_PATH, PartitionNumber));
   if (SignatureType == SIGNATURE_TYPE_MBR) {
-    TextPoolAppend(
-        Pool, u"HD(%u,%s,0x%08x,", Partition, u"MBR",
-        (UINTN)ReadUnaligned32(NODE_FIELD_ADDRESS(Node, HARDDRIVE_DEVICE_PATH, Signature)));
+    // ,MBR,0x%08x,
+    Text.Word(u",MBR,0x");
+    Text.HexDigits(ReadUnaligned32(Signature), 8);
   } else if (SignatureType == SIGNATURE_TYPE_GUID) {
-    const EFI_GUID Signature = NODE_GUID(Node, HARDDRIVE_DEVICE_PATH, Signature);
-    TextPoolAppend(Pool, u"HD(%u,%s,%g,", Partition, u"GPT", &Signature);
+    Text.Word(u",GPT,");
+    Text.Guid(Signature);
   } else {
-    TextPoolAppend(Pool, u"HD(%u,%d,0,", Partition, (UINTN)SignatureType);
+    // ,%d,0,
+    Text.Character(u',');
+    Text.Decimal(SignatureType);
+    Text.Word(u",0");
   }
-  TextPoolAppend(Pool, u"0x%lx,0x%lx)", NODE_READ(Node, HARDDRIVE_DEVICE_PATH, PartitionStart),
-                 NODE_READ(Node, HARDDRIVE_DEVICE_PATH, PartitionSize));
+  Text.NextHex(NODE_READ(Node, HARDDRIVE_DEVICE_PATH, PartitionStart));
+  Text.NextHex(NODE_READ(Node, HARDDRIVE_DEVICE_PATH, PartitionSize));
+  Text.Close();
 }
 
 VOID EFIAPI RenderCDROMNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -63,7 +70,11 @@ VOID EFIAPI RenderMediaNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
 
 VOID EFIAPI RenderFilePathNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"%s", (const CHAR16 *)(NodeAddress(Node) + sizeof(FILEPATH_DEVICE_PATH)));
+  // The path ends with its NUL inside the node (the walker checks it); it may be unaligned.
+  const UINT8 *Path = NodeAddress(Node) + sizeof(FILEPATH_DEVICE_PATH);
+  UINTN Count = 0;
+  while ((Path[2 * Count] | Path[2 * Count + 1]) != 0) Count++;
+  TextPoolAppendText(Pool, Path, Count);
 }
 
 VOID EFIAPI RenderFvNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,

@@ -4,6 +4,7 @@
 
 #include "devicepath/nodes/messaging_nodes.h"
 #include "devicepath/to_text/hex_bytes_text.h"
+#include "devicepath/to_text/node_text.h"
 #include "devicepath/to_text/sas_topology_text.h"
 #include "print/print.h"
 #include "support/support.h"
@@ -82,10 +83,14 @@ VOID EFIAPI RenderSasExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
 VOID EFIAPI RenderNVMeNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   const UINT8 *Eui = NODE_FIELD_ADDRESS(Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceUuid);
-  TextPoolAppend(Pool, u"NVMe(0x%x,%02x-%02x-%02x-%02x-%02x-%02x-%02x-%02x)",
-                 (UINTN)NODE_READ(Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceId), (UINTN)Eui[7],
-                 (UINTN)Eui[6], (UINTN)Eui[5], (UINTN)Eui[4], (UINTN)Eui[3], (UINTN)Eui[2],
-                 (UINTN)Eui[1], (UINTN)Eui[0]);
+  NODE_TEXT Text(Pool, u"NVMe(");
+  Text.Hex(NODE_READ(Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceId));
+  // ,%02x-%02x-...: the bytes from the last to the first.
+  for (UINTN Index = 8; Index-- > 0;) {
+    Text.Character(Index == 7 ? u',' : u'-');
+    Text.HexDigits(Eui[Index], 2);
+  }
+  Text.Close();
 }
 
 VOID EFIAPI RenderUFSNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -111,8 +116,10 @@ VOID EFIAPI RenderI1394Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
 
 VOID EFIAPI RenderUSBNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"USB(0x%x,0x%x)", (UINTN)NODE_READ(Node, USB_DEVICE_PATH, ParentPortNumber),
-                 (UINTN)NODE_READ(Node, USB_DEVICE_PATH, InterfaceNumber));
+  NODE_TEXT Text(Pool, u"USB(");
+  Text.Hex(NODE_READ(Node, USB_DEVICE_PATH, ParentPortNumber));
+  Text.NextHex(NODE_READ(Node, USB_DEVICE_PATH, InterfaceNumber));
+  Text.Close();
 }
 
 // The serial number runs to the node's end and need not be terminated there.
@@ -192,10 +199,11 @@ VOID EFIAPI RenderUsbClassNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *
 
 VOID EFIAPI RenderSataNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"Sata(0x%x,0x%x,0x%x)",
-                 (UINTN)NODE_READ(Node, SATA_DEVICE_PATH, HBAPortNumber),
-                 (UINTN)NODE_READ(Node, SATA_DEVICE_PATH, PortMultiplierPortNumber),
-                 (UINTN)NODE_READ(Node, SATA_DEVICE_PATH, Lun));
+  NODE_TEXT Text(Pool, u"Sata(");
+  Text.Hex(NODE_READ(Node, SATA_DEVICE_PATH, HBAPortNumber));
+  Text.NextHex(NODE_READ(Node, SATA_DEVICE_PATH, PortMultiplierPortNumber));
+  Text.NextHex(NODE_READ(Node, SATA_DEVICE_PATH, Lun));
+  Text.Close();
 }
 
 VOID EFIAPI RenderI2ONode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,

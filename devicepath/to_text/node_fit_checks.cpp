@@ -160,7 +160,11 @@ static_assert(FixedLayoutsFitAByte(), "a fixed layout's length is kept in a byte
 BOOLEAN NodeFitsRenderer(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
                          BOOLEAN AllowShortcuts) {
   const NODE_RENDERING_ENTRY *Entry = FindNodeRenderingEntry(Node->Type, Node->SubType);
-  if (Entry == nullptr) return FALSE;
+  return Entry == nullptr ? FALSE : NodeFitsRow(Entry, Node, Length, AllowShortcuts);
+}
+
+BOOLEAN NodeFitsRow(const NODE_RENDERING_ENTRY *Entry, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                    UINTN Length, BOOLEAN AllowShortcuts) {
   const UINTN Row = (UINTN)(Entry - NodeRenderingTable);
   if (Length < RowMinimumLengths[Row]) return FALSE;
   return RowFitChecks[Row] == nullptr ? TRUE : RowFitChecks[Row](Node, Length, AllowShortcuts);
@@ -175,7 +179,11 @@ BOOLEAN MessagingNodeFitsRenderer(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Le
 BOOLEAN NodeTextHoldsEveryByte(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
                                BOOLEAN AllowShortcuts) {
   const NODE_RENDERING_ENTRY *Entry = FindNodeRenderingEntry(Node->Type, Node->SubType);
-  if (Entry == nullptr) return FALSE;
+  return Entry == nullptr ? FALSE : NodeTextHoldsRow(Entry, Node, Length, AllowShortcuts);
+}
+
+BOOLEAN NodeTextHoldsRow(const NODE_RENDERING_ENTRY *Entry, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                         UINTN Length, BOOLEAN AllowShortcuts) {
   const ROW_HOLD_RULE &Rule = RowHoldRules.Rows[Entry - NodeRenderingTable];
   if (Rule.FixedLength != 0 && Length != Rule.FixedLength) return FALSE;
   return Rule.Check == HOLD_ALWAYS ? TRUE : HoldChecks[Rule.Check](Node, Length, AllowShortcuts);

@@ -3,7 +3,7 @@
 // field the renderer reads and every text the renderer prints up to a NUL ends inside it.
 #pragma once
 
-#include "include/uefi.h"
+#include "devicepath/to_text/node_rendering_table.h"
 
 // Node has a row in NodeRenderingTable; Length is its stored Length, at least 4, and the
 // node lies inside the caller's buffer. AllowShortcuts matters for the messaging vendor
@@ -16,3 +16,10 @@ BOOLEAN NodeFitsRenderer(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
 // renderer; FALSE means the node is to be shown in the generic form instead.
 BOOLEAN NodeTextHoldsEveryByte(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
                                BOOLEAN AllowShortcuts);
+
+// The same for a node whose row the caller has already found: Entry is its row in
+// NodeRenderingTable.
+BOOLEAN NodeFitsRow(const NODE_RENDERING_ENTRY *Entry, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                    UINTN Length, BOOLEAN AllowShortcuts);
+BOOLEAN NodeTextHoldsRow(const NODE_RENDERING_ENTRY *Entry, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                         UINTN Length, BOOLEAN AllowShortcuts);

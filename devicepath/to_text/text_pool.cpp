@@ -19,13 +19,8 @@ UINTN RoomLeft(const TEXT_POOL *Pool) {
   return Room > TEXT_LENGTH_LIMIT ? TEXT_LENGTH_LIMIT : Room;
 }
 
-// Makes room for Needed more characters and the NUL; FALSE when the pool has failed.
-BOOLEAN MakeRoom(TEXT_POOL *Pool, UINTN Needed) {
-  if ((Pool->Count + Needed) * 2 + 2 <= Pool->Capacity) return TRUE;
-  // At least double, so a text built of many small appends is copied a bounded number of
-  // times in all; never less than room for the new text and as much again.
-  UINTN NewCapacity = (Pool->Count + 2 * Needed + 2) * 2;
-  if (NewCapacity < 2 * Pool->Capacity) NewCapacity = 2 * Pool->Capacity;
+// Moves the text into a zero-filled buffer of NewCapacity bytes; FALSE when the pool has failed.
+BOOLEAN Enlarge(TEXT_POOL *Pool, UINTN NewCapacity) {
   CHAR16 *Larger = (CHAR16 *)ReallocateBootPool(Pool->Count * 2, NewCapacity, Pool->Text);
   if (Larger == nullptr) {
     // The old buffer is still ours: release it and leave the pool visibly failed.
@@ -38,6 +33,16 @@ BOOLEAN MakeRoom(TEXT_POOL *Pool, UINTN Needed) {
   Pool->Text = Larger;
   Pool->Capacity = NewCapacity;
   return TRUE;
+}
+
+// Makes room for Needed more characters and the NUL; FALSE when the pool has failed.
+BOOLEAN MakeRoom(TEXT_POOL *Pool, UINTN Needed) {
+  if ((Pool->Count + Needed) * 2 + 2 <= Pool->Capacity) return TRUE;
+  // At least double, so a text built of many small appends is copied a bounded number of
+  // times in all; never less than room for the new text and as much again.
+  UINTN NewCapacity = (Pool->Count + 2 * Needed + 2) * 2;
+  if (NewCapacity < 2 * Pool->Capacity) NewCapacity = 2 * Pool->Capacity;
+  return Enlarge(Pool, NewCapacity);
 }
 
 }  // namespace
@@ -91,6 +96,19 @@ CHAR16 *TextPoolAppendCharacter(TEXT_POOL *Pool, CHAR16 Character) {
   Pool->Text[Pool->Count++] = Character;
   Pool->Text[Pool->Count] = 0;
   return Pool->Text;
+}
+
+CHAR16 *TextPoolAppendText(TEXT_POOL *Pool, const VOID *Text, UINTN Count) {
+  if (TextPoolFailed(Pool) || !MakeRoom(Pool, Count)) return nullptr;
+  CopyBytes(Pool->Text + Pool->Count, Text, Count * sizeof(CHAR16));
+  Pool->Count += Count;
+  Pool->Text[Pool->Count] = 0;
+  return Pool->Text;
+}
+
+VOID TextPoolReserve(TEXT_POOL *Pool, UINTN Characters) {
+  if (Pool->Text == nullptr && !TextPoolFailed(Pool))
+    Enlarge(Pool, (Characters + 1) * sizeof(CHAR16));
 }
 
 VOID TextPoolShorten(TEXT_POOL *Pool, UINTN Count) {

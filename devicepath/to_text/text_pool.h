@@ -21,6 +21,11 @@ inline BOOLEAN TextPoolFailed(const TEXT_POOL *Pool) {
 // Characters of the pool's text, terminator not counted.
 inline UINTN TextPoolLength(const TEXT_POOL *Pool) { return Pool->Count; }
 
+// Gives a pool that has no text yet a zero-filled buffer for Characters and the NUL, so that
+// appends up to that length need no enlargement; nothing for a pool that has one or has
+// failed. A failed allocation leaves the pool failed, as a failed append does.
+VOID TextPoolReserve(TEXT_POOL *Pool, UINTN Characters);
+
 // Cuts the text back to its first Count characters (nothing when it is no longer), clearing
 // what goes, so every byte after the terminator stays zero.
 VOID TextPoolShorten(TEXT_POOL *Pool, UINTN Count);
@@ -32,3 +37,7 @@ CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...);
 // Appends one character: the same text, and the same allocation, as TextPoolAppend with a
 // format of that character alone, without the format engine.
 CHAR16 *TextPoolAppendCharacter(TEXT_POOL *Pool, CHAR16 Character);
+
+// Appends Count UTF-16 characters (stored at any address, no NUL among them): the same text,
+// and the same allocation, as TextPoolAppend with "%s" of them, without the format engine.
+CHAR16 *TextPoolAppendText(TEXT_POOL *Pool, const VOID *Text, UINTN Count);

@@ -201,8 +201,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedPaths, ::testing::ValuesIn(MalformedCas
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(PathToTextTest, AllocationFailureAtEachStepReturnsNoTextAndLeaksNothing) {
+  // The node without a row shows its data as two digits a byte, more text than the room the
+  // walk reserves at the start (about a character a byte), so the pool grows on the way.
   const B Bytes =
-      Path({PciRoot(0), Pci(0x1F, 2), MakeNode(3, 7, B().Fill(40, 0x11)), B().EndInstance(),
+      Path({PciRoot(0), Pci(0x1F, 2), MakeNode(3, 7, B().Fill(400, 0x11)), B().EndInstance(),
             HardDrive(), FilePath(u"\\A\\LONGER\\NAME.EFI"), B().EndPath()});
   const uint64_t Before = Firmware.AllocationCount();
   const CONVERSION Whole = Convert(Bytes);

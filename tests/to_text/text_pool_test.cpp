@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <cstring>
 #include <string>
 
 #include "devicepath/to_text/text_pool.h"
@@ -187,6 +188,76 @@ TEST_F(TextPoolTest, CharacterAppendMatchesTheOneCharacterFormat) {
   const uint64_t Failed = Firmware.AllocationCount();
   EXPECT_EQ(TextPoolAppendCharacter(&Pool, u'/'), nullptr);
   EXPECT_EQ(Firmware.AllocationCount(), Failed);
+}
+
+// A text appended directly, from any address, gives the same text, buffer size and
+// allocations as the same text through "%s", from every pool length past the first growths.
+TEST_F(TextPoolTest, TextAppendMatchesTheStringFormat) {
+  const char16_t Word[] = u"HD(1,GPT,";
+  alignas(2) uint8_t Unaligned[sizeof(Word) + 1];
+  std::memcpy(Unaligned + 1, Word, sizeof(Word));
+  for (UINTN Length = 0; Length < 40; Length++) {
+    for (UINTN Count : {0, 1, 9}) {
+      SCOPED_TRACE(testing::Message() << Length << " then " << Count);
+      TEXT_POOL ByFormat = {}, ByText = {};
+      for (UINTN Index = 0; Index < Length; Index++) {
+        TextPoolAppend(&ByFormat, u"a");
+        TextPoolAppend(&ByText, u"a");
+      }
+      const std::u16string Part(Word, Count);
+      const uint64_t Before = Firmware.AllocationCount();
+      TextPoolAppend(&ByFormat, u"%s", Part.c_str());
+      const uint64_t Between = Firmware.AllocationCount();
+      EXPECT_EQ(TextPoolAppendText(&ByText, Unaligned + 1, Count), ByText.Text);
+      EXPECT_EQ(Firmware.AllocationCount() - Between, Between - Before);
+      EXPECT_EQ(ByText.Count, ByFormat.Count);
+      EXPECT_EQ(ByText.Capacity, ByFormat.Capacity);
+      EXPECT_EQ(std::u16string(ByText.Text, ByText.Capacity / 2),
+                std::u16string(ByFormat.Text, ByFormat.Capacity / 2));
+      FreeBootPool(ByFormat.Text);
+      FreeBootPool(ByText.Text);
+    }
+  }
+  TextPoolAppend(&Pool, u"abc");
+  Firmware.FailNthAllocation(1);
+  EXPECT_EQ(TextPoolAppendText(&Pool, Word, 9), nullptr);
+  EXPECT_TRUE(TextPoolFailed(&Pool));
+  EXPECT_EQ(Pool.Text, nullptr);
+  Firmware.ClearAllocationFailures();
+}
+
+// A reserved pool has its whole zero-filled buffer at once, and appends that fit it allocate
+// nothing more; a pool with a text, or a failed one, is left as it is.
+TEST_F(TextPoolTest, ReserveAllocatesOnceForAnEmptyPoolOnly) {
+  TextPoolReserve(&Pool, 10);
+  ASSERT_NE(Pool.Text, nullptr);
+  EXPECT_EQ(Pool.Count, 0u);
+  EXPECT_EQ(Pool.Capacity, 22u);
+  ASSERT_EQ(Firmware.LivePoolBlocks().size(), 1u);
+  for (UINTN Index = 0; Index < 11; Index++) EXPECT_EQ(Pool.Text[Index], 0) << Index;
+  const uint64_t Allocations = Firmware.AllocationCount();
+  CHAR16 *Buffer = Pool.Text;
+  TextPoolAppend(&Pool, u"abc%s", u"defghij");
+  TextPoolReserve(&Pool, 100);
+  EXPECT_EQ(Firmware.AllocationCount(), Allocations);
+  EXPECT_EQ(Pool.Text, Buffer);
+  EXPECT_EQ(Pool.Capacity, 22u);
+  EXPECT_EQ(Text(), "abcdefghij");
+  TextPoolAppend(&Pool, u"k");
+  EXPECT_EQ(Firmware.AllocationCount(), Allocations + 1);
+  EXPECT_EQ(Text(), "abcdefghijk");
+}
+
+TEST_F(TextPoolTest, FailedReserveLeavesAFailedEmptyPool) {
+  Firmware.FailNthAllocation(1);
+  TextPoolReserve(&Pool, 10);
+  EXPECT_TRUE(TextPoolFailed(&Pool));
+  EXPECT_EQ(Pool.Text, nullptr);
+  Firmware.ClearAllocationFailures();
+  const uint64_t Allocations = Firmware.AllocationCount();
+  TextPoolReserve(&Pool, 10);
+  EXPECT_EQ(TextPoolAppend(&Pool, u"x"), nullptr);
+  EXPECT_EQ(Firmware.AllocationCount(), Allocations);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#include "devicepath/to_text/node_text.h"
+
+#include "print/value_renderings.h"
+
+namespace {
+
+// The format engine writes hexadecimal digits in upper case; these texts match it.
+constexpr CHAR16 HexDigitCharacters[] = u"0123456789ABCDEF";
+
+}  // namespace
+
+NODE_TEXT::NODE_TEXT(TEXT_POOL *Pool, const CHAR16 *Keyword) : Pool(Pool) {
+  // A failed pool has no text, so its writes go to the local text, and its append is refused.
+  const BOOLEAN InPool =
+      Pool->Text != nullptr && Pool->Capacity - 2 * Pool->Count >= 2 * (NODE_TEXT_CHARACTERS + 1)
+          ? TRUE
+          : FALSE;
+  // The local text is written only when the pool lacks the room; it starts empty.
+  Local[0] = 0;
+  Start = InPool ? Pool->Text + Pool->Count : Local;
+  Position = Start;
+  Word(Keyword);
+}
+
+VOID NODE_TEXT::Close() {
+  *Position++ = u')';
+  const UINTN Count = (UINTN)(Position - Start);
+  if (Start == Local) {
+    TextPoolAppendText(Pool, Local, Count);
+    return;
+  }
+  // The bytes after the old text were zero, so the new NUL is already in place.
+  *Position = 0;
+  Pool->Count += Count;
+}
+
+VOID NODE_TEXT::Word(const CHAR16 *Text) {
+  while (*Text != 0) *Position++ = *Text++;
+}
+
+VOID NODE_TEXT::Hex(UINT64 Value) {
+  *Position++ = u'0';
+  *Position++ = u'x';
+  HexDigits(Value, Value == 0 ? 1 : (UINTN)(67 - __builtin_clzll(Value)) / 4);
+}
+
+VOID NODE_TEXT::NextHex(UINT64 Value) {
+  *Position++ = u',';
+  Hex(Value);
+}
+
+VOID NODE_TEXT::HexDigits(UINT64 Value, UINTN Digits) {
+  for (UINTN Index = Digits; Index > 0; Index--) {
+    Position[Index - 1] = HexDigitCharacters[Value & 0xF];
+    Value >>= 4;
+  }
+  Position += Digits;
+}
+
+VOID NODE_TEXT::Decimal(UINT64 Value) {
+  CHAR16 Reversed[20];
+  UINTN Count = 0;
+  do {
+    Reversed[Count++] = (CHAR16)(u'0' + Value % 10);
+    Value /= 10;
+  } while (Value != 0);
+  while (Count > 0) *Position++ = Reversed[--Count];
+}
+
+VOID NODE_TEXT::Guid(const UINT8 *Bytes) {
+  CHAR8 Text[VALUE_TEXT_SIZE];
+  for (const CHAR8 *Character = RenderGuidText(Text, (const EFI_GUID *)Bytes); *Character != 0;
+       Character++) {
+    *Position++ = (UINT8)*Character;
+  }
+}
