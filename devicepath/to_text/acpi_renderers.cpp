@@ -34,23 +34,18 @@ VOID EFIAPI RenderAcpiNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   const UINT32 Hid = NODE_READ(Node, ACPI_HID_DEVICE_PATH, HID);
   const UINT32 Product = Hid >> 16;
-  const PNP_SHORTCUT *Shortcut = PnpShortcuts;
-  const PNP_SHORTCUT *const End = PnpShortcuts + sizeof(PnpShortcuts) / sizeof(PnpShortcuts[0]);
-  if ((Hid & 0xFFFF) == PNP_VENDOR_HALF) {
-    while (Shortcut != End && Shortcut->Product != Product) Shortcut++;
-  } else {
-    Shortcut = End;
+  const UINT32 Uid = NODE_READ(Node, ACPI_HID_DEVICE_PATH, UID);
+  if ((Hid & 0xFFFF) != PNP_VENDOR_HALF) {
+    TextPoolAppend(Pool, u"Acpi(0x%08x,0x%x)", (UINTN)Hid, (UINTN)Uid);
+    return;
   }
-  NODE_TEXT Text(Pool, Shortcut != End ? Shortcut->Keyword : u"Acpi(");
-  if (Shortcut == End) {
-    // Acpi(0x%08x,0x%x) or Acpi(PNP%04x,0x%x)
-    const BOOLEAN Pnp = (Hid & 0xFFFF) == PNP_VENDOR_HALF ? TRUE : FALSE;
-    Text.Word(Pnp ? u"PNP" : u"0x");
-    Text.HexDigits(Pnp ? Product : Hid, Pnp ? 4 : 8);
-    Text.Character(u',');
+  for (const PNP_SHORTCUT &Shortcut : PnpShortcuts) {
+    if (Shortcut.Product == Product) {
+      AppendHexFieldsNode(Pool, Node, Shortcut.Keyword, HEX_FIELD(ACPI_HID_DEVICE_PATH, UID));
+      return;
+    }
   }
-  Text.Hex(NODE_READ(Node, ACPI_HID_DEVICE_PATH, UID));
-  Text.Close();
+  TextPoolAppend(Pool, u"Acpi(PNP%04x,0x%x)", (UINTN)Product, (UINTN)Uid);
 }
 
 VOID EFIAPI RenderAcpiExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,

@@ -7,33 +7,34 @@
 // The text names the device first.
 VOID EFIAPI RenderPciNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  NODE_TEXT Text(Pool, u"Pci(");
-  Text.Hex(NODE_READ(Node, PCI_DEVICE_PATH, Device));
-  Text.NextHex(NODE_READ(Node, PCI_DEVICE_PATH, Function));
-  Text.Close();
+  AppendHexFieldsNode(
+      Pool, Node, u"Pci(",
+      HexFields(HEX_FIELD(PCI_DEVICE_PATH, Device), HEX_FIELD(PCI_DEVICE_PATH, Function)));
 }
 
 VOID EFIAPI RenderPcCardNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                              BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"PcCard(0x%x)", (UINTN)NODE_READ(Node, PCCARD_DEVICE_PATH, FunctionNumber));
+  AppendHexFieldsNode(Pool, Node, u"PcCard(",
+                      HexFields(HEX_FIELD(PCCARD_DEVICE_PATH, FunctionNumber)));
 }
 
 VOID EFIAPI RenderMemoryMappedNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                    BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"MemoryMapped(0x%x,0x%lx,0x%lx)",
-                 (UINTN)NODE_READ(Node, MEMMAP_DEVICE_PATH, MemoryType),
-                 NODE_READ(Node, MEMMAP_DEVICE_PATH, StartingAddress),
-                 NODE_READ(Node, MEMMAP_DEVICE_PATH, EndingAddress));
+  AppendHexFieldsNode(Pool, Node, u"MemoryMapped(",
+                      HexFields(HEX_FIELD(MEMMAP_DEVICE_PATH, MemoryType),
+                                HEX_FIELD(MEMMAP_DEVICE_PATH, StartingAddress),
+                                HEX_FIELD(MEMMAP_DEVICE_PATH, EndingAddress)));
 }
 
 VOID EFIAPI RenderCtrlNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"Ctrl(0x%x)",
-                 (UINTN)NODE_READ(Node, CONTROLLER_DEVICE_PATH, ControllerNumber));
+  AppendHexFieldsNode(Pool, Node, u"Ctrl(",
+                      HexFields(HEX_FIELD(CONTROLLER_DEVICE_PATH, ControllerNumber)));
 }
 
 VOID EFIAPI RenderBMCNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"BMC(0x%x,0x%lx)", (UINTN)NODE_READ(Node, BMC_DEVICE_PATH, InterfaceType),
-                 NODE_READ(Node, BMC_DEVICE_PATH, BaseAddress));
+  AppendHexFieldsNode(Pool, Node, u"BMC(",
+                      HexFields(HEX_FIELD(BMC_DEVICE_PATH, InterfaceType),
+                                HEX_FIELD(BMC_DEVICE_PATH, BaseAddress)));
 }

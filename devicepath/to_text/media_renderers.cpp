@@ -53,14 +53,13 @@ VOID EFIAPI RenderHDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, 
 
 VOID EFIAPI RenderCDROMNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINTN BootEntry = NODE_READ(Node, CDROM_DEVICE_PATH, BootEntry);
-  if (DisplayOnly != FALSE) {
-    TextPoolAppend(Pool, u"CDROM(0x%x)", BootEntry);
-  } else {
-    TextPoolAppend(Pool, u"CDROM(0x%x,0x%lx,0x%lx)", BootEntry,
-                   NODE_READ(Node, CDROM_DEVICE_PATH, PartitionStart),
-                   NODE_READ(Node, CDROM_DEVICE_PATH, PartitionSize));
-  }
+  // Display only: the boot entry alone.
+  AppendHexFieldsNode(Pool, Node, u"CDROM(",
+                      DisplayOnly != FALSE
+                          ? HexFields(HEX_FIELD(CDROM_DEVICE_PATH, BootEntry))
+                          : HexFields(HEX_FIELD(CDROM_DEVICE_PATH, BootEntry),
+                                      HEX_FIELD(CDROM_DEVICE_PATH, PartitionStart),
+                                      HEX_FIELD(CDROM_DEVICE_PATH, PartitionSize)));
 }
 
 VOID EFIAPI RenderMediaNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -89,9 +88,9 @@ VOID EFIAPI RenderFvFileNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
 
 VOID EFIAPI RenderOffsetNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                              BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"Offset(0x%lx,0x%lx)",
-                 NODE_READ(Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, StartingOffset),
-                 NODE_READ(Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, EndingOffset));
+  AppendHexFieldsNode(Pool, Node, u"Offset(",
+                      HexFields(HEX_FIELD(MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, StartingOffset),
+                                HEX_FIELD(MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, EndingOffset)));
 }
 
 VOID EFIAPI RenderRamDiskNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,

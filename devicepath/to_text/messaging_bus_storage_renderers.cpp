@@ -52,14 +52,16 @@ VOID EFIAPI RenderAtaNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
 
 VOID EFIAPI RenderScsiNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"Scsi(0x%x,0x%x)", (UINTN)NODE_READ(Node, SCSI_DEVICE_PATH, Pun),
-                 (UINTN)NODE_READ(Node, SCSI_DEVICE_PATH, Lun));
+  AppendHexFieldsNode(
+      Pool, Node, u"Scsi(",
+      HexFields(HEX_FIELD(SCSI_DEVICE_PATH, Pun), HEX_FIELD(SCSI_DEVICE_PATH, Lun)));
 }
 
 VOID EFIAPI RenderFibreNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"Fibre(0x%lx,0x%lx)", NODE_READ(Node, FIBRECHANNEL_DEVICE_PATH, WWN),
-                 NODE_READ(Node, FIBRECHANNEL_DEVICE_PATH, Lun));
+  AppendHexFieldsNode(Pool, Node, u"Fibre(",
+                      HexFields(HEX_FIELD(FIBRECHANNEL_DEVICE_PATH, WWN),
+                                HEX_FIELD(FIBRECHANNEL_DEVICE_PATH, Lun)));
 }
 
 // Both numbers are stored most significant byte first, so storage order reads as them.
@@ -95,18 +97,18 @@ VOID EFIAPI RenderNVMeNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
 
 VOID EFIAPI RenderUFSNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"UFS(0x%x,0x%x)", (UINTN)NODE_READ(Node, UFS_DEVICE_PATH, Pun),
-                 (UINTN)NODE_READ(Node, UFS_DEVICE_PATH, Lun));
+  AppendHexFieldsNode(Pool, Node, u"UFS(",
+                      HexFields(HEX_FIELD(UFS_DEVICE_PATH, Pun), HEX_FIELD(UFS_DEVICE_PATH, Lun)));
 }
 
 VOID EFIAPI RenderSDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
                          BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"SD(0x%x)", (UINTN)NODE_READ(Node, SD_DEVICE_PATH, SlotNumber));
+  AppendHexFieldsNode(Pool, Node, u"SD(", HexFields(HEX_FIELD(SD_DEVICE_PATH, SlotNumber)));
 }
 
 VOID EFIAPI RendereMMCNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"eMMC(0x%x)", (UINTN)NODE_READ(Node, EMMC_DEVICE_PATH, SlotNumber));
+  AppendHexFieldsNode(Pool, Node, u"eMMC(", HexFields(HEX_FIELD(EMMC_DEVICE_PATH, SlotNumber)));
 }
 
 VOID EFIAPI RenderI1394Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -116,10 +118,9 @@ VOID EFIAPI RenderI1394Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
 
 VOID EFIAPI RenderUSBNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  NODE_TEXT Text(Pool, u"USB(");
-  Text.Hex(NODE_READ(Node, USB_DEVICE_PATH, ParentPortNumber));
-  Text.NextHex(NODE_READ(Node, USB_DEVICE_PATH, InterfaceNumber));
-  Text.Close();
+  AppendHexFieldsNode(Pool, Node, u"USB(",
+                      HexFields(HEX_FIELD(USB_DEVICE_PATH, ParentPortNumber),
+                                HEX_FIELD(USB_DEVICE_PATH, InterfaceNumber)));
 }
 
 // The serial number runs to the node's end and need not be terminated there.
@@ -169,7 +170,8 @@ VOID EFIAPI RenderUsbWwidNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *N
 
 VOID EFIAPI RenderUnitNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"Unit(0x%x)", (UINTN)NODE_READ(Node, DEVICE_LOGICAL_UNIT_DEVICE_PATH, Lun));
+  AppendHexFieldsNode(Pool, Node, u"Unit(",
+                      HexFields(HEX_FIELD(DEVICE_LOGICAL_UNIT_DEVICE_PATH, Lun)));
 }
 
 VOID EFIAPI RenderUsbClassNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -199,16 +201,15 @@ VOID EFIAPI RenderUsbClassNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *
 
 VOID EFIAPI RenderSataNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  NODE_TEXT Text(Pool, u"Sata(");
-  Text.Hex(NODE_READ(Node, SATA_DEVICE_PATH, HBAPortNumber));
-  Text.NextHex(NODE_READ(Node, SATA_DEVICE_PATH, PortMultiplierPortNumber));
-  Text.NextHex(NODE_READ(Node, SATA_DEVICE_PATH, Lun));
-  Text.Close();
+  AppendHexFieldsNode(Pool, Node, u"Sata(",
+                      HexFields(HEX_FIELD(SATA_DEVICE_PATH, HBAPortNumber),
+                                HEX_FIELD(SATA_DEVICE_PATH, PortMultiplierPortNumber),
+                                HEX_FIELD(SATA_DEVICE_PATH, Lun)));
 }
 
 VOID EFIAPI RenderI2ONode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"I2O(0x%x)", (UINTN)NODE_READ(Node, I2O_DEVICE_PATH, Tid));
+  AppendHexFieldsNode(Pool, Node, u"I2O(", HexFields(HEX_FIELD(I2O_DEVICE_PATH, Tid)));
 }
 
 VOID EFIAPI RenderInfinibandNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "devicepath/to_text/node_text.h"
 
-#include "print/value_renderings.h"
+#include "include/unaligned_access.h"
 
 namespace {
 
@@ -69,9 +69,33 @@ VOID NODE_TEXT::Decimal(UINT64 Value) {
 }
 
 VOID NODE_TEXT::Guid(const UINT8 *Bytes) {
-  CHAR8 Text[VALUE_TEXT_SIZE];
-  for (const CHAR8 *Character = RenderGuidText(Text, (const EFI_GUID *)Bytes); *Character != 0;
-       Character++) {
-    *Position++ = (UINT8)*Character;
+  // %08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x of Data1, Data2, Data3 and Data4's bytes.
+  HexDigits(ReadUnaligned32(Bytes), 8);
+  *Position++ = u'-';
+  HexDigits(ReadUnaligned16(Bytes + 4), 4);
+  *Position++ = u'-';
+  HexDigits(ReadUnaligned16(Bytes + 6), 4);
+  *Position++ = u'-';
+  HexDigits((UINT64)Bytes[8] << 8 | Bytes[9], 4);
+  *Position++ = u'-';
+  UINT64 Node = 0;
+  for (UINTN Index = 10; Index < 16; Index++) Node = Node << 8 | Bytes[Index];
+  HexDigits(Node, 12);
+}
+
+VOID AppendHexFieldsNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                         const CHAR16 *Keyword, UINT32 Fields) {
+  // At most 19 + 4 x 19 characters, below NODE_TEXT_CHARACTERS.
+  NODE_TEXT Text(Pool, Keyword);
+  for (UINT32 Field = Fields; Field != 0; Field >>= 8) {
+    // The field's bytes, little-endian, at any address.
+    const UINT8 *At = NodeAddress(Node) + ((Field & 0xFF) >> 2);
+    const UINT64 Value = (Field & 3) == 0   ? *At
+                         : (Field & 3) == 1 ? ReadUnaligned16(At)
+                         : (Field & 3) == 2 ? ReadUnaligned32(At)
+                                            : ReadUnaligned64(At);
+    if (Field != Fields) Text.Character(u',');
+    Text.Hex(Value);
   }
+  Text.Close();
 }

@@ -6,6 +6,7 @@
 // character, what the engine gives for the directive it names.
 #pragma once
 
+#include "devicepath/nodes/node_fields.h"
 #include "devicepath/to_text/text_pool.h"
 
 // The longest text a renderer may write through one NODE_TEXT, NUL not counted.
@@ -33,6 +34,25 @@ struct NODE_TEXT {
   VOID HexDigits(UINT64 Value, UINTN Digits);
   // "%u" and "%lu" (and "%d" of a value below 2^31).
   VOID Decimal(UINT64 Value);
-  // "%g" of the 16 GUID bytes at Bytes (any address), by the engine's own GUID rendering.
+  // "%g" of the 16 GUID bytes at Bytes (any address): the registry form without braces.
   VOID Guid(const UINT8 *Bytes);
 };
+
+// A node's integer field to be shown as "0x%x" (or "0x%lx"): its offset in the node and the
+// log2 of its width, in one byte.
+template <UINTN Offset, UINTN Size>
+constexpr UINT32 HexFieldCode() {
+  static_assert(Offset >= sizeof(EFI_DEVICE_PATH_PROTOCOL) && Offset < 64, "offset out of reach");
+  static_assert(Size == 1 || Size == 2 || Size == 4 || Size == 8, "not an integer field");
+  return (UINT32)(Offset << 2 | (Size == 1 ? 0 : Size == 2 ? 1 : Size == 4 ? 2 : 3));
+}
+#define HEX_FIELD(Layout, Field) (HexFieldCode<offsetof(Layout, Field), sizeof(Layout::Field)>())
+// Up to four fields, in the order of the text.
+constexpr UINT32 HexFields(UINT32 First, UINT32 Second = 0, UINT32 Third = 0, UINT32 Fourth = 0) {
+  return First | Second << 8 | Third << 16 | Fourth << 24;
+}
+
+// Appends Keyword (its "(" included, at most 19 characters) and the Fields of Node, each as
+// "0x%x" of its value, separated by "," and closed by ")".
+VOID AppendHexFieldsNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                         const CHAR16 *Keyword, UINT32 Fields);

@@ -122,6 +122,47 @@ TEST_F(NodeTextTest, LongestTextWithWordsAndCharacters) {
       });
 }
 
+// Fields of every width, read little-endian from an odd address, one to four of them.
+TEST_F(NodeTextTest, HexFieldsAreTheEngines0xXFieldsInOrder) {
+  struct FIELDS {
+    UINT8 Header[4];
+    UINT8 Byte;
+    UINT16 Half;
+    UINT32 Word;
+    UINT64 Long;
+  } __attribute__((packed));
+  const UINT64 Longs[] = {0, 0x1F, 0xFFFFFFFF, 0x100000000ull, ~0ull};
+  for (const UINT64 Long : Longs) {
+    const UINT8 Byte = (UINT8)Long;
+    const UINT16 Half = (UINT16)(Long >> 3);
+    const UINT32 Word = (UINT32)(Long >> 5);
+    alignas(8) UINT8 Bytes[1 + sizeof(FIELDS)] = {};
+    std::memcpy(Bytes + 1 + offsetof(FIELDS, Byte), &Byte, 1);
+    std::memcpy(Bytes + 1 + offsetof(FIELDS, Half), &Half, 2);
+    std::memcpy(Bytes + 1 + offsetof(FIELDS, Word), &Word, 4);
+    std::memcpy(Bytes + 1 + offsetof(FIELDS, Long), &Long, 8);
+    const auto *Node = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Bytes + 1);
+    SCOPED_TRACE(Long);
+    for (UINTN Count = 1; Count <= 4; Count++) {
+      SCOPED_TRACE(Count);
+      const UINT32 All = HexFields(HEX_FIELD(FIELDS, Long), HEX_FIELD(FIELDS, Byte),
+                                   HEX_FIELD(FIELDS, Word), HEX_FIELD(FIELDS, Half));
+      const UINT32 Fields = Count == 4 ? All : All & ((1u << (8 * Count)) - 1);
+      TEXT_POOL ByFormat = {}, ByFields = {};
+      const CHAR16 *const Formats[] = {u"K(0x%lx)", u"K(0x%lx,0x%x)", u"K(0x%lx,0x%x,0x%x)",
+                                       u"K(0x%lx,0x%x,0x%x,0x%x)"};
+      TextPoolAppend(&ByFormat, Formats[Count - 1], Long, (UINTN)Byte, (UINTN)Word, (UINTN)Half);
+      AppendHexFieldsNode(&ByFields, Node, u"K(", Fields);
+      EXPECT_EQ(ByFields.Count, ByFormat.Count);
+      EXPECT_EQ(ByFields.Capacity, ByFormat.Capacity);
+      EXPECT_EQ(std::u16string(ByFields.Text, ByFields.Count),
+                std::u16string(ByFormat.Text, ByFormat.Count));
+      FreeBootPool(ByFormat.Text);
+      FreeBootPool(ByFields.Text);
+    }
+  }
+}
+
 TEST_F(NodeTextTest, FailedPoolTakesNothing) {
   TEXT_POOL Pool = {};
   Firmware.FailNthAllocation(1);
