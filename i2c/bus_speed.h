@@ -6,14 +6,15 @@
 
 #include "include/efi_types.h"
 
+// Each field at its needed width, so the table stays small in the image.
 struct BUS_SPEED_TIMING {
-  UINTN NominalHertz;  // what GetBusFrequency reports while transfers run at this timing
+  UINT32 NominalHertz;  // what GetBusFrequency reports while transfers run at this timing
   UINT32 SdaHold;
-  UINT32 HighCountRegister;
-  UINT32 HighCount;
-  UINT32 LowCountRegister;
-  UINT32 LowCount;
-  UINT32 Control;  // IC_CON: master, restart enabled, slave disabled and the speed field
+  UINT16 HighCount;
+  UINT16 LowCount;
+  UINT8 HighCountRegister;  // offset of the SCL high count register of the speed mode
+  UINT8 LowCountRegister;
+  UINT8 Control;  // IC_CON: master, restart enabled, slave disabled and the speed field
 };
 
 // Values of the record's BusSpeed.
@@ -28,3 +29,5 @@ struct BUS_SPEED_TIMING {
 UINT8 BusSpeedForHertz(UINTN Hertz);
 // The timing of Speed; a value out of range is the transfer's default.
 const BUS_SPEED_TIMING *BusSpeedTiming(UINT8 Speed);
+// Writes Timing's IC_SDA_HOLD, then its SCL high and low counts, to the controller at Registers.
+VOID WriteBusTiming(UINT64 Registers, const BUS_SPEED_TIMING *Timing);

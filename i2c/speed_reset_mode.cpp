@@ -54,9 +54,7 @@ EFI_STATUS EFIAPI SetBusFrequency(I2C_HOST_PROTOCOL *This, UINTN BusClockHertz) 
     return Status;
   }
   const BUS_SPEED_TIMING *Timing = BusSpeedTiming(Speed);
-  PlatformMmioWrite32(Registers + IC_SDA_HOLD, Timing->SdaHold);
-  PlatformMmioWrite32(Registers + Timing->HighCountRegister, Timing->HighCount);
-  PlatformMmioWrite32(Registers + Timing->LowCountRegister, Timing->LowCount);
+  WriteBusTiming(Registers, Timing);
   PlatformMmioWrite32(Registers + IC_CON, Timing->Control);
   // Every transfer from now on programs this band's timing.
   InstanceFromProtocol(This)->BusSpeed = Speed;

@@ -57,9 +57,7 @@ EFI_STATUS BusTransfer(UINT64 Registers, const BUS_SPEED_TIMING *Timing, UINT8 S
   // Both reads clear interrupt state left by an earlier transfer.
   ReadRegister(Registers, IC_CLR_INTR);
   ReadRegister(Registers, IC_CLR_TX_ABRT);
-  WriteRegister(Registers, IC_SDA_HOLD, Timing->SdaHold);
-  WriteRegister(Registers, Timing->HighCountRegister, Timing->HighCount);
-  WriteRegister(Registers, Timing->LowCountRegister, Timing->LowCount);
+  WriteBusTiming(Registers, Timing);
   WriteRegister(Registers, IC_TAR, SlaveAddress);
   WriteRegister(Registers, IC_CON, Timing->Control);
   WriteRegister(Registers, IC_ENABLE, IC_ENABLE_ENABLE);
