@@ -2,8 +2,10 @@
 #include "devicepath/to_text/node_fit_checks.h"
 
 #include "devicepath/node_kinds.h"
+#include "devicepath/nodes/acpi_nodes.h"
 #include "devicepath/to_text/messaging_renderers.h"
 #include "devicepath/to_text/node_rendering_table.h"
+#include "devicepath/to_text/sas_topology_text.h"
 #include "devicepath/to_text/vendor_renderer.h"
 #include "support/support.h"
 
@@ -108,22 +110,285 @@ BOOLEAN UartFieldsHaveText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
              : FALSE;
 }
 
+BOOLEAN BytesZero(const UINT8 *Bytes, UINTN Count) {
+  for (UINTN Index = 0; Index < Count; Index++) {
+    if (Bytes[Index] != 0) return FALSE;
+  }
+  return TRUE;
+}
+
+UINTN AsciiLength(const UINT8 *Text) { return AsciiStrLenBounded((const CHAR8 *)Text); }
+
+// Whether Count characters of Width bytes each at Text read back as one parameter of a node's
+// text: no NUL, parentheses that pair up (a lone ")" ends the node), and no comma outside them
+// (which would start the next parameter).
+BOOLEAN IsOneParameter(const UINT8 *Text, UINTN Width, UINTN Count) {
+  UINTN Depth = 0;
+  for (UINTN Index = 0; Index < Count; Index++) {
+    const UINT16 Character = Width == 1 ? Text[Index] : ReadUnaligned16(Text + 2 * Index);
+    if (Character == 0 || (Character == u',' && Depth == 0)) return FALSE;
+    if (Character == u'(') Depth++;
+    if (Character == u')' && Depth-- == 0) return FALSE;
+  }
+  return Depth == 0 ? TRUE : FALSE;
+}
+
+// A HID outside PNP prints as a number, which the Acpi keyword does not take.
+BOOLEAN AcpiHidIsPnp(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length, BOOLEAN AllowShortcuts) {
+  return (NODE_READ(Node, ACPI_HID_DEVICE_PATH, HID) & 0xFFFF) == PNP_VENDOR_HALF ? TRUE : FALSE;
+}
+
+// A compressed ID prints as three letters and a product number, which leave out bit 15; the
+// three strings are parameters and end the node; the short AcpiExp form (a UID string alone)
+// has no numeric UID.
+BOOLEAN AcpiExTextHoldsNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                            BOOLEAN AllowShortcuts) {
+  if (((NODE_READ(Node, ACPI_EXTENDED_HID_DEVICE_PATH, HID) |
+        NODE_READ(Node, ACPI_EXTENDED_HID_DEVICE_PATH, CID)) &
+       0x8000) != 0) {
+    return FALSE;
+  }
+  UINTN Offset = sizeof(ACPI_EXTENDED_HID_DEVICE_PATH);
+  UINTN Lengths[3];
+  for (UINTN &StringLength : Lengths) {
+    StringLength = AsciiLength(NodeAddress(Node) + Offset);
+    if (IsOneParameter(NodeAddress(Node) + Offset, 1, StringLength) == FALSE) return FALSE;
+    Offset += StringLength + 1;
+  }
+  if (Offset != Length) return FALSE;
+  return Lengths[0] == 0 && Lengths[2] == 0 && Lengths[1] != 0 &&
+                 NODE_READ(Node, ACPI_EXTENDED_HID_DEVICE_PATH, UID) != 0
+             ? FALSE
+             : TRUE;
+}
+
+// Only whole further addresses print.
+BOOLEAN AcpiAdrFillsNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                         BOOLEAN AllowShortcuts) {
+  return (Length - sizeof(ACPI_ADR_DEVICE_PATH)) % sizeof(UINT32) == 0 ? TRUE : FALSE;
+}
+
+BOOLEAN SasExTopologyHasText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                             BOOLEAN AllowShortcuts) {
+  return SasTopologyHasText(NODE_READ(Node, SASEX_DEVICE_PATH, DeviceTopology));
+}
+
+// Interface types 0 and 1 print the first six address bytes.
+BOOLEAN MacAddressPrinted(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                          BOOLEAN AllowShortcuts) {
+  if (NODE_READ(Node, MAC_ADDR_DEVICE_PATH, IfType) > 1) return TRUE;
+  return BytesZero(
+      NODE_FIELD_ADDRESS(Node, MAC_ADDR_DEVICE_PATH, MacAddress) + ETHERNET_ADDRESS_SIZE,
+      sizeof(MAC_ADDR_DEVICE_PATH::MacAddress) - ETHERNET_ADDRESS_SIZE);
+}
+
+// The ports are not printed; Static and DHCP stand for 1 and 0.
+BOOLEAN Ipv4TextHoldsNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                          BOOLEAN AllowShortcuts) {
+  return NODE_READ(Node, IPv4_DEVICE_PATH, LocalPort) == 0 &&
+                 NODE_READ(Node, IPv4_DEVICE_PATH, RemotePort) == 0 &&
+                 NODE_READ(Node, IPv4_DEVICE_PATH, StaticIpAddress) <= 1
+             ? TRUE
+             : FALSE;
+}
+
+// The ports are not printed; the three origin words stand for 0 to 2.
+BOOLEAN Ipv6TextHoldsNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                          BOOLEAN AllowShortcuts) {
+  return NODE_READ(Node, IPv6_DEVICE_PATH, LocalPort) == 0 &&
+                 NODE_READ(Node, IPv6_DEVICE_PATH, RemotePort) == 0 &&
+                 NODE_READ(Node, IPv6_DEVICE_PATH, IpAddressOrigin) <= 2
+             ? TRUE
+             : FALSE;
+}
+
+// The serial number is whole characters, printed up to a NUL, and one parameter.
+BOOLEAN UsbWwidSerialPrinted(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                             BOOLEAN AllowShortcuts) {
+  const UINTN SerialBytes = Length - sizeof(USB_WWID_DEVICE_PATH);
+  return SerialBytes % sizeof(CHAR16) == 0
+             ? IsOneParameter(NodeAddress(Node) + sizeof(USB_WWID_DEVICE_PATH), sizeof(CHAR16),
+                              SerialBytes / 2)
+             : FALSE;
+}
+
+// Only login-option bits 1, 3, 11 and 12 print, and bit 11 (no authentication) hides bit 12;
+// every network protocol but 0 prints reserved (1); the target name is a parameter and ends
+// the node.
+BOOLEAN IscsiTextHoldsNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                           BOOLEAN AllowShortcuts) {
+  const UINT16 Options = NODE_READ(Node, ISCSI_DEVICE_PATH, LoginOption);
+  constexpr UINT16 Printed = ISCSI_HEADER_DIGEST_CRC32C | ISCSI_DATA_DIGEST_CRC32C |
+                             ISCSI_AUTHENTICATION_NONE | ISCSI_AUTHENTICATION_CHAP_UNI;
+  constexpr UINT16 Authentication = ISCSI_AUTHENTICATION_NONE | ISCSI_AUTHENTICATION_CHAP_UNI;
+  if ((Options & ~Printed) != 0 || (Options & Authentication) == Authentication) return FALSE;
+  if (NODE_READ(Node, ISCSI_DEVICE_PATH, NetworkProtocol) > 1) return FALSE;
+  const UINT8 *Name = NodeAddress(Node) + sizeof(ISCSI_DEVICE_PATH);
+  const UINTN NameLength = AsciiLength(Name);
+  return sizeof(ISCSI_DEVICE_PATH) + NameLength + 1 == Length ? IsOneParameter(Name, 1, NameLength)
+                                                              : FALSE;
+}
+
+// Whole server slots, at least one (Dns() builds no node); the flag prints as the address
+// family (1 for IPv6), and an IPv4 server prints the first four bytes of its slot.
+BOOLEAN DnsTextHoldsNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                         BOOLEAN AllowShortcuts) {
+  const UINTN Slots = Length - sizeof(DNS_DEVICE_PATH);
+  if (Slots == 0 || Slots % DNS_SERVER_ADDRESS_SIZE != 0) return FALSE;
+  const UINT8 Family = NODE_READ(Node, DNS_DEVICE_PATH, IsIPv6);
+  if (Family > 1) return FALSE;
+  for (UINTN Slot = 0; Family == 0 && Slot < Slots; Slot += DNS_SERVER_ADDRESS_SIZE) {
+    if (BytesZero(NodeAddress(Node) + sizeof(DNS_DEVICE_PATH) + Slot + 4,
+                  DNS_SERVER_ADDRESS_SIZE - 4) == FALSE) {
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+// The URI prints up to a NUL and is one parameter.
+BOOLEAN UriIsOneParameter(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                          BOOLEAN AllowShortcuts) {
+  return IsOneParameter(NodeAddress(Node) + sizeof(URI_DEVICE_PATH), 1,
+                        Length - sizeof(URI_DEVICE_PATH));
+}
+
+// The SSID prints up to its NUL, is one parameter, and only zero bytes follow it.
+BOOLEAN WiFiSsidPrinted(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                        BOOLEAN AllowShortcuts) {
+  const UINT8 *Ssid = NODE_FIELD_ADDRESS(Node, WIFI_DEVICE_PATH, SSId);
+  UINTN SsidLength = 0;
+  while (SsidLength < sizeof(WIFI_DEVICE_PATH::SSId) && Ssid[SsidLength] != 0) SsidLength++;
+  return IsOneParameter(Ssid, 1, SsidLength) &&
+                 BytesZero(Ssid + SsidLength, sizeof(WIFI_DEVICE_PATH::SSId) - SsidLength)
+             ? TRUE
+             : FALSE;
+}
+
+// The partition-format byte is not printed (the parser sets 1 for MBR, 2 for GPT, 0 otherwise);
+// an MBR signature prints four bytes, a GPT one sixteen, any other type none.
+BOOLEAN HardDriveTextHoldsNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                               BOOLEAN AllowShortcuts) {
+  const UINT8 SignatureType = NODE_READ(Node, HARDDRIVE_DEVICE_PATH, SignatureType);
+  const BOOLEAN Mbr = SignatureType == SIGNATURE_TYPE_MBR ? TRUE : FALSE;
+  const BOOLEAN Gpt = SignatureType == SIGNATURE_TYPE_GUID ? TRUE : FALSE;
+  const UINT8 Format = Mbr ? MBR_TYPE_PCAT : Gpt ? MBR_TYPE_EFI_PARTITION_TABLE_HEADER : 0;
+  if (NODE_READ(Node, HARDDRIVE_DEVICE_PATH, MBRType) != Format) return FALSE;
+  const UINTN Printed = Mbr ? 4 : Gpt ? 16 : 0;
+  return BytesZero(NODE_FIELD_ADDRESS(Node, HARDDRIVE_DEVICE_PATH, Signature) + Printed,
+                   sizeof(HARDDRIVE_DEVICE_PATH::Signature) - Printed);
+}
+
+// The path is printed alone, so it must read back as a file path node by itself: not empty,
+// no blank at either end (blanks around a node's text are not part of it), no separator, and
+// parentheses only after a backslash (so that the name is no keyword), pairing up, with no
+// separator outside them; nothing after its NUL.
+BOOLEAN FilePathReadsBack(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                          BOOLEAN AllowShortcuts) {
+  const UINT8 *Path = NodeAddress(Node) + sizeof(FILEPATH_DEVICE_PATH);
+  UINTN Count = 0;
+  while (ReadUnaligned16(Path + 2 * Count) != 0) Count++;
+  if (Count == 0 || sizeof(FILEPATH_DEVICE_PATH) + 2 * (Count + 1) != Length) return FALSE;
+  const UINT16 First = ReadUnaligned16(Path);
+  const UINT16 Last = ReadUnaligned16(Path + 2 * (Count - 1));
+  if (First == u' ' || First == u'\t' || Last == u' ' || Last == u'\t') return FALSE;
+  BOOLEAN Backslash = FALSE;
+  UINTN Depth = 0;
+  for (UINTN Index = 0; Index < Count; Index++) {
+    const UINT16 Character = ReadUnaligned16(Path + 2 * Index);
+    if ((Character == u'/' || Character == u',') && Depth == 0) return FALSE;
+    if (Character == u'(' && Depth++ == 0 && Backslash == FALSE) return FALSE;
+    if (Character == u')' && Depth-- == 0) return FALSE;
+    if (Character == u'\\') Backslash = TRUE;
+  }
+  return Depth == 0 ? TRUE : FALSE;
+}
+
+// The description is a parameter and ends the node.
+BOOLEAN BbsDescriptionPrinted(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                              BOOLEAN AllowShortcuts) {
+  const UINT8 *Description = NodeAddress(Node) + sizeof(BBS_BBS_DEVICE_PATH);
+  const UINTN DescriptionLength = AsciiLength(Description);
+  return sizeof(BBS_BBS_DEVICE_PATH) + DescriptionLength + 1 == Length
+             ? IsOneParameter(Description, 1, DescriptionLength)
+             : FALSE;
+}
+
 // The checks, and the one each kind that needs one takes.
-enum HOLD_CHECK : UINT8 { HOLD_ALWAYS, HOLD_ATA, HOLD_RESERVED_WORD, HOLD_UART };
-constexpr NODE_TEXT_CHECK HoldChecks[] = {nullptr, AtaBytesHaveWords, ReservedWordClear,
-                                          UartFieldsHaveText};
+enum HOLD_CHECK : UINT8 {
+  HOLD_ALWAYS,
+  HOLD_ATA,
+  HOLD_RESERVED_WORD,
+  HOLD_UART,
+  HOLD_ACPI,
+  HOLD_ACPI_EX,
+  HOLD_ACPI_ADR,
+  HOLD_SAS_EX,
+  HOLD_VENDOR,
+  HOLD_MAC,
+  HOLD_IPV4,
+  HOLD_IPV6,
+  HOLD_USB_WWID,
+  HOLD_ISCSI,
+  HOLD_DNS,
+  HOLD_URI,
+  HOLD_WIFI,
+  HOLD_HARD_DRIVE,
+  HOLD_FILE_PATH,
+  HOLD_BBS,
+};
+constexpr NODE_TEXT_CHECK HoldChecks[] = {
+    nullptr,
+    AtaBytesHaveWords,
+    ReservedWordClear,
+    UartFieldsHaveText,
+    AcpiHidIsPnp,
+    AcpiExTextHoldsNode,
+    AcpiAdrFillsNode,
+    SasExTopologyHasText,
+    VendorTextHoldsNode,
+    MacAddressPrinted,
+    Ipv4TextHoldsNode,
+    Ipv6TextHoldsNode,
+    UsbWwidSerialPrinted,
+    IscsiTextHoldsNode,
+    DnsTextHoldsNode,
+    UriIsOneParameter,
+    WiFiSsidPrinted,
+    HardDriveTextHoldsNode,
+    FilePathReadsBack,
+    BbsDescriptionPrinted,
+};
+static_assert(sizeof(HoldChecks) / sizeof(HoldChecks[0]) == HOLD_BBS + 1,
+              "one function per hold check");
 
 struct KIND_HOLD_CHECK {
   NODE_KIND_ID Kind;
   HOLD_CHECK Check;
 };
 constexpr KIND_HOLD_CHECK KindHoldChecks[] = {
+    {NODE_KIND_Acpi, HOLD_ACPI},
+    {NODE_KIND_AcpiExtended, HOLD_ACPI_EX},
+    {NODE_KIND_AcpiAdr, HOLD_ACPI_ADR},
     {NODE_KIND_Atapi, HOLD_ATA},
     {NODE_KIND_FibreChannel, HOLD_RESERVED_WORD},
     {NODE_KIND_FibreChannelEx, HOLD_RESERVED_WORD},
     {NODE_KIND_I1394, HOLD_RESERVED_WORD},
+    {NODE_KIND_MessagingVendor, HOLD_VENDOR},
+    {NODE_KIND_SasEx, HOLD_SAS_EX},
+    {NODE_KIND_MacAddress, HOLD_MAC},
+    {NODE_KIND_Ipv4, HOLD_IPV4},
+    {NODE_KIND_Ipv6, HOLD_IPV6},
     {NODE_KIND_Uart, HOLD_UART},
+    {NODE_KIND_UsbWwid, HOLD_USB_WWID},
+    {NODE_KIND_Iscsi, HOLD_ISCSI},
+    {NODE_KIND_Dns, HOLD_DNS},
+    {NODE_KIND_Uri, HOLD_URI},
+    {NODE_KIND_WiFi, HOLD_WIFI},
+    {NODE_KIND_HardDrive, HOLD_HARD_DRIVE},
+    {NODE_KIND_FilePath, HOLD_FILE_PATH},
     {NODE_KIND_OffsetRange, HOLD_RESERVED_WORD},
+    {NODE_KIND_Bbs, HOLD_BBS},
 };
 
 // Of each rendering row: the exact length of a fixed-form node (0: any), and its check.

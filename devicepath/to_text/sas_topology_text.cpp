@@ -14,3 +14,8 @@ VOID AppendSasTopologyText(TEXT_POOL *Pool, UINT16 Topology) {
     TextPoolAppend(Pool, u"0x%x,0,0,0", (UINTN)Topology);
   }
 }
+
+BOOLEAN SasTopologyHasText(UINT16 Topology) {
+  if ((Topology & 0x8F) == 0) return Topology == 0 ? TRUE : FALSE;
+  return (Topology & 0x8F) == 1 && (Topology >> 8) != 0 ? FALSE : TRUE;
+}

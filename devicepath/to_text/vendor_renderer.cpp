@@ -103,3 +103,19 @@ UINTN VendorNodeNeededLength(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN Allow
   const VENDOR_SHORTCUT *Shortcut = FindShortcut(Node, AllowShortcuts);
   return Shortcut != nullptr ? Shortcut->NeededLength : sizeof(VENDOR_DEVICE_PATH);
 }
+
+BOOLEAN VendorTextHoldsNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                            BOOLEAN AllowShortcuts) {
+  const VENDOR_SHORTCUT *Shortcut = FindShortcut(Node, AllowShortcuts);
+  if (Shortcut == nullptr) return TRUE;
+  if (Length != Shortcut->NeededLength) return FALSE;
+  switch (Shortcut->Form) {
+    case VENDOR_FIXED_TEXT:
+      return TRUE;
+    case VENDOR_UART_FLOW_CONTROL:
+      return NODE_READ(Node, UART_FLOW_CONTROL_DEVICE_PATH, FlowControlMap) <= 2 ? TRUE : FALSE;
+    case VENDOR_SAS:
+      return SasTopologyHasText(NODE_READ(Node, SAS_DEVICE_PATH, DeviceTopology));
+  }
+  return FALSE;
+}

@@ -9,3 +9,10 @@
 // sizeof(VENDOR_DEVICE_PATH): more than that only for the shortcut forms that read fields
 // after the GUID (UART flow control, SAS).
 UINTN VendorNodeNeededLength(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN AllowShortcuts);
+
+// Whether the text RenderVendorNode gives Node, of Length bytes (at least the needed length),
+// holds all of its bytes: the generic vendor form does; a shortcut holds no bytes past the
+// fields it prints, no flow-control bits but one of its three words, and no SAS topology
+// without its text.
+BOOLEAN VendorTextHoldsNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                            BOOLEAN AllowShortcuts);

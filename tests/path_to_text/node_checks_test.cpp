@@ -23,6 +23,9 @@ struct MINIMUM_CASE {
   size_t MinimumLength;  // one past the last field the renderer reads, text NULs included
   bool AllowShortcuts;
   B Head;  // the first body bytes; zeros fill the rest (empty texts end there)
+  // What the shortest node is shown as: an empty file path fits its renderer, but its text
+  // (none) cannot hold it.
+  NODE_VERDICT Shortest = NODE_RENDERED;
 };
 
 constexpr const char *FlowControlGuid = "37499A9D-542F-4C89-A026-35DA142094E4";
@@ -35,7 +38,7 @@ const MINIMUM_CASE MinimumCases[] = {
     {"HardwareVendor", 1, 4, 20, true, B()},
     {"Ctrl", 1, 5, 8, false, B()},
     {"Bmc", 1, 6, 13, false, B()},
-    {"Acpi", 2, 1, 12, false, B()},
+    {"Acpi", 2, 1, 12, false, B().U32(0x41D0)},
     {"AcpiExThreeEmptyStrings", 2, 2, 19, false, B()},
     {"AcpiAdr", 2, 3, 8, false, B()},
     {"MessagingVendor", 3, 10, 20, true, B()},
@@ -46,7 +49,8 @@ const MINIMUM_CASE MinimumCases[] = {
     {"HardDrive", 4, 1, 42, false, B()},
     {"Cdrom", 4, 2, 24, false, B()},
     {"MediaVendor", 4, 3, 20, true, B()},
-    {"FilePathEmpty", 4, 4, 6, false, B()},
+    {"FilePathEmpty", 4, 4, 6, false, B(), NODE_TEXT_LOSES_BYTES},
+    {"FilePathOneCharacter", 4, 4, 8, false, B().Utf16(u"a", false)},
     {"MediaProtocol", 4, 5, 20, false, B()},
     {"FvFile", 4, 6, 20, false, B()},
     {"Fv", 4, 7, 20, false, B()},
@@ -74,14 +78,14 @@ TEST_P(RowMinimumLength, ShortestNodeRendersThroughItsRowAndOneByteLessDoesNot) 
   ASSERT_EQ(Shortest.Size(), Case.MinimumLength);
   auto Buffer = Shortest.Copy();
   const auto *Node = (const EFI_DEVICE_PATH_PROTOCOL *)Buffer.get();
-  EXPECT_EQ(CheckDevicePathNode(Node, Shortest.Size(), Case.AllowShortcuts), NODE_RENDERED);
+  EXPECT_EQ(CheckDevicePathNode(Node, Shortest.Size(), Case.AllowShortcuts), Case.Shortest);
   for (BOOLEAN DisplayOnly : {FALSE, TRUE}) {
     CHAR16 *Text = nullptr;
     NODE_VERDICT Verdict;
     ASSERT_EQ(DevicePathNodeToText(Node, Shortest.Size(), DisplayOnly, Case.AllowShortcuts, &Text,
                                    &Verdict),
               EFI_SUCCESS);
-    EXPECT_EQ(Verdict, NODE_RENDERED);
+    EXPECT_EQ(Verdict, Case.Shortest);
     FreeBootPool(Text);
   }
 

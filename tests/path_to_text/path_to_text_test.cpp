@@ -104,14 +104,17 @@ TEST_F(PathToTextTest, FlagsPassThroughUnchanged) {
   EXPECT_EQ(Convert(Bytes, true, true).Text, "PciRoot(0x0)/VenPcAnsi()/CDROM(0x1)");
 }
 
-TEST_F(PathToTextTest, NodeWithoutTextLeavesNoSeparator) {
-  const B NoText = MakeNode(3, 10, B().Guid(FlowControlGuid).U32(3));
-  EXPECT_EQ(Convert(Path({PciRoot(0), NoText, Pci(1, 0), B().EndPath()}), false, true).Text,
-            "PciRoot(0x0)/Pci(0x1,0x0)");
+// The flow-control shortcut has no word for a map of 3, so the node is shown generically
+// (its shortcut text would be empty), with its separators.
+TEST_F(PathToTextTest, FlowControlMapWithoutWordIsShownGenerically) {
+  const B NoWord = MakeNode(3, 10, B().Guid(FlowControlGuid).U32(3));
+  const char *Generic = "Msg(0xA,9D9A49372F54894CA02635DA142094E403000000)";
+  EXPECT_EQ(Convert(Path({PciRoot(0), NoWord, Pci(1, 0), B().EndPath()}), false, true).Text,
+            std::string("PciRoot(0x0)/") + Generic + "/Pci(0x1,0x0)");
   EXPECT_EQ(
-      Convert(Path({NoText, Pci(1, 0), B().EndInstance(), NoText, B().EndPath()}), false, true)
+      Convert(Path({NoWord, Pci(1, 0), B().EndInstance(), NoWord, B().EndPath()}), false, true)
           .Text,
-      "Pci(0x1,0x0),");
+      std::string(Generic) + "/Pci(0x1,0x0)," + Generic);
 }
 
 struct MALFORMED_CASE {

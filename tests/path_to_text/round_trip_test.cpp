@@ -13,11 +13,15 @@ namespace {
 
 using B = DevicePathBytes;
 
+constexpr const char *FlowControlGuid = "37499A9D-542F-4C89-A026-35DA142094E4";
+constexpr const char *SasGuid = "D487DDB4-008B-11D9-AFDC-001083FFCA4D";
+
 struct ROUND_TRIP_CASE {
   const char *Name;
   B Node;
   NODE_VERDICT Verdict;
   const char *Text = nullptr;  // the generic text, where the case names it
+  bool AllowShortcuts = false;
 };
 
 std::ostream &operator<<(std::ostream &Out, const ROUND_TRIP_CASE &Case) {
@@ -61,8 +65,94 @@ const ROUND_TRIP_CASE GenericCases[] = {
      NODE_TEXT_LOSES_BYTES, "Msg(0xE,000000008025000000000000070204)"},
     {"OffsetReserved", MakeNode(4, 8, B().U32(1).U64(0x1000).U64(0x1FFF)), NODE_TEXT_LOSES_BYTES,
      "MediaPath(0x8,010000000010000000000000FF1F000000000000)"},
+    {"AcpiNumericHid", MakeNode(2, 1, B().U32(0x12345678).U32(0)), NODE_TEXT_LOSES_BYTES,
+     "AcpiPath(0x1,7856341200000000)"},
+    {"AcpiExHidBit15",
+     MakeNode(2, 2, B().U32(0x0A03C1D0).U32(0).U32(0).Ascii("").Ascii("").Ascii("")),
+     NODE_TEXT_LOSES_BYTES, "AcpiPath(0x2,D0C1030A0000000000000000000000)"},
+    {"AcpiExpNumericUid",
+     MakeNode(2, 2, B().U32(0x0A0341D0).U32(5).U32(0).Ascii("").Ascii("PCI0").Ascii("")),
+     NODE_TEXT_LOSES_BYTES, "AcpiPath(0x2,D041030A050000000000000000504349300000)"},
+    {"AcpiExCommaInString",
+     MakeNode(2, 2, B().U32(0x0A0341D0).U32(0).U32(0).Ascii("A,B").Ascii("").Ascii("")),
+     NODE_TEXT_LOSES_BYTES, "AcpiPath(0x2,D041030A0000000000000000412C42000000)"},
+    {"AcpiExByteAfterStrings",
+     MakeNode(2, 2, B().U32(0x0A0341D0).U32(0).U32(0).Ascii("").Ascii("").Ascii("").U8(7)),
+     NODE_TEXT_LOSES_BYTES, "AcpiPath(0x2,D041030A000000000000000000000007)"},
+    {"AcpiAdrPartAddress", MakeNode(2, 3, B().U32(1).U16(2)), NODE_TEXT_LOSES_BYTES,
+     "AcpiPath(0x3,010000000200)"},
+    {"PcAnsiWithData", MakeNode(3, 10, B().Guid("E0C14753-F9BE-11D2-9A0C-0090273FC14D").U8(1)),
+     NODE_TEXT_LOSES_BYTES, "Msg(0xA,5347C1E0BEF9D2119A0C0090273FC14D01)", true},
+    {"FlowControlMap5", MakeNode(3, 10, B().Guid(FlowControlGuid).U32(5)), NODE_TEXT_LOSES_BYTES,
+     "Msg(0xA,9D9A49372F54894CA02635DA142094E405000000)", true},
+    {"SasVendorNoTopology",
+     MakeNode(3, 10, B().Guid(SasGuid).U32(0).U64(1).U64(2).U16(0x0030).U16(0)),
+     NODE_TEXT_LOSES_BYTES,
+     "Msg(0xA,B4DD87D48B00D911AFDC001083FFCA4D000000000100000000000000020000000000000030000000)",
+     true},
+    {"SasExOneByteTopologyWithBay", MakeNode(3, 22, B().Fill(16, 1).U16(0x0301).U16(0)),
+     NODE_TEXT_LOSES_BYTES, "Msg(0x16,0101010101010101010101010101010101030000)"},
+    {"MacBeyondSixBytes", MakeNode(3, 11, B().Fill(6, 0xAA).Fill(25).U8(0x11).U8(1)),
+     NODE_TEXT_LOSES_BYTES,
+     "Msg(0xB,AAAAAAAAAAAA000000000000000000000000000000000000000000000000001101)"},
+    {"Ipv4RemotePort", MakeNode(3, 12, B().Fill(8).U16(0).U16(80).U16(6).U8(0).Fill(8)),
+     NODE_TEXT_LOSES_BYTES, "Msg(0xC,0000000000000000000050000600000000000000000000)"},
+    {"Ipv4StaticFlag2", MakeNode(3, 12, B().Fill(12).U16(17).U8(2).Fill(8)), NODE_TEXT_LOSES_BYTES,
+     "Msg(0xC,0000000000000000000000001100020000000000000000)"},
+    {"Ipv6LocalPort", MakeNode(3, 13, B().Fill(32).U16(546).U16(0).U16(17).U8(0).U8(64).Fill(16)),
+     NODE_TEXT_LOSES_BYTES,
+     "Msg(0xD,"
+     "000000000000000000000000000000000000000000000000000000000000000022020000110000400000000000000"
+     "0000000000000000000)"},
+    {"Ipv6Origin3", MakeNode(3, 13, B().Fill(36).U16(6).U8(3).U8(0).Fill(16)),
+     NODE_TEXT_LOSES_BYTES,
+     "Msg(0xD,"
+     "000000000000000000000000000000000000000000000000000000000000000000000000060003000000000000000"
+     "0000000000000000000)"},
+    {"UsbWwidNulInSerial",
+     MakeNode(3, 16, B().U16(0).U16(0x1234).U16(1).Utf16(u"A").Utf16(u"B", false)),
+     NODE_TEXT_LOSES_BYTES, "Msg(0x10,000034120100410000004200)"},
+    {"IscsiLoginBit0", MakeNode(3, 19, B().U16(0).U16(0x0001).Fill(10).Ascii("t")),
+     NODE_TEXT_LOSES_BYTES, "Msg(0x13,00000100000000000000000000007400)"},
+    {"IscsiProtocol2", MakeNode(3, 19, B().U16(2).U16(0).Fill(10).Ascii("t")),
+     NODE_TEXT_LOSES_BYTES, "Msg(0x13,02000000000000000000000000007400)"},
+    {"IscsiCommaInName", MakeNode(3, 19, B().U16(0).U16(0).Fill(10).Ascii("a,b")),
+     NODE_TEXT_LOSES_BYTES, "Msg(0x13,0000000000000000000000000000612C6200)"},
+    {"DnsWithoutServer", MakeNode(3, 31, B().U8(0)), NODE_TEXT_LOSES_BYTES, "Msg(0x1F,00)"},
+    {"DnsIpv4SlotTail", MakeNode(3, 31, B().U8(0).U32(0x0100000A).Fill(11).U8(9)),
+     NODE_TEXT_LOSES_BYTES, "Msg(0x1F,000A000001000000000000000000000009)"},
+    {"DnsFamily2", MakeNode(3, 31, B().U8(2).Fill(15).U8(1)), NODE_TEXT_LOSES_BYTES,
+     "Msg(0x1F,0200000000000000000000000000000001)"},
+    {"UriNul", MakeNode(3, 24, B().Ascii("a:b")), NODE_TEXT_LOSES_BYTES, "Msg(0x18,613A6200)"},
+    {"UriComma", MakeNode(3, 24, B().Ascii("a,b", false)), NODE_TEXT_LOSES_BYTES,
+     "Msg(0x18,612C62)"},
+    {"WiFiByteAfterNul", MakeNode(3, 28, B().Ascii("net").U8(7).Fill(28)), NODE_TEXT_LOSES_BYTES,
+     "Msg(0x1C,6E6574000700000000000000000000000000000000000000000000000000000000)"},
+    {"HdPartitionFormat", MakeNode(4, 1, B().U32(1).U64(0x800).U64(0x1000).Fill(16, 2).U8(1).U8(2)),
+     NODE_TEXT_LOSES_BYTES,
+     "MediaPath(0x1,0100000000080000000000000010000000000000020202020202020202020202020202020102)"},
+    {"HdMbrSignatureTail",
+     MakeNode(4, 1, B().U32(1).U64(0x800).U64(0x1000).U32(0xABCD).Fill(11).U8(5).U8(1).U8(1)),
+     NODE_TEXT_LOSES_BYTES,
+     "MediaPath(0x1,0100000000080000000000000010000000000000CDAB00000000000000000000000000050101)"},
+    {"FilePathEmpty", MakeNode(4, 4, B().Utf16(u"")), NODE_TEXT_LOSES_BYTES, "MediaPath(0x4,0000)"},
+    {"FilePathTrailingBlank", MakeNode(4, 4, B().Utf16(u"a ")), NODE_TEXT_LOSES_BYTES,
+     "MediaPath(0x4,610020000000)"},
+    {"FilePathSlash", MakeNode(4, 4, B().Utf16(u"a/b")), NODE_TEXT_LOSES_BYTES,
+     "MediaPath(0x4,61002F0062000000)"},
+    {"FilePathLikeAKeyword", MakeNode(4, 4, B().Utf16(u"a(1)")), NODE_TEXT_LOSES_BYTES,
+     "MediaPath(0x4,61002800310029000000)"},
+    {"FilePathCharacterAfterNul", MakeNode(4, 4, B().Utf16(u"a").U16(0x62)), NODE_TEXT_LOSES_BYTES,
+     "MediaPath(0x4,610000006200)"},
+    {"BbsCommaInDescription", MakeNode(5, 1, B().U16(2).U16(0).Ascii("a,b")), NODE_TEXT_LOSES_BYTES,
+     "BbsPath(0x1,02000000612C6200)"},
+    {"BbsLoneParenthesis", MakeNode(5, 1, B().U16(2).U16(0).Ascii("a)")), NODE_TEXT_LOSES_BYTES,
+     "BbsPath(0x1,02000000612900)"},
+    {"EndInstanceWithData", MakeNode(0x7F, 1, B().U8(0)), NODE_TEXT_LOSES_BYTES,
+     "Path(0x7F,0x1,00)"},
 };
 
+// The node's text, with the verdict and the text the case names, parses back into the node.
 class GenericRoundTrip : public SimFirmwareTest,
                          public ::testing::WithParamInterface<ROUND_TRIP_CASE> {};
 
@@ -72,7 +162,7 @@ TEST_P(GenericRoundTrip, TextParsesBackIntoTheSameNode) {
   CHAR16 *Text = nullptr;
   NODE_VERDICT Verdict;
   ASSERT_EQ(DevicePathNodeToText((const EFI_DEVICE_PATH_PROTOCOL *)Buffer.get(), Case.Node.Size(),
-                                 FALSE, FALSE, &Text, &Verdict),
+                                 FALSE, Case.AllowShortcuts ? TRUE : FALSE, &Text, &Verdict),
             EFI_SUCCESS);
   EXPECT_EQ(Verdict, Case.Verdict);
   if (Case.Text != nullptr) {
@@ -90,6 +180,28 @@ TEST_P(GenericRoundTrip, TextParsesBackIntoTheSameNode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GenericRoundTrip, ::testing::ValuesIn(GenericCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+// Nodes next to those cases whose keyword text does hold every byte, and stays.
+const ROUND_TRIP_CASE KeywordCases[] = {
+    {"FilePathWithParentheses", MakeNode(4, 4, B().Utf16(u"\\EFI\\a(1,2)\\b.efi")), NODE_RENDERED,
+     "\\EFI\\a(1,2)\\b.efi"},
+    {"FilePathWithInnerBlank", MakeNode(4, 4, B().Utf16(u"\\a b.efi")), NODE_RENDERED, "\\a b.efi"},
+    {"BbsDescriptionWithParentheses",
+     MakeNode(5, 1, B().U16(2).U16(0).Ascii("VirtScsi(0,3,0) Disk")), NODE_RENDERED,
+     "BBS(HD,VirtScsi(0,3,0) Disk,0x0)"},
+    {"UriWithCommaInParentheses", MakeNode(3, 24, B().Ascii("http://h/a(b,c)", false)),
+     NODE_RENDERED, "Uri(http://h/a(b,c))"},
+    {"SasExTwoByteTopology", MakeNode(3, 22, B().Fill(16, 1).U16(0x0302).U16(0)), NODE_RENDERED,
+     "SasEx(0x0101010101010101,0x0101010101010101,0x0,SAS,Internal,Direct,0x4)"},
+    {"UsbWwidUnterminatedSerial",
+     MakeNode(3, 16, B().U16(0).U16(0x1234).U16(1).Utf16(u"AB", false)), NODE_RENDERED,
+     "UsbWwid(0x1234,0x1,0x0,\"AB\")"},
+    {"AtaSecondarySlave", MakeNode(3, 1, B().U8(1).U8(1).U16(2)), NODE_RENDERED,
+     "Ata(Secondary,Slave,0x2)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(KeywordCases, GenericRoundTrip, ::testing::ValuesIn(KeywordCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
 }  // namespace

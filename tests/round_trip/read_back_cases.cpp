@@ -23,10 +23,6 @@ bool AnyNonZero(const NODE_IMAGE &Node, size_t From, size_t To) {
   return false;
 }
 
-void Zero(NODE_IMAGE &Node, size_t From, size_t To) {
-  for (size_t I = From; I < To && I < Node.size(); I++) Node[I] = 0;
-}
-
 // The messaging vendor shortcuts whose text holds no vendor data.
 const char *const FixedShortcutGuids[] = {
     "E0C14753-F9BE-11D2-9A0C-0090273FC14D", "DFA66065-B419-11D3-9A2D-0090273FC14D",
@@ -55,25 +51,6 @@ size_t TopologyOffset(const NODE_IMAGE &Node, bool AllowShortcuts) {
   if (Is(Node, 3, 22)) return 20;
   if (IsSasVendor(Node, AllowShortcuts)) return 40;
   return 0;
-}
-
-// Offset and end of the 8-bit text fields that the parsers split at commas.
-struct TEXT_FIELD {
-  size_t Start;
-  size_t End;
-};
-TEXT_FIELD NarrowTextField(const NODE_IMAGE &Node) {
-  if (Is(Node, 2, 2)) return {16, Node.size()};
-  if (Is(Node, 3, 19)) return {18, Node.size()};
-  if (Is(Node, 3, 28)) return {4, 36};
-  if (Is(Node, 5, 1)) return {8, Node.size()};
-  return {0, 0};
-}
-
-bool HasByte(const NODE_IMAGE &Node, TEXT_FIELD Field, uint8_t Byte) {
-  for (size_t I = Field.Start; I < Field.End && I < Node.size(); I++)
-    if (Node[I] == Byte) return true;
-  return false;
 }
 
 // The UTF-16 characters of a USB WWID serial number or a file path, as stored.
@@ -131,44 +108,85 @@ size_t PrintedLength(const NODE_IMAGE &Node) {
 
 bool IsBlank(char16_t C) { return C == u' ' || C == u'\t'; }
 
-bool HasWide(const NODE_IMAGE &Node, size_t From, const std::u16string &Characters) {
-  return WideText(Node, From).find_first_of(Characters) != std::u16string::npos;
-}
-
-// Whether the characters' parentheses pair up, each ")" after its "(" (up to the first NUL).
-template <typename TEXT>
-bool ParenthesesPair(const TEXT &Text) {
-  size_t Depth = 0;
-  for (auto Character : Text) {
-    if (Character == 0) break;
-    if (Character == '(') Depth++;
-    if (Character == ')' && Depth-- == 0) return false;
+// The Count NUL-terminated 8-bit strings from Offset (the last one may run to the node's end).
+std::vector<std::u16string> NarrowStrings(const NODE_IMAGE &Node, size_t Offset, int Count) {
+  std::vector<std::u16string> Strings(Count);
+  for (std::u16string &Text : Strings) {
+    while (Offset < Node.size() && Node[Offset] != 0) Text += (char16_t)Node[Offset++];
+    Offset++;
   }
-  return Depth == 0;
+  return Strings;
 }
 
-bool BytesPair(const NODE_IMAGE &Node, TEXT_FIELD Field) {
-  const size_t End = std::min(Field.End, Node.size());
-  return ParenthesesPair(
-      std::string(Node.begin() + (long)std::min(Field.Start, End), Node.begin() + (long)End));
+// The string fields a node's keyword text holds as parameters, as the renderer prints them
+// (a URI or a USB WWID serial number whole, NULs included).
+std::vector<std::u16string> TextFields(const NODE_IMAGE &Node) {
+  if (Is(Node, 2, 2)) return NarrowStrings(Node, 16, 3);
+  if (Is(Node, 3, 19)) return NarrowStrings(Node, 18, 1);
+  if (Is(Node, 5, 1)) return NarrowStrings(Node, 8, 1);
+  if (Is(Node, 3, 28)) {
+    std::u16string Ssid;
+    for (size_t I = 4; I < 36 && Node[I] != 0; I++) Ssid += (char16_t)Node[I];
+    return {Ssid};
+  }
+  if (Is(Node, 3, 24)) return {std::u16string(Node.begin() + 4, Node.end())};
+  if (Is(Node, 3, 16)) return {WideText(Node, 10)};
+  return {};
 }
 
-uint32_t NumericHidReadBack(uint32_t Hid) {
-  // "0x%08x": '0' and 'x' pack as the first two letters, the first digit as the third, and
-  // the low 16 bits of the other seven digits as the product number.
-  static const char Digits[] = "0123456789ABCDEF";
-  const uint32_t Third = (uint32_t)Digits[Hid >> 28] & 0x1F;
-  return ((Hid & 0xFFFF) << 16) | (('0' & 0x1F) << 10) | (('x' & 0x1F) << 5) | Third;
+enum PARAMETER_FAULT { NO_FAULT, HAS_NUL, COMMA_OUTSIDE_PARENTHESES, UNPAIRED_PARENTHESIS };
+
+// What keeps the characters from reading back as one parameter of a keyword's text: a NUL
+// ends the printed text, a comma outside parentheses starts the next parameter, a parenthesis
+// that does not pair up ends the node early or leaves it open.
+PARAMETER_FAULT ParameterFault(const std::u16string &Text) {
+  if (Text.find(u'\0') != std::u16string::npos) return HAS_NUL;
+  int Depth = 0;
+  bool Comma = false;
+  for (char16_t C : Text) {
+    if (C == u'(') Depth++;
+    if (C == u')' && --Depth < 0) return UNPAIRED_PARENTHESIS;
+    if (C == u',' && Depth == 0) Comma = true;
+  }
+  if (Depth != 0) return UNPAIRED_PARENTHESIS;
+  return Comma ? COMMA_OUTSIDE_PARENTHESES : NO_FAULT;
+}
+
+bool AnyTextField(const NODE_IMAGE &Node, PARAMETER_FAULT Fault) {
+  for (const std::u16string &Text : TextFields(Node))
+    if (ParameterFault(Text) == Fault) return true;
+  return false;
+}
+
+enum FILE_PATH_FAULT { NO_PATH_FAULT, EMPTY_PATH, BLANK_AT_END, SEPARATOR, KEYWORD_OR_UNPAIRED };
+
+// What keeps a file path's text, printed alone, from reading back as that one file path node:
+// blanks around a node's text are not part of it; a "/" or "," outside parentheses separates
+// nodes; a parenthesis makes the text before it a keyword unless a backslash stands there, and
+// the parentheses of a file name must pair up.
+FILE_PATH_FAULT FilePathFault(const std::u16string &Text) {
+  if (std::all_of(Text.begin(), Text.end(), IsBlank)) return EMPTY_PATH;
+  if (IsBlank(Text.front()) || IsBlank(Text.back())) return BLANK_AT_END;
+  const size_t First = Text.find_first_of(u"()/,");
+  if (First == std::u16string::npos) return NO_PATH_FAULT;
+  if (Text[First] != u'(') return Text[First] == u')' ? KEYWORD_OR_UNPAIRED : SEPARATOR;
+  if (Text.substr(0, First).find(u'\\') == std::u16string::npos) return KEYWORD_OR_UNPAIRED;
+  int Depth = 0;
+  for (size_t I = First; I < Text.size(); I++) {
+    if (Text[I] == u'(') Depth++;
+    if (Text[I] == u')' && --Depth < 0) return KEYWORD_OR_UNPAIRED;
+    if ((Text[I] == u'/' || Text[I] == u',') && Depth == 0) return SEPARATOR;
+  }
+  return Depth == 0 ? NO_PATH_FAULT : KEYWORD_OR_UNPAIRED;
+}
+
+bool IsFilePathWith(const NODE_IMAGE &Node, FILE_PATH_FAULT Fault) {
+  return Is(Node, 4, 4) && FilePathFault(FilePathText(Node)) == Fault;
 }
 
 bool AcpiExpForm(const NODE_IMAGE &Node) {
   // Three NUL-terminated strings from offset 16: HIDSTR, UIDSTR, CIDSTR.
-  size_t Position = 16;
-  std::string Strings[3];
-  for (std::string &Text : Strings) {
-    while (Position < Node.size() && Node[Position] != 0) Text += (char)Node[Position++];
-    Position++;
-  }
+  const std::vector<std::u16string> Strings = NarrowStrings(Node, 16, 3);
   return Strings[0].empty() && Strings[2].empty() && !Strings[1].empty();
 }
 
@@ -186,32 +204,24 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
     {"beyond-printed-fields",
      "bytes past the fields a renderer prints (after the last string's NUL, or a remainder too "
      "short for another element) are not printed",
-     [](const NODE_IMAGE &N, bool) { return N.size() > PrintedLength(N); }, READS_BACK,
-     [](NODE_IMAGE &N) { Resize(N, PrintedLength(N)); },
-     [] { return Make(2, 3, DevicePathBytes().U32(1).U8(2)); }},
+     [](const NODE_IMAGE &N, bool) { return N.size() > PrintedLength(N); }, SHOWN_GENERICALLY,
+     nullptr, [] { return Make(2, 3, DevicePathBytes().U32(1).U8(2)); }},
     {"acpi-numeric-hid",
-     "a HID outside PNP prints as a number, and the Acpi keyword has no numeric HID: its first "
-     "three characters pack as letters and the rest is the product number",
+     "a HID outside PNP prints as a number, and the Acpi keyword has no numeric HID",
      [](const NODE_IMAGE &N, bool) { return Is(N, 2, 1) && (Field(N, 4, 4) & 0xFFFF) != 0x41D0; },
-     READS_BACK,
-     [](NODE_IMAGE &N) { SetField(N, 4, 4, NumericHidReadBack((uint32_t)Field(N, 4, 4))); },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(2, 1, DevicePathBytes().U32(0x0A0341D1).U32(0)); }},
     {"acpiex-id-bit-15",
      "a compressed ID prints as three letters and a product number; bit 15 has no character",
      [](const NODE_IMAGE &N, bool) {
        return Is(N, 2, 2) && ((Field(N, 4, 4) | Field(N, 12, 4)) & 0x8000) != 0;
      },
-     READS_BACK,
-     [](NODE_IMAGE &N) {
-       SetField(N, 4, 4, Field(N, 4, 4) & ~0x8000ull);
-       SetField(N, 12, 4, Field(N, 12, 4) & ~0x8000ull);
-     },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(2, 2, DevicePathBytes().U32(0x0A03C1D0).U32(1).U32(0).Fill(3)); }},
     {"acpiexp-uid",
-     "with only a UID string the short AcpiExp form is printed, which has no numeric UID; the "
-     "parser stores 0",
+     "with only a UID string the short AcpiExp form is printed, which has no numeric UID",
      [](const NODE_IMAGE &N, bool) { return Is(N, 2, 2) && AcpiExpForm(N) && Field(N, 8, 4) != 0; },
-     READS_BACK, [](NODE_IMAGE &N) { SetField(N, 8, 4, 0); },
+     SHOWN_GENERICALLY, nullptr,
      [] {
        return Make(2, 2, DevicePathBytes().U32(0x0A0341D0).U32(5).U32(0).U8(0).Ascii("PCI0").U8(0));
      }},
@@ -234,7 +244,7 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
        const size_t At = TopologyOffset(N, S);
        return At != 0 && Field(N, At, 2) != 0 && (Field(N, At, 2) & 0x8F) == 0;
      },
-     READS_BACK, [](NODE_IMAGE &N) { SetField(N, TopologyOffset(N, true), 2, 0); },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 22, DevicePathBytes().Fill(16).U16(0x0130).U16(0)); }},
     {"sas-one-byte-topology",
      "a one-byte topology (low nibble 1) prints drive bay 0 whatever bits 8-15 hold",
@@ -244,40 +254,29 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
        const uint64_t T = Field(N, At, 2);
        return (T & 0x0F) == 1 && (T & 0x80) == 0 && (T >> 8) != 0;
      },
-     READS_BACK,
-     [](NODE_IMAGE &N) {
-       const size_t At = TopologyOffset(N, true);
-       SetField(N, At, 2, Field(N, At, 2) & 0xFF);
-     },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 22, DevicePathBytes().Fill(16).U16(0x0511).U16(0)); }},
-    {"usbwwid-terminated-serial",
-     "a serial number whose last character is NUL prints up to its first NUL; the parser stores "
-     "the characters without a terminator",
-     [](const NODE_IMAGE &N, bool) {
-       return Is(N, 3, 16) && N.size() >= 12 &&
-              Field(N, 10 + 2 * ((N.size() - 10) / 2 - 1), 2) == 0;
-     },
-     READS_BACK, [](NODE_IMAGE &N) { Resize(N, 10 + 2 * WideText(N, 10).find(u'\0')); },
+    {"usbwwid-serial-nul", "a serial number prints up to its first NUL character",
+     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 16) && AnyTextField(N, HAS_NUL); },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 16, DevicePathBytes().U16(1).U16(2).U16(3).Utf16(u"AB")); }},
     {"mac-beyond-six-bytes",
      "interface types 0 and 1 print six address bytes; the other 26 are not printed",
      [](const NODE_IMAGE &N, bool) { return Is(N, 3, 11) && N[36] <= 1 && AnyNonZero(N, 10, 36); },
-     READS_BACK, [](NODE_IMAGE &N) { Zero(N, 10, 36); },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 11, DevicePathBytes().Fill(6, 0xAA).Fill(26, 0x11).U8(1)); }},
     {"ip-ports", "the local and remote ports of the IPv4 and IPv6 nodes are not printed",
      [](const NODE_IMAGE &N, bool) {
        return (Is(N, 3, 12) && AnyNonZero(N, 12, 16)) || (Is(N, 3, 13) && AnyNonZero(N, 36, 40));
      },
-     READS_BACK, [](NODE_IMAGE &N) { Is(N, 3, 12) ? Zero(N, 12, 16) : Zero(N, 36, 40); },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 12, DevicePathBytes().Fill(8).U16(80).U16(8080).U16(6).U8(0).Fill(8)); }},
-    {"ipv4-static-flag", "any nonzero static-address flag prints Static, which reads back as 1",
-     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 12) && N[18] > 1; }, READS_BACK,
-     [](NODE_IMAGE &N) { N[18] = 1; },
-     [] { return Make(3, 12, DevicePathBytes().Fill(12).U16(6).U8(2).Fill(8)); }},
-    {"ipv6-origin", "every origin above 1 prints StatefulAutoConfigure, which reads back as 2",
-     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 13) && N[42] > 2; }, READS_BACK,
-     [](NODE_IMAGE &N) { N[42] = 2; },
-     [] { return Make(3, 13, DevicePathBytes().Fill(36).U16(6).U8(7).U8(0).Fill(16)); }},
+    {"ipv4-static-flag", "a static-address flag above 1 prints Static, which stands for 1",
+     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 12) && N[18] > 1; }, SHOWN_GENERICALLY,
+     nullptr, [] { return Make(3, 12, DevicePathBytes().Fill(12).U16(6).U8(2).Fill(8)); }},
+    {"ipv6-origin", "an origin above 2 prints StatefulAutoConfigure, which stands for 2",
+     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 13) && N[42] > 2; }, SHOWN_GENERICALLY,
+     nullptr, [] { return Make(3, 13, DevicePathBytes().Fill(36).U16(6).U8(7).U8(0).Fill(16)); }},
     {"uart-default",
      "a baud rate or data-bit count of 0 prints DEFAULT, which the parser maps to 115200 baud "
      "and 8 data bits",
@@ -294,27 +293,20 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
      [] { return Make(3, 14, DevicePathBytes().U32(0).U64(9600).U8(8).U8(6).U8(4)); }},
     {"vendor-shortcut-data", "the terminal and debug-port shortcuts print no vendor data",
      [](const NODE_IMAGE &N, bool S) { return IsFixedShortcut(N, S) && NodeLength(N) > 20; },
-     READS_BACK, [](NODE_IMAGE &N) { Resize(N, 20); },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 10, DevicePathBytes().Guid(FixedShortcutGuids[0]).U8(0x12).U8(0x34)); }},
-    {"flow-control-both-bits", "a flow-control map with both low bits set prints no text at all",
-     [](const NODE_IMAGE &N, bool S) { return IsFlowControl(N, S) && (Field(N, 20, 4) & 3) == 3; },
-     NOT_BUILT, nullptr,
-     [] { return Make(3, 10, DevicePathBytes().Guid(FlowControlGuid).U32(3)); }},
-    {"flow-control-upper-bits",
-     "only the low two bits of the flow-control map print; bytes after the map are not printed",
+    {"flow-control-map",
+     "a flow-control map above 2 has no word (both low bits set print no text at all), and bytes "
+     "after the map are not printed",
      [](const NODE_IMAGE &N, bool S) {
-       return IsFlowControl(N, S) && (Field(N, 20, 4) > 3 || NodeLength(N) > 24);
+       return IsFlowControl(N, S) && (Field(N, 20, 4) > 2 || NodeLength(N) > 24);
      },
-     READS_BACK,
-     [](NODE_IMAGE &N) {
-       SetField(N, 20, 4, Field(N, 20, 4) & 3);
-       Resize(N, 24);
-     },
-     [] { return Make(3, 10, DevicePathBytes().Guid(FlowControlGuid).U32(5)); }},
+     SHOWN_GENERICALLY, nullptr,
+     [] { return Make(3, 10, DevicePathBytes().Guid(FlowControlGuid).U32(3)); }},
     {"sas-vendor-extra-bytes",
      "the SAS shortcut prints the fields up to offset 44 and nothing after them",
      [](const NODE_IMAGE &N, bool S) { return IsSasVendor(N, S) && NodeLength(N) > 44; },
-     READS_BACK, [](NODE_IMAGE &N) { Resize(N, 44); },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 10, DevicePathBytes().Guid(SasGuid).Fill(20).U16(0).U16(0).U8(9)); }},
     {"iscsi-login-options",
      "only login-option bits 1, 3, 11 and 12 print, and bit 11 (no authentication) hides bit 12",
@@ -323,16 +315,11 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
        const uint64_t Options = Field(N, 6, 2);
        return (Options & ~0x180Aull) != 0 || (Options & 0x1800) == 0x1800;
      },
-     READS_BACK,
-     [](NODE_IMAGE &N) {
-       uint64_t Options = Field(N, 6, 2) & 0x180A;
-       if (Options & 0x0800) Options &= ~0x1000ull;
-       SetField(N, 6, 2, Options);
-     },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 19, DevicePathBytes().U16(0).U16(0x1801).Fill(10).Ascii("t")); }},
-    {"iscsi-protocol", "every network protocol but 0 prints reserved, which reads back as 1",
-     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 19) && Field(N, 4, 2) > 1; }, READS_BACK,
-     [](NODE_IMAGE &N) { SetField(N, 4, 2, 1); },
+    {"iscsi-protocol", "every network protocol but 0 prints reserved, which stands for 1",
+     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 19) && Field(N, 4, 2) > 1; },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 19, DevicePathBytes().U16(2).U16(0).Fill(10).Ascii("t")); }},
     {"dns-ipv4-slots", "an IPv4 server prints the first four bytes of its 16-byte slot",
      [](const NODE_IMAGE &N, bool) {
@@ -341,43 +328,25 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
          if (AnyNonZero(N, Slot + 4, Slot + 16)) return true;
        return false;
      },
-     READS_BACK,
-     [](NODE_IMAGE &N) {
-       for (size_t Slot = 5; Slot + 16 <= N.size(); Slot += 16) Zero(N, Slot + 4, Slot + 16);
-     },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 31, DevicePathBytes().U8(0).U32(0x04030201).Fill(12, 0xEE)); }},
-    {"dns-family-flag",
-     "any nonzero family flag prints IPv6 addresses, which read back with the flag 1",
+    {"dns-family-flag", "a family flag above 1 prints IPv6 addresses, which stand for flag 1",
      [](const NODE_IMAGE &N, bool) { return Is(N, 3, 31) && N[4] > 1 && N.size() >= 21; },
-     READS_BACK, [](NODE_IMAGE &N) { N[4] = 1; },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 31, DevicePathBytes().U8(2).Fill(15).U8(1)); }},
     {"dns-no-server", "a DNS node without a server prints Dns(), and an empty list builds no node",
-     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 31) && N.size() < 21; }, NOT_BUILT, nullptr,
-     [] { return Make(3, 31, DevicePathBytes().U8(0)); }},
+     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 31) && N.size() < 21; }, SHOWN_GENERICALLY,
+     nullptr, [] { return Make(3, 31, DevicePathBytes().U8(0)); }},
     {"uri-nul", "the URI prints up to its first NUL byte",
-     [](const NODE_IMAGE &N, bool) {
-       return Is(N, 3, 24) && std::find(N.begin() + 4, N.end(), 0) != N.end();
-     },
-     READS_BACK,
-     [](NODE_IMAGE &N) { Resize(N, (size_t)(std::find(N.begin() + 4, N.end(), 0) - N.begin())); },
-     [] { return Make(3, 24, DevicePathBytes().Ascii("a:b")); }},
-    {"uri-comma", "the URI parser takes one parameter, so the URI ends at its first comma",
-     [](const NODE_IMAGE &N, bool) {
-       return Is(N, 3, 24) && std::find(N.begin() + 4, N.end(), ',') != N.end();
-     },
-     READS_BACK,
-     [](NODE_IMAGE &N) { Resize(N, (size_t)(std::find(N.begin() + 4, N.end(), ',') - N.begin())); },
-     [] { return Make(3, 24, DevicePathBytes().Ascii("a,b", false)); }},
+     [](const NODE_IMAGE &N, bool) { return Is(N, 3, 24) && AnyTextField(N, HAS_NUL); },
+     SHOWN_GENERICALLY, nullptr, [] { return Make(3, 24, DevicePathBytes().Ascii("a:b")); }},
     {"wifi-after-nul", "the SSID prints up to its first NUL; the bytes after it are not printed",
      [](const NODE_IMAGE &N, bool) {
        if (!Is(N, 3, 28)) return false;
        const auto Nul = std::find(N.begin() + 4, N.begin() + 36, 0);
        return Nul != N.begin() + 36 && AnyNonZero(N, (size_t)(Nul - N.begin()), 36);
      },
-     READS_BACK,
-     [](NODE_IMAGE &N) {
-       Zero(N, (size_t)(std::find(N.begin() + 4, N.begin() + 36, 0) - N.begin()), 36);
-     },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(3, 28, DevicePathBytes().Ascii("net").U8(7).Fill(27)); }},
     {"hd-partition-format",
      "the partition-format byte is not printed; the parser sets 1 for MBR, 2 for GPT and 0 "
@@ -385,9 +354,7 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
      [](const NODE_IMAGE &N, bool) {
        return Is(N, 4, 1) && N[40] != (N[41] == 1 ? 1 : N[41] == 2 ? 2 : 0);
      },
-     READS_BACK, [](NODE_IMAGE &N) { N[40] = N[41] == 1   ? 1
-                                             : N[41] == 2 ? 2
-                                                          : 0; },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(4, 1, DevicePathBytes().U32(1).U64(0).U64(0).Fill(16).U8(7).U8(2)); }},
     {"hd-signature",
      "an MBR signature prints its first four bytes, and a signature type other than MBR and "
@@ -396,63 +363,44 @@ const std::vector<READ_BACK_CASE> ReadBackCases = {
        return Is(N, 4, 1) && ((N[41] == 1 && AnyNonZero(N, 28, 40)) ||
                               (N[41] != 1 && N[41] != 2 && AnyNonZero(N, 24, 40)));
      },
-     READS_BACK, [](NODE_IMAGE &N) { Zero(N, N[41] == 1 ? 28 : 24, 40); },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(4, 1, DevicePathBytes().U32(1).U64(0).U64(0).Fill(16, 0x5A).U8(1).U8(1)); }},
     {"file-path-beyond-nul",
      "a file path prints up to its NUL; characters after it are not printed",
      [](const NODE_IMAGE &N, bool) {
        return Is(N, 4, 4) && N.size() > 4 + 2 * (FilePathText(N).size() + 1);
      },
-     READS_BACK, [](NODE_IMAGE &N) { Resize(N, 4 + 2 * (FilePathText(N).size() + 1)); },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(4, 4, DevicePathBytes().Utf16(u"a").Utf16(u"b")); }},
     {"file-path-blanks",
-     "blanks around a node's text are not part of it, so a file path loses its leading and "
+     "blanks around a node's text are not part of it, so a file path would lose its leading and "
      "trailing blanks",
-     [](const NODE_IMAGE &N, bool) {
-       const std::u16string Text = FilePathText(N);
-       return Is(N, 4, 4) && !Text.empty() && (IsBlank(Text.front()) || IsBlank(Text.back()));
-     },
-     READS_BACK,
-     [](NODE_IMAGE &N) {
-       std::u16string Text = FilePathText(N);
-       while (!Text.empty() && IsBlank(Text.back())) Text.pop_back();
-       size_t First = 0;
-       while (First < Text.size() && IsBlank(Text[First])) First++;
-       Text = Text.substr(First);
-       N = Make(4, 4, DevicePathBytes().Utf16(Text));
-     },
-     [] { return Make(4, 4, DevicePathBytes().Utf16(u" \\a.efi ")); }},
+     [](const NODE_IMAGE &N, bool) { return IsFilePathWith(N, BLANK_AT_END); }, SHOWN_GENERICALLY,
+     nullptr, [] { return Make(4, 4, DevicePathBytes().Utf16(u" \\a.efi ")); }},
     {"file-path-empty",
      "a file path of blanks or no characters prints nothing a node can be read from",
-     [](const NODE_IMAGE &N, bool) {
-       const std::u16string Text = FilePathText(N);
-       return Is(N, 4, 4) && std::all_of(Text.begin(), Text.end(), IsBlank);
-     },
-     NOT_BUILT, nullptr, [] { return Make(4, 4, DevicePathBytes().Utf16(u"")); }},
-    {"file-path-separator", "a file path holding / or , prints as more than one node",
-     [](const NODE_IMAGE &N, bool) {
-       return Is(N, 4, 4) && FilePathText(N).find_first_of(u"/,") != std::u16string::npos;
-     },
-     NOT_BUILT, nullptr, [] { return Make(4, 4, DevicePathBytes().Utf16(u"EFI/boot")); }},
+     [](const NODE_IMAGE &N, bool) { return IsFilePathWith(N, EMPTY_PATH); }, SHOWN_GENERICALLY,
+     nullptr, [] { return Make(4, 4, DevicePathBytes().Utf16(u"")); }},
+    {"file-path-separator",
+     "a file path holding / or , outside parentheses would print as more than one node",
+     [](const NODE_IMAGE &N, bool) { return IsFilePathWith(N, SEPARATOR); }, SHOWN_GENERICALLY,
+     nullptr, [] { return Make(4, 4, DevicePathBytes().Utf16(u"EFI/boot")); }},
     {"file-path-parenthesis",
-     "a file path holding a parenthesis reads as a keyword and its parameters",
-     [](const NODE_IMAGE &N, bool) {
-       return Is(N, 4, 4) && FilePathText(N).find_first_of(u"()") != std::u16string::npos;
-     },
-     NOT_COMPARED, nullptr, [] { return Make(4, 4, DevicePathBytes().Utf16(u"Pci(0x1,0x2)")); }},
+     "a file path whose first parenthesis has no backslash before it would read as a keyword "
+     "and its parameters, and one whose parentheses do not pair up reads as nothing",
+     [](const NODE_IMAGE &N, bool) { return IsFilePathWith(N, KEYWORD_OR_UNPAIRED); },
+     SHOWN_GENERICALLY, nullptr,
+     [] { return Make(4, 4, DevicePathBytes().Utf16(u"Pci(0x1,0x2)")); }},
     {"text-field-parenthesis",
-     "a parenthesis inside a string field that does not pair up with another there ends the "
-     "node's parameters early or leaves them open",
-     [](const NODE_IMAGE &N, bool) {
-       return !BytesPair(N, NarrowTextField(N)) || (Is(N, 3, 24) && !BytesPair(N, {4, N.size()})) ||
-              (Is(N, 3, 16) && !ParenthesesPair(WideText(N, 10)));
-     },
-     NOT_BUILT, nullptr, [] { return Make(5, 1, DevicePathBytes().U16(1).U16(0).Ascii("a)b")); }},
-    {"text-field-comma", "a comma inside a string field splits it into two parameters",
-     [](const NODE_IMAGE &N, bool) {
-       return HasByte(N, NarrowTextField(N), ',') || (Is(N, 3, 16) && HasWide(N, 10, u","));
-     },
-     NOT_COMPARED, nullptr,
+     "a parenthesis inside a string field that does not pair up with another there would end "
+     "the node's parameters early or leave them open",
+     [](const NODE_IMAGE &N, bool) { return AnyTextField(N, UNPAIRED_PARENTHESIS); },
+     SHOWN_GENERICALLY, nullptr,
+     [] { return Make(5, 1, DevicePathBytes().U16(1).U16(0).Ascii("a)b")); }},
+    {"text-field-comma",
+     "a comma outside parentheses inside a string field would split it into two parameters",
+     [](const NODE_IMAGE &N, bool) { return AnyTextField(N, COMMA_OUTSIDE_PARENTHESES); },
+     SHOWN_GENERICALLY, nullptr,
      [] { return Make(5, 1, DevicePathBytes().U16(1).U16(0).Ascii("a,b")); }},
     {"end-instance-alone",
      "the end-of-instance node prints the instance separator alone, which is no node text; it "

@@ -5,6 +5,7 @@
 
 #include "devicepath/from_text/node_parsing_table.h"
 #include "devicepath/text_to_path.h"
+#include "devicepath/to_text/node_rendering_table.h"
 #include "support/support.h"
 #include "tests/common/driver_environment.h"
 
@@ -33,6 +34,20 @@ std::optional<std::u16string> RoundTripTest::Render(const NODE_IMAGE &Node, bool
   if (Status != EFI_SUCCESS || Text == nullptr) return std::nullopt;
   std::u16string Result(Text);
   FreeBootPool(Text);
+  return Result;
+}
+
+std::optional<std::u16string> RoundTripTest::RenderByRow(const NODE_IMAGE &Node,
+                                                         bool AllowShortcuts) {
+  std::vector<uint8_t> Copy(Node);
+  const auto *Header = (const EFI_DEVICE_PATH_PROTOCOL *)Copy.data();
+  const NODE_RENDERING_ENTRY *Entry = FindNodeRenderingEntry(Header->Type, Header->SubType);
+  if (Entry == nullptr) return std::nullopt;
+  TEXT_POOL Pool = {};
+  Entry->Renderer(&Pool, Header, FALSE, AllowShortcuts ? TRUE : FALSE);
+  if (TextPoolFailed(&Pool)) return std::nullopt;
+  std::u16string Result(Pool.Text != nullptr ? Pool.Text : u"");
+  if (Pool.Text != nullptr) FreeBootPool(Pool.Text);
   return Result;
 }
 
@@ -66,6 +81,14 @@ void RoundTripTest::ExpectReadBack(const NODE_IMAGE &Node, bool AllowShortcuts, 
   SCOPED_TRACE("read-back cases:" + (Cases.empty() ? std::string(" none") : Cases));
   // The converter and the read-back table agree on which nodes their keyword text cannot hold.
   if (FitsRow) EXPECT_EQ(Verdict == NODE_TEXT_LOSES_BYTES, Expected.Generic);
+  if (Verdict == NODE_TEXT_LOSES_BYTES) {
+    // Rightly so: the row's own text does not read back as the node.
+    const std::optional<std::u16string> RowText = RenderByRow(Node, AllowShortcuts);
+    ASSERT_TRUE(RowText.has_value());
+    const std::optional<NODE_IMAGE> RowBack = Parse(*RowText);
+    EXPECT_TRUE(!RowBack.has_value() || *RowBack != Node)
+        << "the row's text " << Narrow(*RowText) << " reads back as the node";
+  }
 
   const std::optional<NODE_IMAGE> Back = Parse(*Text);
   switch (Expected.Outcome) {

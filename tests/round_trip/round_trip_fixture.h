@@ -21,6 +21,9 @@ class RoundTripTest : public SimFirmwareTest {
   // converter fails.
   std::optional<std::u16string> Render(const NODE_IMAGE &Node, bool AllowShortcuts,
                                        NODE_VERDICT *Verdict);
+  // The text the node's row renderer gives it (DisplayOnly FALSE), whatever the converter
+  // would show; nullopt when the node has no row or the text cannot be had.
+  std::optional<std::u16string> RenderByRow(const NODE_IMAGE &Node, bool AllowShortcuts);
   // The one node Text reads back as; nullopt when it does not.
   std::optional<NODE_IMAGE> Parse(const std::u16string &Text);
   // The node of a keyword's text, or nullopt.
