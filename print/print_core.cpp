@@ -1,24 +1,34 @@
 // SPDX-License-Identifier: MIT
-#include "include/unaligned_access.h"
 #include "print/print.h"
 #include "print/value_renderings.h"
 #include "support/support.h"
 
 namespace {
 
+// The engine's loops run over a few characters: vectorised or unrolled, their set-up would
+// cost more than they save.
+#define SHORT_LOOP _Pragma("clang loop vectorize(disable) interleave(disable) unroll(disable)")
+
 constexpr CHAR8 NullStringText[] = "<null string>";
 constexpr CHAR8 LineBreakText[] = "\r\n";
 constexpr CHAR8 CarriageReturnText[] = "\r";
 
 // Where the characters of one call go: into [Position, End), or, with no Position, only
-// counted. Emitted counts the characters stored (or that would be stored). Every store below
-// is cut at End; the main loop stops at the next item once End is reached.
+// counted in Counted. Every store below is cut at End; the main loop stops at the next item
+// once End is reached.
 struct PRINT_SINK {
   CHAR8 *Position;
   CHAR8 *End;
-  BOOLEAN WideOutput;
-  UINTN Emitted;
+  UINTN Counted;
+  UINTN Shift;  // 1 for UTF-16 output, 0 for 8-bit
 };
+
+// The UTF-16 unit at Address, which may be unaligned (one 16-bit load on x86-64).
+CHAR16 LoadUnit(const UINT8 *Address) {
+  UINT16 Unit;
+  __builtin_memcpy(&Unit, Address, sizeof(Unit));
+  return Unit;
+}
 
 // Copies Count bytes that do not overlap by whole words: eight at a time, then the last
 // eight, or for a short run two words of four, two or one byte that may overlap.
@@ -32,6 +42,7 @@ VOID CopyWord(CHAR8 *To, const UINT8 *From) {
 VOID CopyRun(CHAR8 *To, const VOID *From, UINTN Count) {
   const UINT8 *Source = (const UINT8 *)From;
   if (Count >= 8) {
+    SHORT_LOOP
     for (UINTN Index = 0; Index + 8 < Count; Index += 8)
       CopyWord<UINT64>(To + Index, Source + Index);
     CopyWord<UINT64>(To + Count - 8, Source + Count - 8);
@@ -46,116 +57,121 @@ VOID CopyRun(CHAR8 *To, const VOID *From, UINTN Count) {
   }
 }
 
-// How many of Wanted characters fit before End; counts them as emitted.
-UINTN Take(PRINT_SINK &Sink, UINTN Wanted) {
-  const UINTN Room = (UINTN)(Sink.End - Sink.Position) >> (Sink.WideOutput ? 1 : 0);
-  const UINTN Taken = Wanted < Room ? Wanted : Room;
-  Sink.Emitted += Taken;
-  return Taken;
+// Stores Count bytes of a pattern that repeats every byte or every two bytes (Count even), by
+// whole words as CopyRun copies.
+VOID FillRun(CHAR8 *To, UINT64 Pattern, UINTN Count) {
+  if (Count >= 8) {
+    SHORT_LOOP
+    for (UINTN Index = 0; Index + 8 < Count; Index += 8) __builtin_memcpy(To + Index, &Pattern, 8);
+    __builtin_memcpy(To + Count - 8, &Pattern, 8);
+  } else if (Count >= 4) {
+    const UINT32 Word = (UINT32)Pattern;
+    __builtin_memcpy(To, &Word, 4);
+    __builtin_memcpy(To + Count - 4, &Word, 4);
+  } else if (Count >= 2) {
+    const UINT16 Word = (UINT16)Pattern;
+    __builtin_memcpy(To, &Word, 2);
+    __builtin_memcpy(To + Count - 2, &Word, 2);
+  } else if (Count != 0) {
+    To[0] = (CHAR8)Pattern;
+  }
+}
+
+// How many of Wanted characters fit before End.
+UINTN Fit(const PRINT_SINK &Sink, UINTN Wanted) {
+  const UINTN Room = (UINTN)(Sink.End - Sink.Position) >> Sink.Shift;
+  return Wanted < Room ? Wanted : Room;
 }
 
 // Repeat copies of an ASCII character.
 VOID PutFill(PRINT_SINK &Sink, UINTN Repeat, CHAR8 Character) {
   if (Sink.Position == nullptr) {
-    Sink.Emitted += Repeat;
+    Sink.Counted += Repeat;
     return;
   }
-  const UINTN Count = Take(Sink, Repeat);
-  CHAR8 *Position = Sink.Position;
-  if (Sink.WideOutput) {
-    for (UINTN Index = 0; Index < Count; Index++) {
-      Position[0] = Character;
-      Position[1] = 0;
-      Position += 2;
-    }
-  } else {
-    for (UINTN Index = 0; Index < Count; Index++) *Position++ = Character;
-  }
-  Sink.Position = Position;
+  const UINTN Bytes = Fit(Sink, Repeat) << Sink.Shift;
+  const UINT64 Ones = Sink.Shift ? 0x0001000100010001ull : 0x0101010101010101ull;
+  FillRun(Sink.Position, Ones * (UINT8)Character, Bytes);
+  Sink.Position += Bytes;
 }
 
 // Count characters of an 8-bit text; UTF-16 output widens each with a zero high byte.
 VOID PutNarrow(PRINT_SINK &Sink, const CHAR8 *Text, UINTN Count) {
   if (Sink.Position == nullptr) {
-    Sink.Emitted += Count;
+    Sink.Counted += Count;
     return;
   }
-  Count = Take(Sink, Count);
+  Count = Fit(Sink, Count);
   CHAR8 *Position = Sink.Position;
-  if (Sink.WideOutput) {
+  if (Sink.Shift) {
+    SHORT_LOOP
     for (UINTN Index = 0; Index < Count; Index++) {
-      Position[0] = Text[Index];
-      Position[1] = 0;
-      Position += 2;
+      const UINT16 Unit = (UINT8)Text[Index];
+      __builtin_memcpy(Position + 2 * Index, &Unit, 2);
     }
   } else {
     CopyRun(Position, Text, Count);
-    Position += Count;
   }
-  Sink.Position = Position;
+  Sink.Position = Position + (Count << Sink.Shift);
 }
 
 // Count characters of a UTF-16 text given as bytes (it may be unaligned); 8-bit output keeps
 // the low byte of each.
 VOID PutWide(PRINT_SINK &Sink, const UINT8 *Text, UINTN Count) {
   if (Sink.Position == nullptr) {
-    Sink.Emitted += Count;
+    Sink.Counted += Count;
     return;
   }
-  Count = Take(Sink, Count);
+  Count = Fit(Sink, Count);
   CHAR8 *Position = Sink.Position;
-  if (Sink.WideOutput) {
+  if (Sink.Shift) {
     CopyRun(Position, Text, 2 * Count);
-    Position += 2 * Count;
   } else {
+    SHORT_LOOP
     for (UINTN Index = 0; Index < Count; Index++) Position[Index] = (CHAR8)Text[2 * Index];
-    Position += Count;
   }
-  Sink.Position = Position;
+  Sink.Position = Position + (Count << Sink.Shift);
 }
-
-// The layout of one directive.
-struct DIRECTIVE {
-  UINTN Flags;  // directive bits only
-  UINTN Width;
-  UINTN Precision;
-};
 
 // Emits an 8-bit or UTF-16 text (the directive's text item): blanks for the width and for a
 // precision beyond the text, then the text, at most Precision characters when a precision
 // was given.
-VOID EmitText(PRINT_SINK &Sink, const DIRECTIVE &Directive, const VOID *Text, BOOLEAN Wide) {
-  if ((Directive.Flags & (PRINT_HAS_PRECISION | PRINT_HAS_WIDTH)) == 0 && !Wide) {
-    // The common "%a": the whole text, nothing around it.
-    const CHAR8 *Characters = (const CHAR8 *)Text;
-    UINTN Count = 0;
-    while (Characters[Count] != 0) Count++;
-    PutNarrow(Sink, Characters, Count);
+VOID EmitText(PRINT_SINK &Sink, UINTN Flags, UINTN Width, UINTN Precision, const VOID *Text,
+              BOOLEAN Wide) {
+  // The text's length, up to the precision when one was given (a separate loop without the
+  // bound for the common whole text).
+  const UINT8 *Units = (const UINT8 *)Text;
+  const UINTN Step = Wide ? 2 : 1;
+  UINTN Count = 0;
+  if (Flags & PRINT_HAS_PRECISION) {
+    SHORT_LOOP
+    while (Count < Precision && (Units[Step * Count] | Units[Step * Count + Step - 1]) != 0) {
+      Count++;
+    }
+  } else if (Wide) {
+    SHORT_LOOP
+    while (LoadUnit(Units + 2 * Count) != 0) Count++;
+  } else {
+    SHORT_LOOP
+    while (Units[Count] != 0) Count++;
+  }
+  if (Precision < Count) Precision = Count;
+  const BOOLEAN HasWidth = (Flags & PRINT_HAS_WIDTH) != 0;
+  const UINTN Fill = HasWidth && Width > Precision ? Width - Precision : 0;
+  if (Sink.Position == nullptr) {
+    Sink.Counted += Fill + Precision;
     return;
   }
-  const BOOLEAN Bounded = (Directive.Flags & PRINT_HAS_PRECISION) != 0;
-  const UINTN Limit = Bounded ? Directive.Precision : ~(UINTN)0;
-  UINTN Count = 0;
-  if (Wide) {
-    const UINT8 *Units = (const UINT8 *)Text;
-    while (Count < Limit && (Units[2 * Count] | Units[2 * Count + 1]) != 0) Count++;
-  } else {
-    const CHAR8 *Characters = (const CHAR8 *)Text;
-    while (Count < Limit && Characters[Count] != 0) Count++;
-  }
-  const UINTN Precision = Directive.Precision < Count ? Count : Directive.Precision;
-  const UINTN Fill = Directive.Width > Precision ? Directive.Width - Precision : 0;
-  const BOOLEAN HasWidth = (Directive.Flags & PRINT_HAS_WIDTH) != 0;
-  const BOOLEAN LeftAlign = (Directive.Flags & PRINT_LEFT_ALIGN) != 0;
-
-  if (HasWidth && !LeftAlign && Fill != 0) PutFill(Sink, Fill, ' ');
-  if (Precision != Count) PutFill(Sink, Precision - Count, ' ');
+  const BOOLEAN LeftAlign = (Flags & PRINT_LEFT_ALIGN) != 0;
+  // The blanks before the text: the width's unless left-aligned, then the precision's.
+  const UINTN Lead = (LeftAlign ? 0 : Fill) + (Precision - Count);
+  if (Lead != 0) PutFill(Sink, Lead, ' ');
   if (Wide) {
     PutWide(Sink, (const UINT8 *)Text, Count);
   } else {
     PutNarrow(Sink, (const CHAR8 *)Text, Count);
   }
-  if (HasWidth && LeftAlign && Fill != 0) PutFill(Sink, Fill, ' ');
+  if (LeftAlign && Fill != 0) PutFill(Sink, Fill, ' ');
 }
 
 // The eight hexadecimal digits of Value (always upper case), most significant first, as the bytes
@@ -171,8 +187,11 @@ UINT64 HexWord(UINT32 Value) {
 
 // Writes Value's digits ending just before End (which has 16 bytes of room before it);
 // returns the first digit.
+// The number of hexadecimal digits of Value.
+UINTN HexCount(UINT64 Value) { return Value == 0 ? 1 : (UINTN)(67 - __builtin_clzll(Value)) / 4; }
+
 CHAR8 *HexDigits(CHAR8 *End, UINT64 Value) {
-  const UINTN Count = Value == 0 ? 1 : (UINTN)(67 - __builtin_clzll(Value)) / 4;
+  const UINTN Count = HexCount(Value);
   const UINT64 Low = HexWord((UINT32)Value);
   __builtin_memcpy(End - 8, &Low, 8);
   if (Count > 8) {
@@ -182,12 +201,17 @@ CHAR8 *HexDigits(CHAR8 *End, UINT64 Value) {
   return End - Count;
 }
 
-CHAR8 *DecimalDigits(CHAR8 *End, UINT64 Value) {
-  // Most values fit in 32 bits, whose division by 10 is the cheaper one.
-  for (; Value > 0xFFFFFFFFull; Value /= 10) *--End = (CHAR8)('0' + Value % 10);
-  for (UINT32 Short = (UINT32)Value;; Short /= 10) {
-    *--End = (CHAR8)('0' + Short % 10);
-    if (Short < 10) return End;
+// Writes Value's decimal digits ending just before End, with a comma after every third from
+// the right when Grouping; returns the first.
+CHAR8 *DecimalDigits(CHAR8 *End, UINT64 Value, BOOLEAN Grouping) {
+  for (UINTN Group = Grouping ? 3 : ~(UINTN)0;;) {
+    *--End = (CHAR8)('0' + Value % 10);
+    Value /= 10;
+    if (Value == 0) return End;
+    if (--Group == 0) {
+      *--End = ',';
+      Group = 3;
+    }
   }
 }
 
@@ -195,136 +219,130 @@ CHAR8 *DecimalDigits(CHAR8 *End, UINT64 Value) {
 constexpr UINTN LAYOUT_FLAGS =
     PRINT_HAS_PRECISION | PRINT_PLUS_SIGN | PRINT_SPACE_SIGN | PRINT_THOUSANDS;
 
-// Lays out and emits a "d", "u", "x", "X" or "p" value whose directive flags are already set.
-VOID EmitNumber(PRINT_SINK &Sink, const DIRECTIVE &Directive, UINT64 Slot) {
-  UINTN Flags = Directive.Flags;
+// The widest field the short layout builds in the call's own storage and emits at once.
+constexpr UINTN SHORT_FIELD = 24;
+
+// Lays out and emits a "d", "u", "x", "X" or "p" value whose directive flags are already set:
+// blanks for the width, the sign or blank prefix, zeros up to the precision (or, zero-filled,
+// the width), the digits, and blanks after them when left-aligned.
+VOID EmitNumber(PRINT_SINK &Sink, UINTN Flags, UINTN Width, UINTN Precision, UINT64 Slot) {
+  // The digits end at End; a short field grows from them to both sides.
+  CHAR8 Field[64];
+  CHAR8 *const End = Field + 40;
+  CHAR8 *First;
   if ((Flags & LAYOUT_FLAGS) == 0) {
     // No precision, sign or grouping: the digits and a minus sign before them, filled to the
     // width with blanks on either side, or with zeros after the sign.
-    CHAR8 Plain[24];
-    CHAR8 *End = Plain + sizeof(Plain);
     UINT64 Value = (Flags & PRINT_64BIT) ? Slot : (UINT64)(UINT32)Slot;
-    CHAR8 *First;
     BOOLEAN Negative = FALSE;
     if (Flags & PRINT_HEX) {
-      First = HexDigits(End, Value);
+      // Counting needs only how many digits there are.
+      First = Sink.Position != nullptr ? HexDigits(End, Value) : End - HexCount(Value);
     } else {
       if (!(Flags & PRINT_UNSIGNED)) {
         const INT64 Signed = (Flags & PRINT_64BIT) ? (INT64)Slot : (INT64)(INT32)(UINT32)Slot;
         Negative = Signed < 0;
         Value = Negative ? 0 - (UINT64)Signed : (UINT64)Signed;
       }
-      First = DecimalDigits(End, Value);
+      First = DecimalDigits(End, Value, FALSE);
       if (Negative) *--First = '-';
     }
     const UINTN Count = (UINTN)(End - First);
-    if (!(Flags & PRINT_HAS_WIDTH) || Directive.Width <= Count) {
+    if (!(Flags & PRINT_HAS_WIDTH) || Width <= Count) {
       PutNarrow(Sink, First, Count);
       return;
     }
-    const UINTN Fill = Directive.Width - Count;
-    if (Flags & PRINT_LEFT_ALIGN) {
-      PutNarrow(Sink, First, Count);
-      PutFill(Sink, Fill, ' ');
-    } else if (Flags & PRINT_ZERO_FILL) {
-      if (Negative) PutNarrow(Sink, First++, 1);
-      PutFill(Sink, Fill, '0');
-      PutNarrow(Sink, First, Count - (Negative ? 1 : 0));
-    } else {
-      PutFill(Sink, Fill, ' ');
-      PutNarrow(Sink, First, Count);
+    if (Sink.Position == nullptr) {
+      Sink.Counted += Width;
+      return;
     }
-    return;
+    if (Width <= SHORT_FIELD) {
+      const UINTN Fill = Width - Count;
+      if (Flags & PRINT_LEFT_ALIGN) {
+        FillRun(End, 0x2020202020202020ull, Fill);
+      } else {
+        First -= Fill;
+        if (Flags & PRINT_ZERO_FILL) {
+          FillRun(First, 0x3030303030303030ull, Fill);
+          if (Negative) {
+            First[Fill] = '0';
+            First[0] = '-';
+          }
+        } else {
+          FillRun(First, 0x2020202020202020ull, Fill);
+        }
+      }
+      PutNarrow(Sink, First, Width);
+      return;
+    }
+    // A wider field goes out piece by piece below.
   }
-  UINTN Precision = Directive.Precision;
+
   UINT64 Value = (Flags & PRINT_64BIT) ? Slot : (UINT64)(INT64)(INT32)(UINT32)Slot;
   CHAR8 Prefix = (Flags & PRINT_PLUS_SIGN) ? '+' : (Flags & PRINT_SPACE_SIGN) ? ' ' : '\0';
-  BOOLEAN Grouping = (Flags & PRINT_THOUSANDS) != 0;
-
-  // Digits are written backwards from the end of Digits.
-  CHAR8 Digits[24];
-  CHAR8 *First = Digits + sizeof(Digits);
   if (Flags & PRINT_HEX) {
-    Grouping = FALSE;
     if (!(Flags & PRINT_64BIT) && (INT64)Value < 0) Value &= 0xFFFFFFFFull;
-    First = HexDigits(First, Value);
+    First = HexDigits(End, Value);
   } else {
-    if (Grouping) {
+    // Grouping drops the zero fill and any precision.
+    if (Flags & PRINT_THOUSANDS) {
       Flags &= ~PRINT_ZERO_FILL;
       Precision = 1;
     }
     if ((INT64)Value < 0 && !(Flags & PRINT_UNSIGNED)) {
-      Flags |= PRINT_PLUS_SIGN;
       Prefix = '-';
       Value = 0 - Value;
     } else if ((Flags & PRINT_UNSIGNED) && !(Flags & PRINT_64BIT)) {
       Value &= 0xFFFFFFFFull;
     }
-    First = DecimalDigits(First, Value);
+    First = DecimalDigits(End, Value, (Flags & PRINT_THOUSANDS) != 0);
   }
-  const UINTN DigitCount = (UINTN)(Digits + sizeof(Digits) - First);
+  // A zero with precision 0 shows no digit.
+  if (Value == 0 && Precision == 0) First = End;
 
-  // Count: the characters of the text, a sign prefix and commas included.
-  UINTN Count = (Value == 0 && Precision == 0) ? 0 : DigitCount;
-  UINTN CommaPhase = 0;
-  if (Grouping) {
-    CommaPhase = (3 - Count % 3) % 3;
-    if (Count != 0) Count += (Count - 1) / 3;
-  }
+  // Count: the characters of the text, a prefix and commas included.
+  UINTN Count = (UINTN)(End - First);
   if (Prefix != 0) {
     Count++;
     Precision++;
   }
   if ((Flags & (PRINT_ZERO_FILL | PRINT_HAS_WIDTH | PRINT_LEFT_ALIGN | PRINT_HAS_PRECISION)) ==
       (PRINT_ZERO_FILL | PRINT_HAS_WIDTH)) {
-    Precision = Directive.Width;
+    Precision = Width;
   }
   if (Precision < Count) Precision = Count;
-
-  const UINTN Fill = Directive.Width > Precision ? Directive.Width - Precision : 0;
-  const BOOLEAN HasWidth = (Flags & PRINT_HAS_WIDTH) != 0;
-  const BOOLEAN LeftAlign = (Flags & PRINT_LEFT_ALIGN) != 0;
-  if (HasWidth && !LeftAlign && Fill != 0) PutFill(Sink, Fill, ' ');
-  if (Prefix != 0) PutNarrow(Sink, &Prefix, 1);
-  if (Precision != Count) PutFill(Sink, Precision - Count, '0');
-
-  const UINTN Start = Prefix != 0 ? 1 : 0;
-  if (!Grouping) {
-    if (Count > Start) PutNarrow(Sink, First, Count - Start);
-  } else {
-    // A comma after every third digit, counted from the phase the digit count gives.
-    CHAR8 Grouped[32];
-    UINTN Length = 0;
-    UINTN Position = Start;
-    for (UINTN Index = 0; Position < Count && Index < DigitCount; Index++) {
-      Grouped[Length++] = First[Index];
-      Position++;
-      if (++CommaPhase == 3) {
-        CommaPhase = 0;
-        if (Position < Count) Grouped[Length++] = ',';
-        Position++;
-      }
-    }
-    PutNarrow(Sink, Grouped, Length);
+  const UINTN Fill = Width > Precision ? Width - Precision : 0;
+  if (Sink.Position == nullptr) {
+    Sink.Counted += Fill + Precision;
+    return;
   }
-  if (HasWidth && LeftAlign && Fill != 0) PutFill(Sink, Fill, ' ');
+  const UINTN Lead = (Flags & PRINT_LEFT_ALIGN) ? 0 : Fill;
+  PutFill(Sink, Lead, ' ');
+  if (Prefix != 0) PutNarrow(Sink, &Prefix, 1);
+  PutFill(Sink, Precision - Count, '0');
+  PutNarrow(Sink, First, (UINTN)(End - First));
+  PutFill(Sink, Fill - Lead, ' ');
 }
 
-struct FORMAT_READER {
-  const UINT8 *Format;
-  BOOLEAN Wide;
-  UINTN Index;
-  UINTN Length;  // characters before the NUL
+// The format: 8-bit, or UTF-16 (Shift 1) given as bytes, since it may be unaligned.
+struct FORMAT_TEXT {
+  const UINT8 *Bytes;
+  UINTN Shift;
 
   CHAR16 At(UINTN Position) const {
-    if (Wide) return (CHAR16)(Format[2 * Position] | (Format[2 * Position + 1] << 8));
-    return (CHAR16)Format[Position];
+    if (Shift) return LoadUnit(Bytes + 2 * Position);
+    return Bytes[Position];
   }
-  CHAR16 Current() const { return At(Index); }
 };
 
+// NUL, "%", line feed and carriage return end a run of literal characters: all at most "%",
+// the others of those pick their bits from a mask.
+constexpr UINT64 RUN_END_MASK = (1ull << 0) | (1ull << u'%') | (1ull << u'\n') | (1ull << u'\r');
+
 BOOLEAN EndsLiteralRun(CHAR16 Character) {
-  return Character == 0 || Character == u'%' || Character == u'\n' || Character == u'\r';
+  // Most literal characters lie above "%": one comparison decides.
+  if (__builtin_expect(Character > u'%', 1)) return FALSE;
+  return ((RUN_END_MASK >> Character) & 1) != 0;
 }
 
 // Lanes of Word (8-bit lanes with Ones = 0x0101..., 16-bit with 0x0001...) that are zero,
@@ -337,233 +355,260 @@ UINT64 RunEndLanes(UINT64 Word, UINT64 Ones, UINT64 High) {
          High;
 }
 
-// The position of the first character from Position on that ends a literal run, eight
-// (UTF-16: four) characters at a time while whole words lie before the NUL.
-UINTN LiteralRunEnd(const FORMAT_READER &Reader, UINTN Position) {
-  if (Reader.Wide) {
-    for (; Position + 4 <= Reader.Length; Position += 4) {
+// The position of the first character from Position on that ends a literal run. With the
+// format's Length known, eight (UTF-16: four) characters at a time while whole words lie
+// within the format, its NUL included; otherwise (counting, where the length is found on the
+// way) one at a time.
+UINTN LiteralRunEnd(const FORMAT_TEXT &Format, UINTN Position, UINTN Length) {
+  if (Format.Shift) {
+    for (; Position + 4 <= Length + 1; Position += 4) {
       UINT64 Word;
-      __builtin_memcpy(&Word, Reader.Format + 2 * Position, 8);
+      __builtin_memcpy(&Word, Format.Bytes + 2 * Position, 8);
       if (const UINT64 Lanes = RunEndLanes(Word, 0x0001000100010001ull, 0x8000800080008000ull)) {
         return Position + ((UINTN)__builtin_ctzll(Lanes) >> 4);
       }
     }
+    while (!EndsLiteralRun(LoadUnit(Format.Bytes + 2 * Position))) Position++;
   } else {
-    for (; Position + 8 <= Reader.Length; Position += 8) {
+    for (; Position + 8 <= Length + 1; Position += 8) {
       UINT64 Word;
-      __builtin_memcpy(&Word, Reader.Format + Position, 8);
+      __builtin_memcpy(&Word, Format.Bytes + Position, 8);
       if (const UINT64 Lanes = RunEndLanes(Word, 0x0101010101010101ull, 0x8080808080808080ull)) {
         return Position + ((UINTN)__builtin_ctzll(Lanes) >> 3);
       }
     }
+    while (!EndsLiteralRun(Format.Bytes[Position])) Position++;
   }
-  while (!EndsLiteralRun(Reader.At(Position))) Position++;
   return Position;
 }
 
-// A line feed or carriage return at the reader's position: CR LF, or a lone CR. Returns how
-// many characters of LineBreakText to emit and leaves the reader on the last one consumed.
-UINTN ReadLineBreak(FORMAT_READER &Reader) {
-  const CHAR16 Next = Reader.At(Reader.Index + 1);
-  if (Reader.Current() == u'\n') {
-    if (Next == u'\r') Reader.Index++;
+// A line feed or carriage return at Index: CR LF, or a lone CR. Returns how many characters
+// of LineBreakText to emit and moves Index to the last character consumed.
+UINTN ReadLineBreak(const FORMAT_TEXT &Format, UINTN &Index) {
+  const CHAR16 Next = Format.At(Index + 1);
+  if (Format.At(Index) == u'\n') {
+    if (Next == u'\r') Index++;
     return 2;
   }
   if (Next == u'\n') {
-    Reader.Index++;
+    Index++;
     return 2;
   }
   return 1;
 }
 
-// The flag a directive character sets, 0 for any other character.
-UINTN DirectiveFlag(CHAR16 Character) {
-  switch (Character) {
-    case u'-':
-      return PRINT_LEFT_ALIGN;
-    case u'+':
-      return PRINT_PLUS_SIGN;
-    case u' ':
-      return PRINT_SPACE_SIGN;
-    case u',':
-      return PRINT_THOUSANDS;
-    case u'l':
-    case u'L':
-      return PRINT_64BIT;
-    case u'.':
-      return PRINT_HAS_PRECISION;
-    default:
-      return 0;
-  }
-}
+// What a character of a directive does, by kind: the flag characters, then the width and
+// precision characters, then the conversions; every character without a kind of its own
+// (KIND_SELF) shows itself.
+enum DIRECTIVE_KIND : UINT8 {
+  KIND_LEFT,
+  KIND_PLUS,
+  KIND_BLANK,
+  KIND_COMMA,
+  KIND_LONG,
+  KIND_DOT,
+  KIND_STAR,
+  KIND_ZERO,
+  KIND_DIGIT,
+  KIND_DECIMAL,  // the numbers: "d", "u", "x", "X", "p", in this order
+  KIND_UNSIGNED,
+  KIND_HEX,
+  KIND_HEX_ZEROS,
+  KIND_POINTER,
+  KIND_NARROW_TEXT,
+  KIND_WIDE_TEXT,
+  KIND_CHARACTER,
+  KIND_GUID,
+  KIND_TIME,
+  KIND_STATUS,
+  KIND_LINE_BREAK,
+  KIND_END,
+  KIND_SELF,
+};
 
-// Reads a directive from the "%" at the reader's position and emits it. Leaves the reader on
-// its conversion character, or, when the format ends inside the directive, on the character
-// before the NUL.
-VOID EmitDirective(PRINT_SINK &Sink, FORMAT_READER &Reader, va_list *Slots) {
-  DIRECTIVE Directive = {0, 0, 1};
+// The kind of every character below 0x80; the others show themselves.
+constexpr struct DIRECTIVE_KINDS {
+  UINT8 Of[0x80];
+  constexpr DIRECTIVE_KINDS() : Of() {
+    for (UINT8 &Kind : Of) Kind = KIND_SELF;
+    Of[0] = KIND_END;
+    Of[u'\n'] = Of[u'\r'] = KIND_LINE_BREAK;
+    Of[u'-'] = KIND_LEFT;
+    Of[u'+'] = KIND_PLUS;
+    Of[u' '] = KIND_BLANK;
+    Of[u','] = KIND_COMMA;
+    Of[u'l'] = Of[u'L'] = KIND_LONG;
+    Of[u'.'] = KIND_DOT;
+    Of[u'*'] = KIND_STAR;
+    Of[u'0'] = KIND_ZERO;
+    for (unsigned Digit = u'1'; Digit <= u'9'; Digit++) Of[Digit] = KIND_DIGIT;
+    Of[u'd'] = KIND_DECIMAL;
+    Of[u'u'] = KIND_UNSIGNED;
+    Of[u'x'] = KIND_HEX;
+    Of[u'X'] = KIND_HEX_ZEROS;
+    Of[u'p'] = KIND_POINTER;
+    Of[u'a'] = KIND_NARROW_TEXT;
+    Of[u's'] = Of[u'S'] = KIND_WIDE_TEXT;
+    Of[u'c'] = KIND_CHARACTER;
+    Of[u'g'] = KIND_GUID;
+    Of[u't'] = KIND_TIME;
+    Of[u'r'] = KIND_STATUS;
+  }
+} DirectiveKinds;
+
+// The flag each flag character sets.
+constexpr UINT16 KindFlags[] = {PRINT_LEFT_ALIGN, PRINT_PLUS_SIGN, PRINT_SPACE_SIGN,
+                                PRINT_THOUSANDS,  PRINT_64BIT,     PRINT_HAS_PRECISION};
+
+// What each numeric conversion clears of the directive's flags and adds: "u" is unsigned and
+// drops "+", "x" hexadecimal, "X" also zero-filled, "p" all 64 bits zero-filled without "+" or
+// blank.
+constexpr UINT16 NumberClears[] = {0, PRINT_PLUS_SIGN, 0, 0, PRINT_PLUS_SIGN | PRINT_SPACE_SIGN};
+constexpr UINT16 NumberSets[] = {0, PRINT_UNSIGNED, PRINT_HEX, PRINT_HEX | PRINT_ZERO_FILL,
+                                 PRINT_HEX | PRINT_64BIT | PRINT_ZERO_FILL};
+
+// Reads the directive from the "%" at Index and emits it. Returns the index of its conversion
+// character, or, when the format ends inside the directive, of the character before the NUL.
+UINTN EmitDirective(PRINT_SINK &Sink, const FORMAT_TEXT &Format, UINTN Index, va_list *Slots) {
+  UINTN Flags = 0, Width = 0, Precision = 1;
   CHAR16 Conversion;
+  UINTN Kind;
   for (;;) {
-    Reader.Index++;
-    Conversion = Reader.Current();
-    const BOOLEAN InPrecision = (Directive.Flags & PRINT_HAS_PRECISION) != 0;
-    if (const UINTN Flag = DirectiveFlag(Conversion)) {
-      Directive.Flags |= Flag;
+    Conversion = Format.At(++Index);
+    Kind = Conversion < 0x80 ? DirectiveKinds.Of[Conversion] : KIND_SELF;
+    if (Kind > KIND_DIGIT) break;
+    if (Kind < KIND_STAR) {
+      Flags |= KindFlags[Kind];
       continue;
     }
-    if (Conversion == u'*') {
-      if (InPrecision) {
-        Directive.Precision = va_arg(*Slots, UINTN);
-      } else {
-        Directive.Width = va_arg(*Slots, UINTN);
-        Directive.Flags |= PRINT_HAS_WIDTH;
+    // A width, or after a "." a precision: the next argument, or a decimal number read to its
+    // last digit (a leading "0" before any "." asks for zeros).
+    UINTN Number;
+    if (Kind == KIND_STAR) {
+      Number = va_arg(*Slots, UINTN);
+    } else {
+      if (Kind == KIND_ZERO && !(Flags & PRINT_HAS_PRECISION)) Flags |= PRINT_ZERO_FILL;
+      Number = Conversion - u'0';
+      for (UINTN Digit; (Digit = (UINTN)Format.At(Index + 1) - u'0') < 10; Index++) {
+        Number = Number * 10 + Digit;
       }
-      continue;
     }
-    if (Conversion >= u'0' && Conversion <= u'9') {
-      if (Conversion == u'0' && !InPrecision) Directive.Flags |= PRINT_ZERO_FILL;
-      UINTN Number = 0;
-      for (CHAR16 Digit = Conversion; Digit >= u'0' && Digit <= u'9';
-           Digit = Reader.At(++Reader.Index)) {
-        Number = Number * 10 + (Digit - u'0');
-      }
-      Reader.Index--;
-      if (InPrecision) {
-        Directive.Precision = Number;
-      } else {
-        Directive.Width = Number;
-        Directive.Flags |= PRINT_HAS_WIDTH;
-      }
-      continue;
+    if (Flags & PRINT_HAS_PRECISION) {
+      Precision = Number;
+    } else {
+      Width = Number;
+      Flags |= PRINT_HAS_WIDTH;
     }
-    break;
   }
 
+  if (Kind <= KIND_POINTER) {  // the numbers follow the width and precision characters
+    const UINTN Number = Kind - KIND_DECIMAL;
+    Flags = (Flags & ~(UINTN)NumberClears[Number]) | NumberSets[Number];
+    EmitNumber(Sink, Flags, Width, Precision, va_arg(*Slots, UINT64));
+    return Index;
+  }
   CHAR8 ValueText[VALUE_TEXT_SIZE];
   UINT8 Character[4] = {(UINT8)Conversion, (UINT8)(Conversion >> 8), 0, 0};
   const CHAR8 *Text;
-  switch (Conversion) {
-    case u'd':
-      EmitNumber(Sink, Directive, va_arg(*Slots, UINT64));
-      return;
-    case u'u':
-      Directive.Flags = (Directive.Flags & ~PRINT_PLUS_SIGN) | PRINT_UNSIGNED;
-      EmitNumber(Sink, Directive, va_arg(*Slots, UINT64));
-      return;
-    case u'x':
-      Directive.Flags |= PRINT_HEX;
-      EmitNumber(Sink, Directive, va_arg(*Slots, UINT64));
-      return;
-    case u'X':
-      Directive.Flags |= PRINT_HEX | PRINT_ZERO_FILL;
-      EmitNumber(Sink, Directive, va_arg(*Slots, UINT64));
-      return;
-    case u'p':
-      Directive.Flags = (Directive.Flags & ~(PRINT_PLUS_SIGN | PRINT_SPACE_SIGN)) | PRINT_HEX |
-                        PRINT_64BIT | PRINT_ZERO_FILL;
-      EmitNumber(Sink, Directive, va_arg(*Slots, UINT64));
-      return;
-    case u'a':
-    case u's':
-    case u'S': {
+  switch (Kind) {
+    case KIND_NARROW_TEXT:
+    case KIND_WIDE_TEXT: {
       const VOID *Argument = (const VOID *)(UINTN)va_arg(*Slots, UINT64);
-      if (!(Directive.Flags & PRINT_HAS_PRECISION)) Directive.Precision = 0;
+      if (!(Flags & PRINT_HAS_PRECISION)) Precision = 0;
       if (Argument == nullptr) {
-        EmitText(Sink, Directive, NullStringText, FALSE);
+        EmitText(Sink, Flags, Width, Precision, NullStringText, FALSE);
       } else {
-        EmitText(Sink, Directive, Argument, Conversion != u'a');
+        EmitText(Sink, Flags, Width, Precision, Argument, Kind == KIND_WIDE_TEXT);
       }
-      return;
+      return Index;
     }
-    case u'c': {
+    case KIND_CHARACTER: {
       const UINT64 Slot = va_arg(*Slots, UINT64);
       Character[0] = (UINT8)Slot;
       Character[1] = (UINT8)(Slot >> 8);
-      EmitText(Sink, Directive, Character, TRUE);
-      return;
+      EmitText(Sink, Flags, Width, Precision, Character, TRUE);
+      return Index;
     }
-    case u'g':
+    case KIND_GUID:
       Text = RenderGuidText(ValueText, (const EFI_GUID *)(UINTN)va_arg(*Slots, UINT64));
       break;
-    case u't':
+    case KIND_TIME:
       Text = RenderTimeText(ValueText, (const EFI_TIME *)(UINTN)va_arg(*Slots, UINT64));
       break;
-    case u'r':
+    case KIND_STATUS:
       Text = RenderStatusText(ValueText, va_arg(*Slots, UINT64));
       break;
-    case u'\n':
-    case u'\r':
-      Directive.Precision = 1;
-      Text = ReadLineBreak(Reader) == 2 ? LineBreakText : CarriageReturnText;
+    case KIND_LINE_BREAK:
+      Precision = 1;
+      Text = ReadLineBreak(Format, Index) == 2 ? LineBreakText : CarriageReturnText;
       break;
-    case 0:
+    case KIND_END:
       // The format ended inside the directive: only its fill remains, and the main loop
       // must see the NUL next.
-      Directive.Precision = 0;
-      Reader.Index--;
+      Precision = 0;
+      Index--;
       Text = "";
       break;
     default:
       // Any other character, "%" included, shows itself.
-      Directive.Precision = 1;
-      EmitText(Sink, Directive, Character, TRUE);
-      return;
+      EmitText(Sink, Flags, Width, 1, Character, TRUE);
+      return Index;
   }
-  EmitText(Sink, Directive, Text, FALSE);
+  EmitText(Sink, Flags, Width, Precision, Text, FALSE);
+  return Index;
 }
 
 }  // namespace
 
 UINTN PrintCore(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format,
                 va_list Arguments) {
+  // Every refusal returns 0 and writes nothing, so their order does not show. Counting reads
+  // the format's length on the way, and refuses a format over the limit when it meets its NUL;
+  // writing measures it first, before anything is stored.
   const BOOLEAN CountOnly = (Flags & PRINT_COUNT_ONLY) != 0;
-  const BOOLEAN WideFormat = (Flags & PRINT_WIDE_FORMAT) != 0;
-  if (BufferSize > 0 && !CountOnly && Buffer == nullptr) return 0;
-  if ((BufferSize > 0 || CountOnly) && Format == nullptr) return 0;
+  if (Format == nullptr && (BufferSize > 0 || CountOnly)) return 0;
   if (BufferSize > TEXT_LENGTH_LIMIT) return 0;
-  const UINTN FormatLength = WideFormat
-                                 ? StrLenBounded((const CHAR16 *)Format, TEXT_LENGTH_LIMIT + 1)
-                                 : AsciiStrLenBounded((const CHAR8 *)Format);
-  if (FormatLength > TEXT_LENGTH_LIMIT) return 0;
-  if (!CountOnly && BufferSize == 0) return 0;
-
-  // Count-only mode never writes, whatever buffer it is given.
-  PRINT_SINK Sink;
-  Sink.WideOutput = (Flags & PRINT_WIDE_OUTPUT) ? TRUE : FALSE;
-  Sink.Position = CountOnly ? nullptr : (CHAR8 *)Buffer;
-  Sink.End = CountOnly ? nullptr : Sink.Position + ((BufferSize - 1) << (Sink.WideOutput ? 1 : 0));
-  Sink.Emitted = 0;
+  const FORMAT_TEXT Text = {(const UINT8 *)Format, (Flags & PRINT_WIDE_FORMAT) ? 1u : 0u};
+  UINTN Length = 0;
+  PRINT_SINK Sink = {nullptr, nullptr, 0, (Flags & PRINT_WIDE_OUTPUT) ? 1u : 0u};
+  if (!CountOnly) {
+    if (Buffer == nullptr || BufferSize == 0) return 0;
+    Length = Text.Shift ? StrLenBounded((const CHAR16 *)Format, TEXT_LENGTH_LIMIT + 1)
+                        : AsciiStrLenBounded((const CHAR8 *)Format);
+    if (Length > TEXT_LENGTH_LIMIT) return 0;
+    // Count-only mode never writes, whatever buffer it is given.
+    Sink.Position = (CHAR8 *)Buffer;
+    Sink.End = Sink.Position + ((BufferSize - 1) << Sink.Shift);
+  }
 
   va_list Slots;
   va_copy(Slots, Arguments);
-  FORMAT_READER Reader = {(const UINT8 *)Format, WideFormat, 0, FormatLength};
-
-  for (CHAR16 Character = Reader.Current();
-       Character != 0 && (Sink.Position == nullptr || Sink.Position < Sink.End);
-       Character = Reader.Current()) {
-    if (!EndsLiteralRun(Character)) {
-      // A run of literal characters goes out at once.
-      const UINTN Length = LiteralRunEnd(Reader, Reader.Index + 1) - Reader.Index;
-      if (WideFormat) {
-        PutWide(Sink, Reader.Format + 2 * Reader.Index, Length);
+  UINTN Index = 0;
+  for (;;) {
+    // The literal characters up to the next NUL, "%" or line break go out at once.
+    const UINTN Run = LiteralRunEnd(Text, Index, Length) - Index;
+    if (Run != 0) {
+      if (Text.Shift) {
+        PutWide(Sink, Text.Bytes + 2 * Index, Run);
       } else {
-        PutNarrow(Sink, (const CHAR8 *)Reader.Format + Reader.Index, Length);
+        PutNarrow(Sink, (const CHAR8 *)Text.Bytes + Index, Run);
       }
-      Reader.Index += Length;
-      continue;
+      Index += Run;
     }
+    const CHAR16 Character = Text.At(Index);
+    if (Character == 0) break;
     if (Character == u'%') {
-      EmitDirective(Sink, Reader, &Slots);
+      Index = EmitDirective(Sink, Text, Index, &Slots);
     } else {
-      PutNarrow(Sink, LineBreakText, ReadLineBreak(Reader));
+      PutNarrow(Sink, LineBreakText, ReadLineBreak(Text, Index));
     }
-    Reader.Index++;
+    Index++;
+    if (Sink.Position != nullptr && Sink.Position >= Sink.End) break;
   }
   va_end(Slots);
 
-  if (!CountOnly) {
-    Sink.Position[0] = 0;
-    if (Sink.WideOutput) Sink.Position[1] = 0;
-  }
-  return Sink.Emitted;
+  if (CountOnly) return Index > TEXT_LENGTH_LIMIT ? 0 : Sink.Counted;
+  Sink.Position[0] = 0;
+  if (Sink.Shift) Sink.Position[1] = 0;
+  return (UINTN)(Sink.Position - (CHAR8 *)Buffer) >> Sink.Shift;
 }
