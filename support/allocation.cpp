@@ -39,7 +39,13 @@ VOID *ReallocateBootPool(UINTN OldSize, UINTN NewSize, VOID *OldBuffer) {
     if (Count != 0 && New != OldBuffer) CopyBytes(New, OldBuffer, Count);
     FreeBootPool(OldBuffer);
   }
-  if (NewSize > Count) ZeroBytes((UINT8 *)New + Count, NewSize - Count);
+  // A page at a time from the end down, so the first bytes an append writes next are the
+  // ones touched last.
+  for (UINTN End = NewSize; End > Count;) {
+    const UINTN Start = End - Count > 4096 ? End - 4096 : Count;
+    ZeroBytes((UINT8 *)New + Start, End - Start);
+    End = Start;
+  }
   return New;
 }
 
