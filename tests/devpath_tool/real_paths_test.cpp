@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,6 +26,17 @@ std::string WithoutBlanks(std::string Text) {
   return Text;
 }
 
+// How many nodes of a text are in the generic form (a type keyword or Path, then a number).
+size_t GenericNodes(const std::string &Text) {
+  size_t Count = 0;
+  for (const char *Keyword :
+       {"HardwarePath(0x", "AcpiPath(0x", "Msg(0x", "MediaPath(0x", "BbsPath(0x", "Path(0x"}) {
+    for (size_t At = Text.find(Keyword); At != std::string::npos; At = Text.find(Keyword, At + 1))
+      Count += At == 0 || !std::isalpha((unsigned char)Text[At - 1]);
+  }
+  return Count;
+}
+
 // The text, read back, is the bytes (hex without blanks), or a note names the difference.
 void ExpectReadBackOrReported(const std::string &Text, const std::string &Hex,
                               const std::string &Notes, const std::string &Where) {
@@ -43,7 +55,7 @@ TEST(RealPaths, MeasuredPathsAndLoadOptionsReadBackOrAreReported) {
   if (!Index) GTEST_SKIP() << "no real device paths at " << Real;
   std::string Line;
   std::getline(Index, Line);
-  size_t Paths = 0, Options = 0, Reported = 0;
+  size_t Paths = 0, Options = 0, Reported = 0, Generic = 0, GenericOffsets = 0;
   while (std::getline(Index, Line)) {
     std::istringstream Fields(Line);
     std::string Name, Kind, File;
@@ -61,6 +73,10 @@ TEST(RealPaths, MeasuredPathsAndLoadOptionsReadBackOrAreReported) {
       std::string Text = Run.Out;
       while (!Text.empty() && Text.back() == '\n') Text.pop_back();
       ExpectReadBackOrReported(Text, Hex, Run.Err, Name);
+      Generic += GenericNodes(Text);
+      for (size_t At = Text.find("MediaPath(0x8,"); At != std::string::npos;
+           At = Text.find("MediaPath(0x8,", At + 1))
+        GenericOffsets++;
       Paths++;
       Reported += !Run.Err.empty();
       continue;
@@ -71,8 +87,10 @@ TEST(RealPaths, MeasuredPathsAndLoadOptionsReadBackOrAreReported) {
     const PROGRAM_RUN Run = RunDevpath("load-option --json --form bare -", Bytes);
     ASSERT_EQ(Run.ExitCode, 0) << Name << ": " << Run.Err;
     const nlohmann::json Document = nlohmann::json::parse(Run.Out);
-    for (const auto &Path : Document["file_paths"])
+    for (const auto &Path : Document["file_paths"]) {
       ExpectReadBackOrReported(Path["text"], Path["hex"], Run.Err, Name);
+      Generic += GenericNodes(Path["text"]);
+    }
     Options++;
   }
   EXPECT_GT(Paths, 100u);
@@ -80,6 +98,10 @@ TEST(RealPaths, MeasuredPathsAndLoadOptionsReadBackOrAreReported) {
   // Every one reads back: the option-ROM paths of one server, whose Offset nodes set the
   // reserved field, render in the generic form.
   EXPECT_EQ(Reported, 0u);
+  // And every other node keeps its keyword text: only those Offset nodes hold bytes a keyword
+  // text cannot.
+  EXPECT_EQ(Generic, 3u);
+  EXPECT_EQ(GenericOffsets, 3u);
 }
 
 // A relative-offset node whose reserved field is set keeps every byte through its text.
