@@ -20,23 +20,31 @@ VOID WriteRegister(UINT64 Registers, UINT32 Offset, UINT32 Value) {
   PlatformMmioWrite32(Registers + Offset, Value);
 }
 
-// Disables the controller and waits until it reports itself disabled. The wait is bounded so a
-// controller that never reports it cannot hang the firmware; EFI_DEVICE_ERROR when it expires.
-EFI_STATUS ShutDown(UINT64 Registers) {
-  WriteRegister(Registers, IC_ENABLE, ReadRegister(Registers, IC_ENABLE) & ~IC_ENABLE_ENABLE);
-  UINT64 Deadline = ReadTimeStampCounter() + TRANSFER_TIMEOUT_TICKS;
-  while ((ReadRegister(Registers, IC_ENABLE_STATUS) & IC_ENABLE_STATUS_IC_EN) != 0) {
-    if (ReadTimeStampCounter() > Deadline) {
-      return EFI_DEVICE_ERROR;
-    }
+// Waits until IC_ENABLE_STATUS shows the controller enabled (Enabled) or disabled; FALSE when
+// the time-stamp counter passes Deadline first.
+BOOLEAN WaitForEnableStatus(UINT64 Registers, BOOLEAN Enabled, UINT64 Deadline) {
+  while (((ReadRegister(Registers, IC_ENABLE_STATUS) & IC_ENABLE_STATUS_IC_EN) != 0) != Enabled) {
+    if (ReadTimeStampCounter() > Deadline) return FALSE;
   }
-  return EFI_SUCCESS;
+  return TRUE;
 }
 
-// Shuts down and returns Status, or the shut-down's failure when Status is a success.
+// Disables the controller and waits until it reports itself disabled, then returns Status, or
+// EFI_DEVICE_ERROR when Status is a success and the bounded wait expired (a controller that
+// never reports it cannot hang the firmware).
 EFI_STATUS ShutDownReturning(UINT64 Registers, EFI_STATUS Status) {
-  EFI_STATUS ShutDownStatus = ShutDown(Registers);
-  return EFI_ERROR(Status) ? Status : ShutDownStatus;
+  WriteRegister(Registers, IC_ENABLE, ReadRegister(Registers, IC_ENABLE) & ~IC_ENABLE_ENABLE);
+  const BOOLEAN Disabled =
+      WaitForEnableStatus(Registers, FALSE, ReadTimeStampCounter() + TRANSFER_TIMEOUT_TICKS);
+  return EFI_ERROR(Status) || Disabled ? Status : EFI_DEVICE_ERROR;
+}
+
+// TRUE when the raw interrupt status shows a transmit abort, which this then clears. The raw
+// status, because the interrupt mask is whatever an earlier user left there.
+BOOLEAN TransmitAborted(UINT64 Registers) {
+  if ((ReadRegister(Registers, IC_RAW_INTR_STAT) & IC_INTR_R_TX_ABRT) == 0) return FALSE;
+  ReadRegister(Registers, IC_CLR_TX_ABRT);
+  return TRUE;
 }
 
 // One transaction at Timing: START, the write bytes, a repeated START before the read bytes, STOP.
@@ -65,10 +73,8 @@ EFI_STATUS BusTransfer(UINT64 Registers, const BUS_SPEED_TIMING *Timing, UINT8 S
   UINT64 Deadline = ReadTimeStampCounter() + TRANSFER_TIMEOUT_TICKS;
 
   // On this timeout the controller stays programmed and enabled.
-  while ((ReadRegister(Registers, IC_ENABLE_STATUS) & IC_ENABLE_STATUS_IC_EN) == 0) {
-    if (ReadTimeStampCounter() > Deadline) {
-      return EFI_TIMEOUT;
-    }
+  if (!WaitForEnableStatus(Registers, TRUE, Deadline)) {
+    return EFI_TIMEOUT;
   }
 
   UINT32 WritesLeft = WriteLength;
@@ -78,28 +84,23 @@ EFI_STATUS BusTransfer(UINT64 Registers, const BUS_SPEED_TIMING *Timing, UINT8 S
   UINT8 *NextRead = ReadBuffer;
 
   for (;;) {
-    // The raw status, because the interrupt mask is whatever an earlier user left there.
-    if ((ReadRegister(Registers, IC_RAW_INTR_STAT) & IC_INTR_R_TX_ABRT) != 0) {
-      ReadRegister(Registers, IC_CLR_TX_ABRT);
+    if (TransmitAborted(Registers)) {
       return ShutDownReturning(Registers, EFI_DEVICE_ERROR);
     }
 
-    if ((ReadRegister(Registers, IC_STATUS) & IC_STATUS_TFNF) != 0) {
-      if (WritesLeft > 1) {
-        WriteRegister(Registers, IC_DATA_CMD, *NextWrite++);
-        WritesLeft--;
-      } else if (WritesLeft == 1) {
-        // Without STOP the first read command follows with a repeated START.
-        WriteRegister(Registers, IC_DATA_CMD,
-                      *NextWrite++ | (ReadLength == 0 ? IC_DATA_CMD_STOP : 0u));
-        WritesLeft = 0;
-      } else if (ReadCommandsLeft > 1) {
-        WriteRegister(Registers, IC_DATA_CMD, IC_DATA_CMD_CMD);
-        ReadCommandsLeft--;
-      } else if (ReadCommandsLeft == 1) {
-        WriteRegister(Registers, IC_DATA_CMD, IC_DATA_CMD_CMD | IC_DATA_CMD_STOP);
-        ReadCommandsLeft = 0;
+    if ((ReadRegister(Registers, IC_STATUS) & IC_STATUS_TFNF) != 0 &&
+        (WritesLeft != 0 || ReadCommandsLeft != 0)) {
+      // The last write byte carries STOP when nothing is read; without it the first read
+      // command follows with a repeated START. The last read command carries STOP.
+      UINT32 Command;
+      if (WritesLeft != 0) {
+        Command = *NextWrite++;
+        if (--WritesLeft == 0 && ReadLength == 0) Command |= IC_DATA_CMD_STOP;
+      } else {
+        Command = IC_DATA_CMD_CMD;
+        if (--ReadCommandsLeft == 0) Command |= IC_DATA_CMD_STOP;
       }
+      WriteRegister(Registers, IC_DATA_CMD, Command);
     }
 
     if (ReadsLeft != 0 && (ReadRegister(Registers, IC_STATUS) & IC_STATUS_RFNE) != 0) {
@@ -112,11 +113,8 @@ EFI_STATUS BusTransfer(UINT64 Registers, const BUS_SPEED_TIMING *Timing, UINT8 S
         (ReadRegister(Registers, IC_STATUS) & IC_STATUS_ACTIVITY) == 0) {
       // An abort raised after this pass's abort test leaves the bus idle too: a target that
       // refused the last bytes must not be reported as a success.
-      if ((ReadRegister(Registers, IC_RAW_INTR_STAT) & IC_INTR_R_TX_ABRT) != 0) {
-        ReadRegister(Registers, IC_CLR_TX_ABRT);
-        return ShutDownReturning(Registers, EFI_DEVICE_ERROR);
-      }
-      return ShutDownReturning(Registers, EFI_SUCCESS);
+      return ShutDownReturning(Registers,
+                               TransmitAborted(Registers) ? EFI_DEVICE_ERROR : EFI_SUCCESS);
     }
 
     if (ReadTimeStampCounter() > Deadline) {
