@@ -8,28 +8,61 @@
 
 namespace {
 
+// The messages in TEXT_TO_PATH_ERROR order, each ended by its NUL: one text and a byte offset
+// per error, rather than a pointer (and a relocation of the image) per message.
+constexpr CHAR8 ErrorMessages[] =
+    "no error\0"
+    "no text, or text longer than 1000000 characters\0"
+    "empty node\0"
+    "unknown keyword\0"
+    "unbalanced parenthesis\0"
+    "parenthesis inside a node's parameters\0"
+    "text after the node's closing parenthesis\0"
+    "node could not be built (out of memory, or longer than 65535 bytes)\0"
+    "out of memory\0"
+    "more than one node\0"
+    "number larger than its field holds\0"
+    "not a number\0"
+    "malformed IP address\0"
+    "malformed GUID";
+
 struct ERROR_ROW {
-  EFI_STATUS Status;
-  const CHAR8 *Message;
+  UINT16 MessageStart;  // in ErrorMessages
+  UINT8 StatusCode;     // the status without its error bit, which every code but 0 carries
 };
 
-// Indexed by TEXT_TO_PATH_ERROR.
-constexpr ERROR_ROW ErrorRows[TEXT_TO_PATH_ERROR_COUNT] = {
-    {EFI_SUCCESS, "no error"},
-    {EFI_INVALID_PARAMETER, "no text, or text longer than 1000000 characters"},
-    {EFI_INVALID_PARAMETER, "empty node"},
-    {EFI_NOT_FOUND, "unknown keyword"},
-    {EFI_INVALID_PARAMETER, "unbalanced parenthesis"},
-    {EFI_INVALID_PARAMETER, "parenthesis inside a node's parameters"},
-    {EFI_INVALID_PARAMETER, "text after the node's closing parenthesis"},
-    {EFI_OUT_OF_RESOURCES, "node could not be built (out of memory, or longer than 65535 bytes)"},
-    {EFI_OUT_OF_RESOURCES, "out of memory"},
-    {EFI_INVALID_PARAMETER, "more than one node"},
-    {EFI_INVALID_PARAMETER, "number larger than its field holds"},
-    {EFI_INVALID_PARAMETER, "not a number"},
-    {EFI_INVALID_PARAMETER, "malformed IP address"},
-    {EFI_INVALID_PARAMETER, "malformed GUID"},
+constexpr EFI_STATUS ErrorStatus(UINT8 Code) { return Code == 0 ? EFI_SUCCESS : EFIERR(Code); }
+
+constexpr UINT8 ErrorStatusCodes[TEXT_TO_PATH_ERROR_COUNT] = {
+    (UINT8)EFI_SUCCESS,           (UINT8)EFI_INVALID_PARAMETER, (UINT8)EFI_INVALID_PARAMETER,
+    (UINT8)EFI_NOT_FOUND,         (UINT8)EFI_INVALID_PARAMETER, (UINT8)EFI_INVALID_PARAMETER,
+    (UINT8)EFI_INVALID_PARAMETER, (UINT8)EFI_OUT_OF_RESOURCES,  (UINT8)EFI_OUT_OF_RESOURCES,
+    (UINT8)EFI_INVALID_PARAMETER, (UINT8)EFI_INVALID_PARAMETER, (UINT8)EFI_INVALID_PARAMETER,
+    (UINT8)EFI_INVALID_PARAMETER, (UINT8)EFI_INVALID_PARAMETER};
+static_assert(ErrorStatus((UINT8)EFI_INVALID_PARAMETER) == EFI_INVALID_PARAMETER &&
+              ErrorStatus((UINT8)EFI_NOT_FOUND) == EFI_NOT_FOUND &&
+              ErrorStatus((UINT8)EFI_OUT_OF_RESOURCES) == EFI_OUT_OF_RESOURCES);
+
+struct ERROR_ROWS {
+  ERROR_ROW Row[TEXT_TO_PATH_ERROR_COUNT];
 };
+
+constexpr ERROR_ROWS BuildErrorRows() {
+  ERROR_ROWS Rows = {};
+  UINTN Start = 0;
+  for (UINTN Error = 0; Error < TEXT_TO_PATH_ERROR_COUNT; Error++) {
+    Rows.Row[Error] = {(UINT16)Start, ErrorStatusCodes[Error]};
+    while (ErrorMessages[Start] != 0) Start++;
+    Start++;
+  }
+  return Rows;
+}
+
+// Indexed by TEXT_TO_PATH_ERROR.
+constexpr ERROR_ROWS ErrorRows = BuildErrorRows();
+// Every error has its message, and no message is left over.
+static_assert(ErrorRows.Row[TEXT_TO_PATH_ERROR_COUNT - 1].MessageStart + sizeof "malformed GUID" ==
+              sizeof ErrorMessages);
 
 // Indexed by NODE_BUILD_FAULT.
 constexpr TEXT_TO_PATH_ERROR StrictErrors[] = {
@@ -67,11 +100,11 @@ bool EndsName(CHAR16 Character) {
 VOID Report(TEXT_TO_PATH_RESULT *Result, TEXT_TO_PATH_ERROR Error, UINTN NodeIndex,
             UINTN Position) {
   if (Result == nullptr) return;
-  Result->Status = ErrorRows[Error].Status;
+  Result->Status = ErrorStatus(ErrorRows.Row[Error].StatusCode);
   Result->Error = Error;
   Result->NodeIndex = NodeIndex;
   Result->Position = Position;
-  Result->Message = ErrorRows[Error].Message;
+  Result->Message = ErrorMessages + ErrorRows.Row[Error].MessageStart;
 }
 
 // A file name with parentheses (no keyword holds a backslash): its text runs from Position
