@@ -119,18 +119,28 @@ BOOLEAN BytesZero(const UINT8 *Bytes, UINTN Count) {
 
 UINTN AsciiLength(const UINT8 *Text) { return AsciiStrLenBounded((const CHAR8 *)Text); }
 
-// Whether Count characters of Width bytes each at Text read back as one parameter of a node's
-// text: no NUL, parentheses that pair up (a lone ")" ends the node), and no comma outside them
-// (which would start the next parameter).
-BOOLEAN IsOneParameter(const UINT8 *Text, UINTN Width, UINTN Count) {
+// Whether Count characters of Width bytes each at Text read back whole as one parameter of a
+// node's text: no NUL, parentheses that pair up (a lone ")" ends the node), and no comma
+// outside them (which would start the next parameter). A file name, printed alone, also holds
+// no "/" outside them, and its first "(" follows a backslash (else the name is a keyword).
+BOOLEAN ReadsBackWhole(const UINT8 *Text, UINTN Width, UINTN Count, BOOLEAN FileName) {
   UINTN Depth = 0;
+  BOOLEAN Backslash = FileName == FALSE ? TRUE : FALSE;
   for (UINTN Index = 0; Index < Count; Index++) {
     const UINT16 Character = Width == 1 ? Text[Index] : ReadUnaligned16(Text + 2 * Index);
-    if (Character == 0 || (Character == u',' && Depth == 0)) return FALSE;
-    if (Character == u'(') Depth++;
+    if (Character == 0) return FALSE;
+    if (Depth == 0 && (Character == u',' || (Character == u'/' && FileName != FALSE))) {
+      return FALSE;
+    }
+    if (Character == u'(' && Depth++ == 0 && Backslash == FALSE) return FALSE;
     if (Character == u')' && Depth-- == 0) return FALSE;
+    if (Character == u'\\') Backslash = TRUE;
   }
   return Depth == 0 ? TRUE : FALSE;
+}
+
+BOOLEAN IsOneParameter(const UINT8 *Text, UINTN Width, UINTN Count) {
+  return ReadsBackWhole(Text, Width, Count, FALSE);
 }
 
 // A HID outside PNP prints as a number, which the Acpi keyword does not take.
@@ -292,16 +302,7 @@ BOOLEAN FilePathReadsBack(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
   const UINT16 First = ReadUnaligned16(Path);
   const UINT16 Last = ReadUnaligned16(Path + 2 * (Count - 1));
   if (First == u' ' || First == u'\t' || Last == u' ' || Last == u'\t') return FALSE;
-  BOOLEAN Backslash = FALSE;
-  UINTN Depth = 0;
-  for (UINTN Index = 0; Index < Count; Index++) {
-    const UINT16 Character = ReadUnaligned16(Path + 2 * Index);
-    if ((Character == u'/' || Character == u',') && Depth == 0) return FALSE;
-    if (Character == u'(' && Depth++ == 0 && Backslash == FALSE) return FALSE;
-    if (Character == u')' && Depth-- == 0) return FALSE;
-    if (Character == u'\\') Backslash = TRUE;
-  }
-  return Depth == 0 ? TRUE : FALSE;
+  return ReadsBackWhole(Path, sizeof(CHAR16), Count, TRUE);
 }
 
 // The description is a parameter and ends the node.
