@@ -10,13 +10,13 @@ namespace {
 
 struct PNP_SHORTCUT {
   UINT32 Product;
-  const CHAR16 *Keyword;  // followed by the UID in hexadecimal
+  const CHAR16 *Keyword;  // followed by the UID in hexadecimal, in parentheses
 };
 
 constexpr PNP_SHORTCUT PnpShortcuts[] = {
-    {PNP_PRODUCT_PCI_ROOT, u"PciRoot("}, {PNP_PRODUCT_PCIE_ROOT, u"PcieRoot("},
-    {PNP_PRODUCT_FLOPPY, u"Floppy("},    {PNP_PRODUCT_KEYBOARD, u"Keyboard("},
-    {PNP_PRODUCT_SERIAL, u"Serial("},    {PNP_PRODUCT_PARALLEL_PORT, u"ParallelPort("},
+    {PNP_PRODUCT_PCI_ROOT, u"PciRoot"}, {PNP_PRODUCT_PCIE_ROOT, u"PcieRoot"},
+    {PNP_PRODUCT_FLOPPY, u"Floppy"},    {PNP_PRODUCT_KEYBOARD, u"Keyboard"},
+    {PNP_PRODUCT_SERIAL, u"Serial"},    {PNP_PRODUCT_PARALLEL_PORT, u"ParallelPort"},
 };
 
 // Three letters and four hexadecimal digits, as in PNP0A03.

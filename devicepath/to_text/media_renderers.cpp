@@ -31,7 +31,7 @@ VOID EFIAPI RenderHDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, 
                          BOOLEAN AllowShortcuts) {
   const UINT8 SignatureType = NODE_READ(Node, HARDDRIVE_DEVICE_PATH, SignatureType);
   const UINT8 *Signature = NODE_FIELD_ADDRESS(Node, HARDDRIVE_DEVICE_PATH, Signature);
-  NODE_TEXT Text(Pool, u"HD(");
+  NODE_TEXT Text(Pool, u"HD");
   Text.Decimal(NODE_READ(Node, HARDDRIVE_DEVICE_PATH, PartitionNumber));
   if (SignatureType == SIGNATURE_TYPE_MBR) {
     // ,MBR,0x%08x,
@@ -54,7 +54,7 @@ VOID EFIAPI RenderHDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, 
 VOID EFIAPI RenderCDROMNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   // Display only: the boot entry alone.
-  AppendHexFieldsNode(Pool, Node, u"CDROM(",
+  AppendHexFieldsNode(Pool, Node, u"CDROM",
                       DisplayOnly != FALSE
                           ? HexFields(HEX_FIELD(CDROM_DEVICE_PATH, BootEntry))
                           : HexFields(HEX_FIELD(CDROM_DEVICE_PATH, BootEntry),
@@ -88,7 +88,7 @@ VOID EFIAPI RenderFvFileNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
 
 VOID EFIAPI RenderOffsetNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                              BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  AppendHexFieldsNode(Pool, Node, u"Offset(",
+  AppendHexFieldsNode(Pool, Node, u"Offset",
                       HexFields(HEX_FIELD(MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, StartingOffset),
                                 HEX_FIELD(MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, EndingOffset)));
 }

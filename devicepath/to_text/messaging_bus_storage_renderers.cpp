@@ -16,6 +16,7 @@ struct USB_CLASS_KEYWORD {
   const CHAR16 *Keyword;
 };
 
+// Each followed by the vendor, product, subclass and protocol numbers.
 constexpr USB_CLASS_KEYWORD UsbClassKeywords[] = {
     {0x01, u"UsbAudio"}, {0x02, u"UsbCDCControl"}, {0x03, u"UsbHID"},
     {0x06, u"UsbImage"}, {0x07, u"UsbPrinter"},    {0x08, u"UsbMassStorage"},
@@ -23,12 +24,13 @@ constexpr USB_CLASS_KEYWORD UsbClassKeywords[] = {
     {0x0E, u"UsbVideo"}, {0xDC, u"UsbDiagnostic"}, {0xE0, u"UsbWireless"},
 };
 
-// Application-specific class 0xFE, indexed by device subclass 1 to 3.
+// Application-specific class 0xFE, indexed by device subclass 1 to 3; each followed by the
+// vendor, product and protocol numbers.
 #define USB_CLASS_APPLICATION_SPECIFIC 0xFE
-constexpr const CHAR16 *UsbApplicationFormats[] = {
-    u"UsbDeviceFirmwareUpdate(0x%x,0x%x,0x%x)",
-    u"UsbIrdaBridge(0x%x,0x%x,0x%x)",
-    u"UsbTestAndMeasurement(0x%x,0x%x,0x%x)",
+constexpr const CHAR16 *UsbApplicationKeywords[] = {
+    u"UsbDeviceFirmwareUpdate",
+    u"UsbIrdaBridge",
+    u"UsbTestAndMeasurement",
 };
 
 // UART parity and stop-bit codes 0 to 5 and 0 to 3; larger codes print "x".
@@ -39,27 +41,27 @@ constexpr const CHAR16 *UartStopBitsTexts[] = {u"D)", u"1)", u"1.5)", u"2)"};
 
 VOID EFIAPI RenderAtaNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  UINTN Lun = NODE_READ(Node, ATAPI_DEVICE_PATH, Lun);
   if ((UINT8)DisplayOnly != 0) {
-    TextPoolAppend(Pool, u"Ata(0x%x)", Lun);
+    AppendHexFieldsNode(Pool, Node, u"Ata", HEX_FIELD(ATAPI_DEVICE_PATH, Lun));
     return;
   }
   TextPoolAppend(
       Pool, u"Ata(%s,%s,0x%x)",
       NODE_READ(Node, ATAPI_DEVICE_PATH, PrimarySecondary) == 1 ? u"Secondary" : u"Primary",
-      NODE_READ(Node, ATAPI_DEVICE_PATH, SlaveMaster) == 1 ? u"Slave" : u"Master", Lun);
+      NODE_READ(Node, ATAPI_DEVICE_PATH, SlaveMaster) == 1 ? u"Slave" : u"Master",
+      (UINTN)NODE_READ(Node, ATAPI_DEVICE_PATH, Lun));
 }
 
 VOID EFIAPI RenderScsiNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   AppendHexFieldsNode(
-      Pool, Node, u"Scsi(",
+      Pool, Node, u"Scsi",
       HexFields(HEX_FIELD(SCSI_DEVICE_PATH, Pun), HEX_FIELD(SCSI_DEVICE_PATH, Lun)));
 }
 
 VOID EFIAPI RenderFibreNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  AppendHexFieldsNode(Pool, Node, u"Fibre(",
+  AppendHexFieldsNode(Pool, Node, u"Fibre",
                       HexFields(HEX_FIELD(FIBRECHANNEL_DEVICE_PATH, WWN),
                                 HEX_FIELD(FIBRECHANNEL_DEVICE_PATH, Lun)));
 }
@@ -85,7 +87,7 @@ VOID EFIAPI RenderSasExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
 VOID EFIAPI RenderNVMeNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   const UINT8 *Eui = NODE_FIELD_ADDRESS(Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceUuid);
-  NODE_TEXT Text(Pool, u"NVMe(");
+  NODE_TEXT Text(Pool, u"NVMe");
   Text.Hex(NODE_READ(Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceId));
   // ,%02x-%02x-...: the bytes from the last to the first.
   for (UINTN Index = 8; Index-- > 0;) {
@@ -97,18 +99,18 @@ VOID EFIAPI RenderNVMeNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
 
 VOID EFIAPI RenderUFSNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  AppendHexFieldsNode(Pool, Node, u"UFS(",
+  AppendHexFieldsNode(Pool, Node, u"UFS",
                       HexFields(HEX_FIELD(UFS_DEVICE_PATH, Pun), HEX_FIELD(UFS_DEVICE_PATH, Lun)));
 }
 
 VOID EFIAPI RenderSDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
                          BOOLEAN AllowShortcuts) {
-  AppendHexFieldsNode(Pool, Node, u"SD(", HexFields(HEX_FIELD(SD_DEVICE_PATH, SlotNumber)));
+  AppendHexFieldsNode(Pool, Node, u"SD", HexFields(HEX_FIELD(SD_DEVICE_PATH, SlotNumber)));
 }
 
 VOID EFIAPI RendereMMCNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  AppendHexFieldsNode(Pool, Node, u"eMMC(", HexFields(HEX_FIELD(EMMC_DEVICE_PATH, SlotNumber)));
+  AppendHexFieldsNode(Pool, Node, u"eMMC", HexFields(HEX_FIELD(EMMC_DEVICE_PATH, SlotNumber)));
 }
 
 VOID EFIAPI RenderI1394Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -118,7 +120,7 @@ VOID EFIAPI RenderI1394Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
 
 VOID EFIAPI RenderUSBNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  AppendHexFieldsNode(Pool, Node, u"USB(",
+  AppendHexFieldsNode(Pool, Node, u"USB",
                       HexFields(HEX_FIELD(USB_DEVICE_PATH, ParentPortNumber),
                                 HEX_FIELD(USB_DEVICE_PATH, InterfaceNumber)));
 }
@@ -170,38 +172,44 @@ VOID EFIAPI RenderUsbWwidNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *N
 
 VOID EFIAPI RenderUnitNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  AppendHexFieldsNode(Pool, Node, u"Unit(",
+  AppendHexFieldsNode(Pool, Node, u"Unit",
                       HexFields(HEX_FIELD(DEVICE_LOGICAL_UNIT_DEVICE_PATH, Lun)));
 }
 
 VOID EFIAPI RenderUsbClassNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  UINTN VendorId = NODE_READ(Node, USB_CLASS_DEVICE_PATH, VendorId);
-  UINTN ProductId = NODE_READ(Node, USB_CLASS_DEVICE_PATH, ProductId);
-  UINT8 DeviceClass = NODE_READ(Node, USB_CLASS_DEVICE_PATH, DeviceClass);
-  UINT8 DeviceSubClass = NODE_READ(Node, USB_CLASS_DEVICE_PATH, DeviceSubClass);
-  UINT8 DeviceProtocol = NODE_READ(Node, USB_CLASS_DEVICE_PATH, DeviceProtocol);
+  const UINT8 DeviceClass = NODE_READ(Node, USB_CLASS_DEVICE_PATH, DeviceClass);
+  const UINT8 DeviceSubClass = NODE_READ(Node, USB_CLASS_DEVICE_PATH, DeviceSubClass);
+  // The longest keyword (24 characters) and these four fields stay well below the writer's
+  // limit.
+  const UINT32 Vendor = HEX_FIELD(USB_CLASS_DEVICE_PATH, VendorId);
+  const UINT32 Product = HEX_FIELD(USB_CLASS_DEVICE_PATH, ProductId);
+  const UINT32 SubClass = HEX_FIELD(USB_CLASS_DEVICE_PATH, DeviceSubClass);
+  const UINT32 Protocol = HEX_FIELD(USB_CLASS_DEVICE_PATH, DeviceProtocol);
 
   for (const USB_CLASS_KEYWORD &Entry : UsbClassKeywords) {
     if (Entry.DeviceClass == DeviceClass) {
-      TextPoolAppend(Pool, u"%s(0x%x,0x%x,0x%x,0x%x)", Entry.Keyword, VendorId, ProductId,
-                     (UINTN)DeviceSubClass, (UINTN)DeviceProtocol);
+      AppendHexFieldsNode(Pool, Node, Entry.Keyword,
+                          HexFields(Vendor, Product, SubClass, Protocol));
       return;
     }
   }
   if (DeviceClass == USB_CLASS_APPLICATION_SPECIFIC && DeviceSubClass >= 1 &&
-      DeviceSubClass <= sizeof(UsbApplicationFormats) / sizeof(UsbApplicationFormats[0])) {
-    TextPoolAppend(Pool, UsbApplicationFormats[DeviceSubClass - 1], VendorId, ProductId,
-                   (UINTN)DeviceProtocol);
+      DeviceSubClass <= sizeof(UsbApplicationKeywords) / sizeof(UsbApplicationKeywords[0])) {
+    AppendHexFieldsNode(Pool, Node, UsbApplicationKeywords[DeviceSubClass - 1],
+                        HexFields(Vendor, Product, Protocol));
     return;
   }
-  TextPoolAppend(Pool, u"UsbClass(0x%x,0x%x,0x%x,0x%x,0x%x)", VendorId, ProductId,
-                 (UINTN)DeviceClass, (UINTN)DeviceSubClass, (UINTN)DeviceProtocol);
+  TextPoolAppend(Pool, u"UsbClass(0x%x,0x%x,0x%x,0x%x,0x%x)",
+                 (UINTN)NODE_READ(Node, USB_CLASS_DEVICE_PATH, VendorId),
+                 (UINTN)NODE_READ(Node, USB_CLASS_DEVICE_PATH, ProductId), (UINTN)DeviceClass,
+                 (UINTN)DeviceSubClass,
+                 (UINTN)NODE_READ(Node, USB_CLASS_DEVICE_PATH, DeviceProtocol));
 }
 
 VOID EFIAPI RenderSataNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  AppendHexFieldsNode(Pool, Node, u"Sata(",
+  AppendHexFieldsNode(Pool, Node, u"Sata",
                       HexFields(HEX_FIELD(SATA_DEVICE_PATH, HBAPortNumber),
                                 HEX_FIELD(SATA_DEVICE_PATH, PortMultiplierPortNumber),
                                 HEX_FIELD(SATA_DEVICE_PATH, Lun)));
@@ -209,7 +217,7 @@ VOID EFIAPI RenderSataNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
 
 VOID EFIAPI RenderI2ONode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  AppendHexFieldsNode(Pool, Node, u"I2O(", HexFields(HEX_FIELD(I2O_DEVICE_PATH, Tid)));
+  AppendHexFieldsNode(Pool, Node, u"I2O", HexFields(HEX_FIELD(I2O_DEVICE_PATH, Tid)));
 }
 
 VOID EFIAPI RenderInfinibandNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,

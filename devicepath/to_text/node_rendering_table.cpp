@@ -38,17 +38,9 @@ extern "C" constinit const NODE_TYPE_NAME_ENTRY NodeTypeNameTable[6] = {
     TypeNameRow(BBS_DEVICE_PATH),       {0, nullptr},
 };
 
-namespace {
-
 static_assert(EveryRowHasANodeKindSlot(NodeRenderingTable, NODE_RENDERING_ROW_COUNT));
-constexpr NODE_KIND_INDEX RenderingRowIndex =
+constexpr NODE_KIND_INDEX NodeRenderingRowIndex =
     BuildNodeKindIndex(NodeRenderingTable, NODE_RENDERING_ROW_COUNT);
-
-}  // namespace
-
-const NODE_RENDERING_ENTRY *FindNodeRenderingEntry(UINT8 Type, UINT8 SubType) {
-  return FindIndexedRow(NodeRenderingTable, RenderingRowIndex, Type, SubType);
-}
 
 const CHAR16 *FindNodeTypeName(UINT8 Type) {
   for (const NODE_TYPE_NAME_ENTRY *Entry = NodeTypeNameTable; Entry->Name != nullptr; Entry++) {

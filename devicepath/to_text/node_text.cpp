@@ -21,6 +21,7 @@ NODE_TEXT::NODE_TEXT(TEXT_POOL *Pool, const CHAR16 *Keyword) : Pool(Pool) {
   Start = InPool ? Pool->Text + Pool->Count : Local;
   Position = Start;
   Word(Keyword);
+  *Position++ = u'(';
 }
 
 VOID NODE_TEXT::Close() {
@@ -85,7 +86,7 @@ VOID NODE_TEXT::Guid(const UINT8 *Bytes) {
 
 VOID AppendHexFieldsNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                          const CHAR16 *Keyword, UINT32 Fields) {
-  // At most 19 + 4 x 19 characters, below NODE_TEXT_CHARACTERS.
+  // Within NODE_TEXT_CHARACTERS for the keywords and fields the callers give (see above).
   NODE_TEXT Text(Pool, Keyword);
   for (UINT32 Field = Fields; Field != 0; Field >>= 8) {
     // The field's bytes, little-endian, at any address.

@@ -18,7 +18,7 @@ struct NODE_TEXT {
   CHAR16 *Position;
   CHAR16 Local[NODE_TEXT_CHARACTERS + 1];
 
-  // Starts the text with Keyword (a NUL-terminated word, its "(" included).
+  // Starts the text with Keyword (a NUL-terminated word, the one the parsers read) and "(".
   NODE_TEXT(TEXT_POOL *Pool, const CHAR16 *Keyword);
   // Writes the closing ")" and appends the text to the pool (once, as the last call).
   VOID Close();
@@ -52,7 +52,9 @@ constexpr UINT32 HexFields(UINT32 First, UINT32 Second = 0, UINT32 Third = 0, UI
   return First | Second << 8 | Third << 16 | Fourth << 24;
 }
 
-// Appends Keyword (its "(" included, at most 19 characters) and the Fields of Node, each as
-// "0x%x" of its value, separated by "," and closed by ")".
+// Appends Keyword, "(", the Fields of Node, each as "0x%x" of its value, separated by ",",
+// and ")". Keyword and fields together stay within NODE_TEXT_CHARACTERS: four fields take at
+// most 18 + 3 x 19 characters, which with the parentheses leaves 19 for a keyword, and
+// narrower fields leave more (the longest keyword, 23 characters, has three short fields).
 VOID AppendHexFieldsNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                          const CHAR16 *Keyword, UINT32 Fields);

@@ -12,8 +12,8 @@ namespace {
 
 class NodeTextTest : public SimFirmwareTest {
  protected:
-  // Write writes the fields after "K(" (the writer closes with ")"); Format appends the same
-  // text through the engine.
+  // Write writes the fields after "K(" (the writer opens with "K(" and closes with ")"); Format
+  // appends the same text through the engine.
   template <typename WRITE, typename FORMAT>
   void ExpectSameAsFormat(WRITE Write, FORMAT Format) {
     for (const bool Reserved : {false, true}) {
@@ -31,7 +31,7 @@ class NodeTextTest : public SimFirmwareTest {
         const uint64_t Before = Firmware.AllocationCount();
         Format(&ByFormat);
         const uint64_t Between = Firmware.AllocationCount();
-        NODE_TEXT Text(&ByWriter, u"K(");
+        NODE_TEXT Text(&ByWriter, u"K");
         Write(Text);
         Text.Close();
         EXPECT_EQ(Firmware.AllocationCount() - Between, Between - Before);
@@ -152,7 +152,7 @@ TEST_F(NodeTextTest, HexFieldsAreTheEngines0xXFieldsInOrder) {
       const CHAR16 *const Formats[] = {u"K(0x%lx)", u"K(0x%lx,0x%x)", u"K(0x%lx,0x%x,0x%x)",
                                        u"K(0x%lx,0x%x,0x%x,0x%x)"};
       TextPoolAppend(&ByFormat, Formats[Count - 1], Long, (UINTN)Byte, (UINTN)Word, (UINTN)Half);
-      AppendHexFieldsNode(&ByFields, Node, u"K(", Fields);
+      AppendHexFieldsNode(&ByFields, Node, u"K", Fields);
       EXPECT_EQ(ByFields.Count, ByFormat.Count);
       EXPECT_EQ(ByFields.Capacity, ByFormat.Capacity);
       EXPECT_EQ(std::u16string(ByFields.Text, ByFields.Count),
@@ -170,7 +170,7 @@ TEST_F(NodeTextTest, FailedPoolTakesNothing) {
   Firmware.ClearAllocationFailures();
   ASSERT_TRUE(TextPoolFailed(&Pool));
   const uint64_t Allocations = Firmware.AllocationCount();
-  NODE_TEXT Text(&Pool, u"Pci(");
+  NODE_TEXT Text(&Pool, u"Pci");
   Text.Hex(1);
   Text.Close();
   EXPECT_TRUE(TextPoolFailed(&Pool));
