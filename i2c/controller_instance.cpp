@@ -19,10 +19,10 @@ static const I2C_HOST_PROTOCOL I2cHostProtocolTemplate = {
     SetMode,
 };
 
-static const UINT8 I2cControllerSignature[4] = {'p', 'i', '2', 'c'};
-
 VOID InitializeControllerRecord(I2C_CONTROLLER_INSTANCE *Record, UINT8 Index) {
-  CopyBytes(Record->Signature, I2cControllerSignature, sizeof I2cControllerSignature);
+  // "pi2c", stored as one 32-bit write.
+  const UINT32 Signature = I2C_CONTROLLER_SIGNATURE;
+  __builtin_memcpy(Record->Signature, &Signature, sizeof Signature);
   Record->RecordVersion = I2C_CONTROLLER_RECORD_VERSION;
   Record->ControllerIndex = Index;
   Record->Handle = nullptr;
