@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -297,6 +298,8 @@ struct FIGURES {
 
 class ScalingReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so output read by scripts is plain.
+  ScalingReporter() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run> &Reports) override {
     for (const Run &Report : Reports) {
       if (Report.error_occurred) continue;
