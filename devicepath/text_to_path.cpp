@@ -69,14 +69,18 @@ constexpr TEXT_TO_PATH_ERROR StrictErrors[] = {
     TEXT_TO_PATH_NO_ERROR, TEXT_TO_PATH_NUMBER_TOO_LARGE, TEXT_TO_PATH_MALFORMED_NUMBER,
     TEXT_TO_PATH_MALFORMED_ADDRESS, TEXT_TO_PATH_MALFORMED_GUID};
 
-// One node's text: the keyword (or file path text) and, when present, the parameter text.
+// One node's text: the keyword (or file path text) and, when present, the parameter text,
+// its keyword's row in the parsing table and its commas outside parentheses.
 struct NODE_SPAN {
   UINTN NameStart;
   UINTN NameEnd;
   bool HasParameters;
+  UINTN Row;  // the keyword's row, NODE_PARSING_NO_ROW for none
   UINTN ParametersStart;
   UINTN ParametersEnd;
-  UINTN End;  // the separator after the node, or the terminator
+  UINTN End;                             // the separator after the node, or the terminator
+  UINTN CommaCount;                      // all of them, of which the first ones are kept
+  UINT32 Commas[PARAMETER_COMMAS_KEPT];  // offsets from ParametersStart
 };
 
 struct FAULT {
@@ -146,19 +150,26 @@ bool ScanNode(const CHAR16 *Text, UINTN Start, NODE_SPAN *Span, FAULT *Fault) {
     return false;
   }
   if (Span->HasParameters) {
-    // A name that holds a backslash is a file name, parentheses and all; a keyword's name is
-    // short, and only a name before "(" is looked at again.
-    for (UINTN Index = Span->NameStart; Index < Position; Index++) {
+    // A name that holds a backslash is a file name, parentheses and all. No keyword holds
+    // one, so only a name that is no keyword is looked at again.
+    Span->Row = FindNodeParserRow(Text + Span->NameStart, NameEnd - Span->NameStart);
+    for (UINTN Index = Span->NameStart; Span->Row == NODE_PARSING_NO_ROW && Index < Position;
+         Index++) {
       if (Text[Index] == u'\\') return ScanFileName(Text, Position, Span, Fault);
     }
     const UINTN Open = Position++;
     Span->ParametersStart = Position;
+    Span->CommaCount = 0;
     // Balanced parentheses inside the parameters are part of them: BBS(HD,VirtScsi(0,3,0)
     // Disk,0x0).
     for (UINTN Depth = 1;; Position++) {
+      // Most characters are none of NUL, "(", ")" and ",": one test passes them.
+      while (Text[Position] > u',') Position++;
       const CHAR16 Character = Text[Position];
-      // Most characters are none of NUL, "(" and ")": one test passes them.
-      if (Character > u')') continue;
+      // The parser's parameters end at the commas outside parentheses.
+      if (Character == u',' && Depth == 1 && Span->CommaCount++ < PARAMETER_COMMAS_KEPT) {
+        Span->Commas[Span->CommaCount - 1] = (UINT32)(Position - Span->ParametersStart);
+      }
       if (Character == u')' && --Depth == 0) break;
       if (Character == 0) {
         *Fault = {TEXT_TO_PATH_UNBALANCED_PARENTHESIS, Open};
@@ -202,14 +213,18 @@ EFI_DEVICE_PATH_PROTOCOL *BuildFilePathNode(NODE_BUILDER *Builder, const CHAR16 
 // Parameter texts up to this many characters are copied to the stack, longer ones to the pool.
 constexpr UINTN SHORT_PARAMETERS_LIMIT = 255;
 
-// Runs the parser of Row on a writable, terminated copy of the Count characters at Parameters;
-// the copy is the caller's and is not part of the node.
-EFI_DEVICE_PATH_PROTOCOL *ParseCopy(NODE_BUILDER *Builder, UINTN Row, CHAR16 *Copy,
+// Runs the span's parser on a writable, terminated copy of its parameters at Copy, with the
+// commas the scan found; the copy is the caller's and is not part of the node.
+EFI_DEVICE_PATH_PROTOCOL *ParseCopy(NODE_BUILDER *Builder, const NODE_SPAN &Span, CHAR16 *Copy,
                                     const CHAR16 *Parameters, UINTN Count) {
-  CopyBytes(Copy, Parameters, Count * sizeof(CHAR16));
+  // The compiler's own copy: the host C library's, or the image's small runtime loop.
+  __builtin_memcpy(Copy, Parameters, Count * sizeof(CHAR16));
   Copy[Count] = 0;
   Builder->Parameters = Copy;
-  EFI_DEVICE_PATH_PROTOCOL *Node = BuildNodeOfRow(Builder, Copy, Row);
+  Builder->Commas = Span.Commas;
+  Builder->CommaCount = Span.CommaCount;
+  Builder->ParametersEnd = Copy + Count;
+  EFI_DEVICE_PATH_PROTOCOL *Node = BuildNodeOfRow(Builder, Copy, Span.Row);
   Builder->Parameters = nullptr;
   return Node;
 }
@@ -223,8 +238,7 @@ EFI_DEVICE_PATH_PROTOCOL *BuildNode(NODE_BUILDER *Builder, const CHAR16 *Text,
     if (Node == nullptr) *Fault = {TEXT_TO_PATH_NODE_NOT_BUILT, Span.NameStart};
     return Node;
   }
-  const UINTN Row = FindNodeParserRow(Text + Span.NameStart, NameLength);
-  if (Row == NODE_PARSING_NO_ROW) {
+  if (Span.Row == NODE_PARSING_NO_ROW) {
     *Fault = {TEXT_TO_PATH_UNKNOWN_KEYWORD, Span.NameStart};
     return nullptr;
   }
@@ -233,14 +247,14 @@ EFI_DEVICE_PATH_PROTOCOL *BuildNode(NODE_BUILDER *Builder, const CHAR16 *Text,
   Builder->ParametersPosition = Span.ParametersStart;
   if (Count <= SHORT_PARAMETERS_LIMIT) {
     CHAR16 Copy[SHORT_PARAMETERS_LIMIT + 1];
-    Node = ParseCopy(Builder, Row, Copy, Text + Span.ParametersStart, Count);
+    Node = ParseCopy(Builder, Span, Copy, Text + Span.ParametersStart, Count);
   } else {
     auto *Copy = (CHAR16 *)AllocateBootPool((Count + 1) * sizeof(CHAR16));
     if (Copy == nullptr) {
       *Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
       return nullptr;
     }
-    Node = ParseCopy(Builder, Row, Copy, Text + Span.ParametersStart, Count);
+    Node = ParseCopy(Builder, Span, Copy, Text + Span.ParametersStart, Count);
     FreeBootPool(Copy);
   }
   if (Node == nullptr) {
@@ -265,9 +279,13 @@ bool Append(PATH_BUFFER *Path, const VOID *Bytes, UINTN Length) {
 }
 
 bool AppendEnd(PATH_BUFFER *Path, UINT8 SubType) {
-  const UINT8 End[sizeof(EFI_DEVICE_PATH_PROTOCOL)] = {END_DEVICE_PATH_TYPE, SubType,
-                                                       sizeof(EFI_DEVICE_PATH_PROTOCOL), 0};
-  return Append(Path, End, sizeof(End));
+  if (!ReservePathBytes(Path, sizeof(EFI_DEVICE_PATH_PROTOCOL))) return false;
+  UINT8 *End = Path->Bytes + Path->Size;
+  End[0] = END_DEVICE_PATH_TYPE;
+  End[1] = SubType;
+  WriteUnaligned16(End + 2, sizeof(EFI_DEVICE_PATH_PROTOCOL));
+  Path->Size += sizeof(EFI_DEVICE_PATH_PROTOCOL);
+  return true;
 }
 
 // The text's length, or more than TEXT_LENGTH_LIMIT when it is null or longer: measured before

@@ -30,9 +30,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseAcpiPath(NODE_BUILDER *Builder, CHAR16 *Parameter
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseAcpi(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Hid = NextParameter(&Cursor);
-  const CHAR16 *Uid = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *Hid = Parameters[0];
+  const CHAR16 *Uid = Parameters[1];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
@@ -66,13 +67,14 @@ EFI_DEVICE_PATH_PROTOCOL *ParseParallelPort(NODE_BUILDER *Builder, CHAR16 *Param
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Hid = NextParameter(&Cursor);
-  const CHAR16 *Cid = NextParameter(&Cursor);
-  const CHAR16 *Uid = NextParameter(&Cursor);
-  const CHAR16 *HidString = NextParameter(&Cursor);
-  const CHAR16 *CidString = NextParameter(&Cursor);
-  const CHAR16 *UidString = NextParameter(&Cursor);
+  CHAR16 *Parameters[6];
+  SplitParameters(Builder, ParameterText, Parameters, 6);
+  const CHAR16 *Hid = Parameters[0];
+  const CHAR16 *Cid = Parameters[1];
+  const CHAR16 *Uid = Parameters[2];
+  const CHAR16 *HidString = Parameters[3];
+  const CHAR16 *CidString = Parameters[4];
+  const CHAR16 *UidString = Parameters[5];
   const UINTN HidLength = ParameterTextLength(HidString);
   const UINTN CidLength = ParameterTextLength(CidString);
   const UINTN UidLength = ParameterTextLength(UidString);
@@ -92,10 +94,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(NODE_BUILDER *Builder, CHAR16 *ParameterTe
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseAcpiExp(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Hid = NextParameter(&Cursor);
-  const CHAR16 *Cid = NextParameter(&Cursor);
-  const CHAR16 *UidString = NextParameter(&Cursor);
+  CHAR16 *Parameters[3];
+  SplitParameters(Builder, ParameterText, Parameters, 3);
+  const CHAR16 *Hid = Parameters[0];
+  const CHAR16 *Cid = Parameters[1];
+  const CHAR16 *UidString = Parameters[2];
   const UINTN UidLength = ParameterTextLength(UidString);
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewSizedDeviceNode(Builder, ACPI_DEVICE_PATH, ACPI_EXTENDED_DP,

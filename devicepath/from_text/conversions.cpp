@@ -114,6 +114,15 @@ namespace {
 // the number stops before the text's end, so a parameter cut at its comma is read once.
 UINT64 LenientValue(const CHAR16 *Text, bool Hex) {
   if (Text == nullptr) return 0;
+  // The usual form first: "0x" and at most 16 digits, which cannot overflow, ending the text.
+  if (Text[0] == u'0' && (Text[1] | 0x20) == u'x') {
+    UINTN Value = 0;
+    const CHAR16 *Digit = Text + 2;
+    for (UINTN Nibble; Digit < Text + 18 && (Nibble = DigitValue(*Digit)) < 16; Digit++) {
+      Value = Value << 4 | Nibble;
+    }
+    if (*Digit == 0) return Value;
+  }
   const CHAR16 *Position = Text;
   // The base choice passes over spaces only: after a tab the text reads as decimal.
   bool TabSkipped = false;
@@ -173,12 +182,11 @@ CHAR16 *NextSeparatedParameter(CHAR16 **Cursor, CHAR16 Separator) {
   CHAR16 *Parameter = *Cursor;
   CHAR16 *Position = Parameter;
   // A separator inside balanced parentheses is part of the parameter: VirtScsi(0,3,0) Disk.
-  // Most characters lie above all four that matter (NUL, parentheses, separator): one test
-  // passes them.
-  const CHAR16 Above = Separator > u')' ? Separator : u')';
   for (UINTN Depth = 0;; Position++) {
     const CHAR16 Character = *Position;
-    if (Character > Above) continue;
+    // Most characters lie above all four that matter (NUL, parentheses, the separator, which
+    // lies above them): one test passes them.
+    if (Character > Separator) continue;
     if (Character == 0 || (Character == Separator && Depth == 0)) break;
     if (Character == u'(') Depth++;
     if (Character == u')' && Depth != 0) Depth--;
@@ -207,6 +215,11 @@ EFI_STATUS HexTextToBytes(const CHAR16 *Text, UINTN Length, UINT8 *Buffer, UINTN
 }
 
 EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
+  if (Guid == nullptr) return EFI_INVALID_PARAMETER;
+  return TextToGuidBytes(Text, Guid);
+}
+
+EFI_STATUS TextToGuidBytes(const CHAR16 *Text, VOID *Guid) {
   if (Text == nullptr || Guid == nullptr) return EFI_INVALID_PARAMETER;
   // Where each of the text's 16 bytes goes: Data1, Data2 and Data3 are written out most
   // significant digit first and stored little-endian, Data4 in text order.

@@ -24,7 +24,10 @@ inline UINT64 TextToUint64Value(const CHAR16 *Text) {
 EFI_STATUS TextToIpv4Address(const CHAR16 *Text, UINT8 *Address);
 EFI_STATUS TextToIpv6Address(const CHAR16 *Text, UINT8 *Address);
 EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid);
+// TextToGuid into the 16 bytes at Guid, which may lie at any address (a node's field).
+EFI_STATUS TextToGuidBytes(const CHAR16 *Text, VOID *Guid);
 EFI_STATUS HexTextToBytes(const CHAR16 *Text, UINTN Length, UINT8 *Buffer, UINTN BufferSize);
 CHAR16 *NextParameter(CHAR16 **Cursor);
-// As NextParameter, for a list whose parameters are separated by Separator.
+// As NextParameter, for a list whose parameters are separated by Separator, a character above
+// ")" (a comma, a hyphen).
 CHAR16 *NextSeparatedParameter(CHAR16 **Cursor, CHAR16 Separator);

@@ -16,9 +16,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseHardwarePath(NODE_BUILDER *Builder, CHAR16 *Param
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParsePci(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Device = NextParameter(&Cursor);
-  const CHAR16 *Function = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *Device = Parameters[0];
+  const CHAR16 *Function = Parameters[1];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_PCI_DP, sizeof(PCI_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
@@ -38,10 +39,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParsePcCard(NODE_BUILDER *Builder, CHAR16 *ParameterTe
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseMemoryMapped(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *MemoryType = NextParameter(&Cursor);
-  const CHAR16 *Start = NextParameter(&Cursor);
-  const CHAR16 *End = NextParameter(&Cursor);
+  CHAR16 *Parameters[3];
+  SplitParameters(Builder, ParameterText, Parameters, 3);
+  const CHAR16 *MemoryType = Parameters[0];
+  const CHAR16 *Start = Parameters[1];
+  const CHAR16 *End = Parameters[2];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_MEMMAP_DP, sizeof(MEMMAP_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
@@ -66,9 +68,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseCtrl(NODE_BUILDER *Builder, CHAR16 *ParameterText
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseBMC(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *InterfaceType = NextParameter(&Cursor);
-  const CHAR16 *BaseAddress = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *InterfaceType = Parameters[0];
+  const CHAR16 *BaseAddress = Parameters[1];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_BMC_DP, sizeof(BMC_DEVICE_PATH));
   if (Node == nullptr) return nullptr;

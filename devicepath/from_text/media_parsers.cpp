@@ -28,10 +28,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseGuidNode(NODE_BUILDER *Builder, CHAR16 *Parameter
 // The RAM-disk node; a null DiskType takes the disk type GUID from the fourth parameter.
 EFI_DEVICE_PATH_PROTOCOL *ParseRamDiskNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
                                            const EFI_GUID *DiskType) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Start = NextParameter(&Cursor);
-  const CHAR16 *End = NextParameter(&Cursor);
-  const CHAR16 *Instance = NextParameter(&Cursor);
+  CHAR16 *Parameters[3];
+  CHAR16 *Cursor = SplitParameters(Builder, ParameterText, Parameters, 3);
+  const CHAR16 *Start = Parameters[0];
+  const CHAR16 *End = Parameters[1];
+  const CHAR16 *Instance = Parameters[2];
   const CHAR16 *DiskTypeText = DiskType == nullptr ? NextParameter(&Cursor) : nullptr;
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_RAM_DISK_DP,
                                                  sizeof(MEDIA_RAM_DISK_DEVICE_PATH));
@@ -55,12 +56,13 @@ EFI_DEVICE_PATH_PROTOCOL *ParseMediaPath(NODE_BUILDER *Builder, CHAR16 *Paramete
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseHD(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Partition = NextParameter(&Cursor);
-  const CHAR16 *Format = NextParameter(&Cursor);
-  const CHAR16 *Signature = NextParameter(&Cursor);
-  const CHAR16 *Start = NextParameter(&Cursor);
-  const CHAR16 *Size = NextParameter(&Cursor);
+  CHAR16 *Parameters[5];
+  SplitParameters(Builder, ParameterText, Parameters, 5);
+  const CHAR16 *Partition = Parameters[0];
+  const CHAR16 *Format = Parameters[1];
+  const CHAR16 *Signature = Parameters[2];
+  const CHAR16 *Start = Parameters[3];
+  const CHAR16 *Size = Parameters[4];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP, sizeof(HARDDRIVE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
@@ -83,10 +85,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseHD(NODE_BUILDER *Builder, CHAR16 *ParameterText) 
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseCDROM(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *BootEntry = NextParameter(&Cursor);
-  const CHAR16 *Start = NextParameter(&Cursor);
-  const CHAR16 *Size = NextParameter(&Cursor);
+  CHAR16 *Parameters[3];
+  SplitParameters(Builder, ParameterText, Parameters, 3);
+  const CHAR16 *BootEntry = Parameters[0];
+  const CHAR16 *Start = Parameters[1];
+  const CHAR16 *Size = Parameters[2];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_CDROM_DP, sizeof(CDROM_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
@@ -113,9 +116,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseFvFile(NODE_BUILDER *Builder, CHAR16 *ParameterTe
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseOffset(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Start = NextParameter(&Cursor);
-  const CHAR16 *End = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *Start = Parameters[0];
+  const CHAR16 *End = Parameters[1];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_RELATIVE_OFFSET_RANGE_DP,
                     sizeof(MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH));
@@ -151,10 +155,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseBbsPath(NODE_BUILDER *Builder, CHAR16 *ParameterT
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseBBS(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *DeviceType = NextParameter(&Cursor);
-  const CHAR16 *Description = NextParameter(&Cursor);
-  const CHAR16 *StatusFlag = NextParameter(&Cursor);
+  CHAR16 *Parameters[3];
+  SplitParameters(Builder, ParameterText, Parameters, 3);
+  const CHAR16 *DeviceType = Parameters[0];
+  const CHAR16 *Description = Parameters[1];
+  const CHAR16 *StatusFlag = Parameters[2];
   const UINTN DescriptionLength = ParameterTextLength(Description);
   // A description too long for the 16-bit Length is refused rather than cut.
   EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(

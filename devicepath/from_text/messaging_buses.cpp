@@ -26,9 +26,10 @@ static_assert(sizeof(FIBRECHANNEL_DEVICE_PATH) == sizeof(FIBRECHANNELEX_DEVICE_P
 
 EFI_DEVICE_PATH_PROTOCOL *ParseFibreNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
                                          UINT8 SubType, BOOLEAN Reversed) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *WorldWideName = NextParameter(&Cursor);
-  const CHAR16 *Lun = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *WorldWideName = Parameters[0];
+  const CHAR16 *Lun = Parameters[1];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, SubType, sizeof(FIBRECHANNEL_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
@@ -66,9 +67,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseAta(NODE_BUILDER *Builder, CHAR16 *ParameterText)
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseScsi(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Target = NextParameter(&Cursor);
-  const CHAR16 *Lun = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *Target = Parameters[0];
+  const CHAR16 *Lun = Parameters[1];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_SCSI_DP, sizeof(SCSI_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
@@ -96,9 +98,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseI1394(NODE_BUILDER *Builder, CHAR16 *ParameterTex
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseUSB(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *ParentPort = NextParameter(&Cursor);
-  const CHAR16 *Interface = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *ParentPort = Parameters[0];
+  const CHAR16 *Interface = Parameters[1];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_USB_DP, sizeof(USB_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
@@ -118,12 +121,13 @@ EFI_DEVICE_PATH_PROTOCOL *ParseI2O(NODE_BUILDER *Builder, CHAR16 *ParameterText)
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseInfiniband(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Flags = NextParameter(&Cursor);
-  const CHAR16 *PortGid = NextParameter(&Cursor);
-  const CHAR16 *ServiceId = NextParameter(&Cursor);
-  const CHAR16 *TargetPortId = NextParameter(&Cursor);
-  const CHAR16 *DeviceId = NextParameter(&Cursor);
+  CHAR16 *Parameters[5];
+  SplitParameters(Builder, ParameterText, Parameters, 5);
+  const CHAR16 *Flags = Parameters[0];
+  const CHAR16 *PortGid = Parameters[1];
+  const CHAR16 *ServiceId = Parameters[2];
+  const CHAR16 *TargetPortId = Parameters[3];
+  const CHAR16 *DeviceId = Parameters[4];
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_INFINIBAND_DP,
                                                  sizeof(INFINIBAND_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
@@ -147,10 +151,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseUnit(NODE_BUILDER *Builder, CHAR16 *ParameterText
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseSata(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *HbaPort = NextParameter(&Cursor);
-  const CHAR16 *MultiplierPort = NextParameter(&Cursor);
-  const CHAR16 *Lun = NextParameter(&Cursor);
+  CHAR16 *Parameters[3];
+  SplitParameters(Builder, ParameterText, Parameters, 3);
+  const CHAR16 *HbaPort = Parameters[0];
+  const CHAR16 *MultiplierPort = Parameters[1];
+  const CHAR16 *Lun = Parameters[2];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_SATA_DP, sizeof(SATA_DEVICE_PATH));
   if (Node == nullptr) return nullptr;

@@ -49,9 +49,10 @@ UINTN TextToNetworkProtocol(const CHAR16 *Parameter) {
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseMAC(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Address = NextParameter(&Cursor);
-  const CHAR16 *InterfaceType = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *Address = Parameters[0];
+  const CHAR16 *InterfaceType = Parameters[1];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP, sizeof(MAC_ADDR_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
@@ -67,13 +68,14 @@ EFI_DEVICE_PATH_PROTOCOL *ParseMAC(NODE_BUILDER *Builder, CHAR16 *ParameterText)
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseIPv4(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Remote = NextParameter(&Cursor);
-  const CHAR16 *Protocol = NextParameter(&Cursor);
-  const CHAR16 *Origin = NextParameter(&Cursor);
-  const CHAR16 *Local = NextParameter(&Cursor);
-  const CHAR16 *Gateway = NextParameter(&Cursor);
-  const CHAR16 *SubnetMask = NextParameter(&Cursor);
+  CHAR16 *Parameters[6];
+  SplitParameters(Builder, ParameterText, Parameters, 6);
+  const CHAR16 *Remote = Parameters[0];
+  const CHAR16 *Protocol = Parameters[1];
+  const CHAR16 *Origin = Parameters[2];
+  const CHAR16 *Local = Parameters[3];
+  const CHAR16 *Gateway = Parameters[4];
+  const CHAR16 *SubnetMask = Parameters[5];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_IPv4_DP, sizeof(IPv4_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
@@ -90,13 +92,14 @@ EFI_DEVICE_PATH_PROTOCOL *ParseIPv4(NODE_BUILDER *Builder, CHAR16 *ParameterText
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseIPv6(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Remote = NextParameter(&Cursor);
-  const CHAR16 *Protocol = NextParameter(&Cursor);
-  const CHAR16 *Origin = NextParameter(&Cursor);
-  const CHAR16 *Local = NextParameter(&Cursor);
-  const CHAR16 *PrefixLength = NextParameter(&Cursor);
-  const CHAR16 *Gateway = NextParameter(&Cursor);
+  CHAR16 *Parameters[6];
+  SplitParameters(Builder, ParameterText, Parameters, 6);
+  const CHAR16 *Remote = Parameters[0];
+  const CHAR16 *Protocol = Parameters[1];
+  const CHAR16 *Origin = Parameters[2];
+  const CHAR16 *Local = Parameters[3];
+  const CHAR16 *PrefixLength = Parameters[4];
+  const CHAR16 *Gateway = Parameters[5];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_IPv6_DP, sizeof(IPv6_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
@@ -115,14 +118,15 @@ EFI_DEVICE_PATH_PROTOCOL *ParseIPv6(NODE_BUILDER *Builder, CHAR16 *ParameterText
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseiSCSI(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *TargetName = NextParameter(&Cursor);
-  const CHAR16 *PortalGroupTag = NextParameter(&Cursor);
-  const CHAR16 *Lun = NextParameter(&Cursor);
-  const CHAR16 *HeaderDigest = NextParameter(&Cursor);
-  const CHAR16 *DataDigest = NextParameter(&Cursor);
-  const CHAR16 *Authentication = NextParameter(&Cursor);
-  const CHAR16 *Protocol = NextParameter(&Cursor);
+  CHAR16 *Parameters[7];
+  SplitParameters(Builder, ParameterText, Parameters, 7);
+  const CHAR16 *TargetName = Parameters[0];
+  const CHAR16 *PortalGroupTag = Parameters[1];
+  const CHAR16 *Lun = Parameters[2];
+  const CHAR16 *HeaderDigest = Parameters[3];
+  const CHAR16 *DataDigest = Parameters[4];
+  const CHAR16 *Authentication = Parameters[5];
+  const CHAR16 *Protocol = Parameters[6];
 
   // A target name longer than the node's Length can count is refused, not cut.
   const UINTN NameLength = ParameterTextLength(TargetName);

@@ -33,11 +33,12 @@ UINT8 ParityOf(const CHAR16 *Parameter) {
 }  // namespace
 
 EFI_DEVICE_PATH_PROTOCOL *ParseUart(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *BaudRate = NextParameter(&Cursor);
-  const CHAR16 *DataBits = NextParameter(&Cursor);
-  const CHAR16 *Parity = NextParameter(&Cursor);
-  const CHAR16 *StopBits = NextParameter(&Cursor);
+  CHAR16 *Parameters[4];
+  SplitParameters(Builder, ParameterText, Parameters, 4);
+  const CHAR16 *BaudRate = Parameters[0];
+  const CHAR16 *DataBits = Parameters[1];
+  const CHAR16 *Parity = Parameters[2];
+  const CHAR16 *StopBits = Parameters[3];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_UART_DP, sizeof(UART_DEVICE_PATH));
   if (Node == nullptr) return nullptr;

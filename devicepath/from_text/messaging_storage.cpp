@@ -61,10 +61,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseSlotNode(NODE_BUILDER *Builder, CHAR16 *Parameter
 }  // namespace
 
 EFI_DEVICE_PATH_PROTOCOL *ParseSAS(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Address = NextParameter(&Cursor);
-  const CHAR16 *Lun = NextParameter(&Cursor);
-  const CHAR16 *TargetPort = NextParameter(&Cursor);
+  CHAR16 *Parameters[3];
+  CHAR16 *Cursor = SplitParameters(Builder, ParameterText, Parameters, 3);
+  const CHAR16 *Address = Parameters[0];
+  const CHAR16 *Lun = Parameters[1];
+  const CHAR16 *TargetPort = Parameters[2];
   SAS_TOPOLOGY_TEXT Topology;
   Topology.Kind = NextParameter(&Cursor);
   Topology.Location = NextParameter(&Cursor);
@@ -85,10 +86,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseSAS(NODE_BUILDER *Builder, CHAR16 *ParameterText)
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseSasEx(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Address = NextParameter(&Cursor);
-  const CHAR16 *Lun = NextParameter(&Cursor);
-  const CHAR16 *TargetPort = NextParameter(&Cursor);
+  CHAR16 *Parameters[3];
+  CHAR16 *Cursor = SplitParameters(Builder, ParameterText, Parameters, 3);
+  const CHAR16 *Address = Parameters[0];
+  const CHAR16 *Lun = Parameters[1];
+  const CHAR16 *TargetPort = Parameters[2];
   SAS_TOPOLOGY_TEXT Topology;
   Topology.Kind = NextParameter(&Cursor);
   Topology.Location = NextParameter(&Cursor);
@@ -107,9 +109,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseSasEx(NODE_BUILDER *Builder, CHAR16 *ParameterTex
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *NamespaceId = NextParameter(&Cursor);
-  CHAR16 *Eui64 = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *NamespaceId = Parameters[0];
+  CHAR16 *Eui64 = Parameters[1];
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(
       Builder, MESSAGING_DEVICE_PATH, MSG_NVME_NAMESPACE_DP, sizeof(NVME_NAMESPACE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
@@ -126,9 +129,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(NODE_BUILDER *Builder, CHAR16 *ParameterText
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseUFS(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Target = NextParameter(&Cursor);
-  const CHAR16 *Lun = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *Target = Parameters[0];
+  const CHAR16 *Lun = Parameters[1];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_UFS_DP, sizeof(UFS_DEVICE_PATH));
   if (Node == nullptr) return nullptr;

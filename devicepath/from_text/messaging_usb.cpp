@@ -34,9 +34,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassNode(NODE_BUILDER *Builder, CHAR16 *Param
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_USB_CLASS_DP,
                                                  sizeof(USB_CLASS_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *VendorId = NextParameter(&Cursor);
-  const CHAR16 *ProductId = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  CHAR16 *Cursor = SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *VendorId = Parameters[0];
+  const CHAR16 *ProductId = Parameters[1];
   NODE_WRITE(Node, USB_CLASS_DEVICE_PATH, DeviceClass,
              ClassByte(&Cursor, Preset.ClassInText, Preset.Class));
   NODE_WRITE(Node, USB_CLASS_DEVICE_PATH, DeviceSubClass,
@@ -114,11 +115,12 @@ EFI_DEVICE_PATH_PROTOCOL *ParseUsbTestAndMeasurement(NODE_BUILDER *Builder, CHAR
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseUsbWwid(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *VendorId = NextParameter(&Cursor);
-  const CHAR16 *ProductId = NextParameter(&Cursor);
-  const CHAR16 *Interface = NextParameter(&Cursor);
-  CHAR16 *Serial = NextParameter(&Cursor);
+  CHAR16 *Parameters[4];
+  SplitParameters(Builder, ParameterText, Parameters, 4);
+  const CHAR16 *VendorId = Parameters[0];
+  const CHAR16 *ProductId = Parameters[1];
+  const CHAR16 *Interface = Parameters[2];
+  CHAR16 *Serial = Parameters[3];
 
   UINTN Count = ParameterTextLength(Serial);
   if (Count >= 2 && Serial[0] == u'"' && Serial[Count - 1] == u'"') {

@@ -20,9 +20,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseBluetooth(NODE_BUILDER *Builder, CHAR16 *Paramete
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseBluetoothLE(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Address = NextParameter(&Cursor);
-  const CHAR16 *AddressType = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *Address = Parameters[0];
+  const CHAR16 *AddressType = Parameters[1];
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(
       Builder, MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_LE_DP, sizeof(BLUETOOTH_LE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;

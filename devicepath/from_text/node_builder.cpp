@@ -8,9 +8,7 @@
 
 BOOLEAN ReservePathBytes(NODE_BUILDER *Path, UINTN Length) {
   if (Path->Size + Length <= Path->Capacity) return TRUE;
-  UINTN Capacity = Path->Capacity != 0        ? 2 * Path->Capacity
-                   : Path->FirstCapacity > 64 ? Path->FirstCapacity
-                                              : 64;
+  UINTN Capacity = Path->Capacity != 0 ? 2 * Path->Capacity : Path->FirstCapacity;
   if (Capacity < Path->Size + Length) Capacity = Path->Size + Length;
   auto *Grown = (UINT8 *)ReallocateBootPool(Path->Size, Capacity, Path->Bytes);
   if (Grown == nullptr) return FALSE;
@@ -60,6 +58,28 @@ EFI_DEVICE_PATH_PROTOCOL *NewSizedDeviceNode(NODE_BUILDER *Builder, UINT8 Type, 
   return NewDeviceNode(Builder, Type, SubType, (UINT16)Length);
 }
 
+CHAR16 *SplitParameters(NODE_BUILDER *Builder, CHAR16 *ParameterText, CHAR16 **Parameters,
+                        UINTN Count) {
+  CHAR16 *Cursor = ParameterText;
+  UINTN Index = 0;
+  // A text fresh from the converter is cut at the commas its scan found, once.
+  if (Builder->Commas != nullptr && ParameterText == Builder->Parameters) {
+    for (; Index < Count && Index < Builder->CommaCount && Index < PARAMETER_COMMAS_KEPT; Index++) {
+      Parameters[Index] = Cursor;
+      Cursor = ParameterText + Builder->Commas[Index];
+      *Cursor++ = 0;
+    }
+    if (Index < Count && Builder->CommaCount <= PARAMETER_COMMAS_KEPT) {
+      // The last parameter runs to the end, and every further one is empty.
+      Parameters[Index++] = Cursor;
+      Cursor = Builder->ParametersEnd;
+    }
+    Builder->Commas = nullptr;
+  }
+  for (; Index < Count; Index++) Parameters[Index] = NextParameter(&Cursor);
+  return Cursor;
+}
+
 UINTN ParameterTextLength(const CHAR16 *Parameter) {
   return StrLenBounded(Parameter, TEXT_LENGTH_LIMIT + 1);
 }
@@ -76,10 +96,7 @@ VOID NoteFault(NODE_BUILDER *Builder, const CHAR16 *Text, NODE_BUILD_FAULT Fault
 }  // namespace
 
 VOID TextToGuidField(NODE_BUILDER *Builder, const CHAR16 *Text, UINT8 *Field) {
-  EFI_GUID Guid;
-  if (TextToGuid(Text, &Guid) == EFI_SUCCESS) {
-    CopyBytes(Field, &Guid, sizeof(Guid));
-  } else {
+  if (TextToGuidBytes(Text, Field) != EFI_SUCCESS) {
     NoteFault(Builder, Text, NODE_BUILD_MALFORMED_GUID);
   }
 }
@@ -110,9 +127,10 @@ VOID BuildIpv6Address(NODE_BUILDER *Builder, const CHAR16 *Text, UINT8 *Address)
 
 EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(NODE_BUILDER *Builder, UINT8 Type,
                                            CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *SubTypeText = NextParameter(&Cursor);
-  const CHAR16 *DataText = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *SubTypeText = Parameters[0];
+  const CHAR16 *DataText = Parameters[1];
   // An odd final character is dropped.
   const UINTN DataBytes = ParameterTextLength(DataText) / 2;
   EFI_DEVICE_PATH_PROTOCOL *Node = NewSizedDeviceNode(
@@ -125,9 +143,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(NODE_BUILDER *Builder, UINT8 Type,
 
 EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(NODE_BUILDER *Builder, CHAR16 *ParameterText, UINT8 Type,
                                           UINT8 SubType) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *GuidText = NextParameter(&Cursor);
-  const CHAR16 *DataText = NextParameter(&Cursor);
+  CHAR16 *Parameters[2];
+  SplitParameters(Builder, ParameterText, Parameters, 2);
+  const CHAR16 *GuidText = Parameters[0];
+  const CHAR16 *DataText = Parameters[1];
   // An odd count is taken upwards; the conversion then meets the NUL and leaves the data zero.
   const UINTN DataBytes = (ParameterTextLength(DataText) + 1) / 2;
   EFI_DEVICE_PATH_PROTOCOL *Node =
@@ -156,8 +175,9 @@ UINT32 TextToEisaId(const CHAR16 *Text) {
 
 EFI_DEVICE_PATH_PROTOCOL *ParsePnpAcpiNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
                                            UINT32 ProductNumber) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *UidText = NextParameter(&Cursor);
+  CHAR16 *Parameters[1];
+  SplitParameters(Builder, ParameterText, Parameters, 1);
+  const CHAR16 *UidText = Parameters[0];
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
   if (Node == nullptr) return nullptr;

@@ -21,11 +21,15 @@ enum NODE_BUILD_FAULT : UINT8 {
   NODE_BUILD_MALFORMED_GUID,
 };
 
+// The commas of a parameter text the converter's scan keeps for the parser; most nodes have
+// fewer.
+#define PARAMETER_COMMAS_KEPT 8
+
 struct NODE_BUILDER {
   UINT8 *Bytes;          // the path: pool memory, or null before the first byte
   UINTN Size;            // bytes of the path so far
   UINTN Capacity;        // bytes of the buffer
-  UINTN FirstCapacity;   // bytes of the first buffer when more than 64: a whole path's guess
+  UINTN FirstCapacity;   // bytes of the first buffer (at least what it must hold then)
   BOOLEAN GrowthFailed;  // the buffer could not grow to take a node
   BOOLEAN InPlace;       // nodes are built at the path's end
   // A strict builder notes the first fault of a parameter that is given (not empty) and where
@@ -34,6 +38,13 @@ struct NODE_BUILDER {
   BOOLEAN Strict;
   const CHAR16 *Parameters;
   UINTN ParametersPosition;
+  // The converter's split of Parameters, made while it scanned the node: the offsets of its
+  // commas outside parentheses, CommaCount of them, of which the first PARAMETER_COMMAS_KEPT
+  // are kept, and its end. SplitParameters cuts there without searching; null once used or
+  // when there is none.
+  const UINT32 *Commas;
+  UINTN CommaCount;
+  CHAR16 *ParametersEnd;
   NODE_BUILD_FAULT Fault;
   UINTN FaultPosition;
 };
@@ -60,6 +71,11 @@ EFI_DEVICE_PATH_PROTOCOL *NewPoolDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Le
 // DEVICE_NODE_LENGTH_LIMIT, so no node is ever cut short or written past.
 EFI_DEVICE_PATH_PROTOCOL *NewSizedDeviceNode(NODE_BUILDER *Builder, UINT8 Type, UINT8 SubType,
                                              UINTN Length);
+// The first Count parameters of a parser's ParameterText into Parameters, as Count calls of
+// NextParameter from its start give them; returns the cursor after them. On the converter's
+// text it cuts at the commas found while scanning, without searching again.
+CHAR16 *SplitParameters(NODE_BUILDER *Builder, CHAR16 *ParameterText, CHAR16 **Parameters,
+                        UINTN Count);
 // Characters of a parameter, counted to at most TEXT_LENGTH_LIMIT + 1.
 UINTN ParameterTextLength(const CHAR16 *Parameter);
 // GUID text into the 16 bytes at Field, which may lie at any address; a rejected text leaves

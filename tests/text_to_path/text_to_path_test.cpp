@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "devicepath/from_text/node_parsing_table.h"
 #include "devicepath/text_to_path.h"
 #include "support/support.h"
 #include "tests/common/case_names.h"
 #include "tests/common/device_path_bytes.h"
+#include "tests/common/device_path_texts.h"
 #include "tests/common/driver_environment.h"
 
 namespace {
@@ -331,6 +333,33 @@ class TextToNode : public TextToPath {
 TEST_F(TextToNode, OneNodeWithoutEnd) {
   EXPECT_EQ(ConvertNode(u" Pci(0x15,0x0) "), HexBytes("01 01 06 00 00 15"));
   EXPECT_EQ(ConvertNode(u"\\a"), HexBytes("04 04 0A 00 5C00 6100 0000"));
+}
+
+// The converter hands each parser the commas it found while scanning; the node is the one the
+// keyword's published parser builds from the same parameters, splitting them itself: for every
+// keyword's text, and for parameter lists with empty parameters, parentheses and more commas
+// than the scan keeps.
+TEST_F(TextToNode, ScannedCommasSplitAsTheParserDoes) {
+  std::vector<std::u16string> Texts = KeywordNodeTexts();
+  for (const char16_t *Keyword : {u"Pci", u"HD", u"SAS", u"UsbClass", u"UsbAudio", u"IPv6",
+                                  u"iSCSI", u"BBS", u"AcpiEx", u"Uart", u"UsbWwid", u"Path"}) {
+    for (const char16_t *Parameters :
+         {u"", u",", u"1,,3", u",,,,,,,,,,,,", u"1,2,3,4,5,6,7,8,9,10,11,12",
+          u"a(b,c),d(e,(f,g)),h", u"0x1,2", u"1,GPT,x,1,2", u"1,MBR,0x12,(,),3,4,5,6,7,8,9"}) {
+      Texts.push_back(std::u16string(Keyword) + u"(" + Parameters + u")");
+    }
+  }
+  for (const std::u16string &Text : Texts) {
+    SCOPED_TRACE(std::string(Text.begin(), Text.end()));
+    const size_t Open = Text.find(u'(');
+    const NODE_PARSER Parser = FindNodeParser(Text.c_str(), Open);
+    ASSERT_NE(Parser, nullptr);
+    std::u16string Parameters = Text.substr(Open + 1, Text.size() - Open - 2);
+    EFI_DEVICE_PATH_PROTOCOL *Alone = Parser(Parameters.data());
+    const std::vector<UINT8> Expected = Alone == nullptr ? std::vector<UINT8>() : NodeBytes(Alone);
+    if (Alone != nullptr) FreeBootPool(Alone);
+    EXPECT_EQ(ConvertNode(Text.c_str()), Expected);
+  }
 }
 
 TEST_F(TextToNode, Errors) {
