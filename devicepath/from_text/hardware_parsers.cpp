@@ -5,6 +5,37 @@
 #include "devicepath/from_text/node_builder.h"
 #include "devicepath/nodes/hardware_nodes.h"
 
+namespace {
+
+// The text names the PCI device first; the node stores the function first.
+constexpr NUMBER_NODE PciNumbers = {
+    HARDWARE_DEVICE_PATH,
+    HW_PCI_DP,
+    sizeof(PCI_DEVICE_PATH),
+    2,
+    {NUMBER_FIELD_OF(PCI_DEVICE_PATH, Function, 1), NUMBER_FIELD_OF(PCI_DEVICE_PATH, Device, 0)}};
+constexpr NUMBER_NODE PcCardNumbers = {HARDWARE_DEVICE_PATH,
+                                       HW_PCCARD_DP,
+                                       sizeof(PCCARD_DEVICE_PATH),
+                                       1,
+                                       {NUMBER_FIELD_OF(PCCARD_DEVICE_PATH, FunctionNumber, 0)}};
+constexpr NUMBER_NODE MemoryMappedNumbers = {
+    HARDWARE_DEVICE_PATH,
+    HW_MEMMAP_DP,
+    sizeof(MEMMAP_DEVICE_PATH),
+    3,
+    {NUMBER_FIELD_OF(MEMMAP_DEVICE_PATH, MemoryType, 0),
+     NUMBER_FIELD_OF(MEMMAP_DEVICE_PATH, StartingAddress, 1),
+     NUMBER_FIELD_OF(MEMMAP_DEVICE_PATH, EndingAddress, 2)}};
+constexpr NUMBER_NODE CtrlNumbers = {
+    HARDWARE_DEVICE_PATH,
+    HW_CONTROLLER_DP,
+    sizeof(CONTROLLER_DEVICE_PATH),
+    1,
+    {NUMBER_FIELD_OF(CONTROLLER_DEVICE_PATH, ControllerNumber, 0)}};
+
+}  // namespace
+
 EFI_DEVICE_PATH_PROTOCOL *ParsePath(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const UINT8 Type = (UINT8)BuildNumber(Builder, NextParameter(&Cursor), 0xFF);
@@ -16,41 +47,15 @@ EFI_DEVICE_PATH_PROTOCOL *ParseHardwarePath(NODE_BUILDER *Builder, CHAR16 *Param
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParsePci(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Parameters[2];
-  SplitParameters(Builder, ParameterText, Parameters, 2);
-  const CHAR16 *Device = Parameters[0];
-  const CHAR16 *Function = Parameters[1];
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_PCI_DP, sizeof(PCI_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE_NUMBER(Builder, Node, PCI_DEVICE_PATH, Function, Function);
-  NODE_WRITE_NUMBER(Builder, Node, PCI_DEVICE_PATH, Device, Device);
-  return Node;
+  return ParseNumberNode(Builder, ParameterText, PciNumbers);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParsePcCard(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Function = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_PCCARD_DP, sizeof(PCCARD_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE_NUMBER(Builder, Node, PCCARD_DEVICE_PATH, FunctionNumber, Function);
-  return Node;
+  return ParseNumberNode(Builder, ParameterText, PcCardNumbers);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseMemoryMapped(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Parameters[3];
-  SplitParameters(Builder, ParameterText, Parameters, 3);
-  const CHAR16 *MemoryType = Parameters[0];
-  const CHAR16 *Start = Parameters[1];
-  const CHAR16 *End = Parameters[2];
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_MEMMAP_DP, sizeof(MEMMAP_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE_NUMBER(Builder, Node, MEMMAP_DEVICE_PATH, MemoryType, MemoryType);
-  NODE_WRITE_NUMBER(Builder, Node, MEMMAP_DEVICE_PATH, StartingAddress, Start);
-  NODE_WRITE_NUMBER(Builder, Node, MEMMAP_DEVICE_PATH, EndingAddress, End);
-  return Node;
+  return ParseNumberNode(Builder, ParameterText, MemoryMappedNumbers);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseVenHw(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
@@ -58,13 +63,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseVenHw(NODE_BUILDER *Builder, CHAR16 *ParameterTex
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseCtrl(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Controller = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, HARDWARE_DEVICE_PATH, HW_CONTROLLER_DP,
-                                                 sizeof(CONTROLLER_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE_NUMBER(Builder, Node, CONTROLLER_DEVICE_PATH, ControllerNumber, Controller);
-  return Node;
+  return ParseNumberNode(Builder, ParameterText, CtrlNumbers);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseBMC(NODE_BUILDER *Builder, CHAR16 *ParameterText) {

@@ -13,6 +13,14 @@ constexpr PARAMETER_WORD BbsDeviceWords[] = {
     {u"Floppy", 1}, {u"HD", 2}, {u"CDROM", 3}, {u"PCMCIA", 4}, {u"USB", 5}, {u"Network", 6},
 };
 
+constexpr NUMBER_NODE CdromNumbers = {MEDIA_DEVICE_PATH,
+                                      MEDIA_CDROM_DP,
+                                      sizeof(CDROM_DEVICE_PATH),
+                                      3,
+                                      {NUMBER_FIELD_OF(CDROM_DEVICE_PATH, BootEntry, 0),
+                                       NUMBER_FIELD_OF(CDROM_DEVICE_PATH, PartitionStart, 1),
+                                       NUMBER_FIELD_OF(CDROM_DEVICE_PATH, PartitionSize, 2)}};
+
 EFI_DEVICE_PATH_PROTOCOL *ParseGuidNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
                                         UINT8 SubType) {
   CHAR16 *Cursor = ParameterText;
@@ -85,18 +93,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseHD(NODE_BUILDER *Builder, CHAR16 *ParameterText) 
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseCDROM(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Parameters[3];
-  SplitParameters(Builder, ParameterText, Parameters, 3);
-  const CHAR16 *BootEntry = Parameters[0];
-  const CHAR16 *Start = Parameters[1];
-  const CHAR16 *Size = Parameters[2];
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_CDROM_DP, sizeof(CDROM_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE_NUMBER(Builder, Node, CDROM_DEVICE_PATH, BootEntry, BootEntry);
-  NODE_WRITE_NUMBER(Builder, Node, CDROM_DEVICE_PATH, PartitionStart, Start);
-  NODE_WRITE_NUMBER(Builder, Node, CDROM_DEVICE_PATH, PartitionSize, Size);
-  return Node;
+  return ParseNumberNode(Builder, ParameterText, CdromNumbers);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseVenMedia(NODE_BUILDER *Builder, CHAR16 *ParameterText) {

@@ -49,6 +49,33 @@ EFI_DEVICE_PATH_PROTOCOL *ParseFibreNode(NODE_BUILDER *Builder, CHAR16 *Paramete
 
 }  // namespace
 
+namespace {
+
+constexpr NUMBER_NODE ScsiNumbers = {
+    MESSAGING_DEVICE_PATH,
+    MSG_SCSI_DP,
+    sizeof(SCSI_DEVICE_PATH),
+    2,
+    {NUMBER_FIELD_OF(SCSI_DEVICE_PATH, Pun, 0), NUMBER_FIELD_OF(SCSI_DEVICE_PATH, Lun, 1)}};
+constexpr NUMBER_NODE UsbNumbers = {MESSAGING_DEVICE_PATH,
+                                    MSG_USB_DP,
+                                    sizeof(USB_DEVICE_PATH),
+                                    2,
+                                    {NUMBER_FIELD_OF(USB_DEVICE_PATH, ParentPortNumber, 0),
+                                     NUMBER_FIELD_OF(USB_DEVICE_PATH, InterfaceNumber, 1)}};
+constexpr NUMBER_NODE I2oNumbers = {MESSAGING_DEVICE_PATH,
+                                    MSG_I2O_DP,
+                                    sizeof(I2O_DEVICE_PATH),
+                                    1,
+                                    {NUMBER_FIELD_OF(I2O_DEVICE_PATH, Tid, 0)}};
+constexpr NUMBER_NODE UnitNumbers = {MESSAGING_DEVICE_PATH,
+                                     MSG_DEVICE_LOGICAL_UNIT_DP,
+                                     sizeof(DEVICE_LOGICAL_UNIT_DEVICE_PATH),
+                                     1,
+                                     {NUMBER_FIELD_OF(DEVICE_LOGICAL_UNIT_DEVICE_PATH, Lun, 0)}};
+
+}  // namespace
+
 EFI_DEVICE_PATH_PROTOCOL *ParseMsg(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   return ParseGenericNode(Builder, MESSAGING_DEVICE_PATH, ParameterText);
 }
@@ -67,16 +94,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseAta(NODE_BUILDER *Builder, CHAR16 *ParameterText)
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseScsi(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Parameters[2];
-  SplitParameters(Builder, ParameterText, Parameters, 2);
-  const CHAR16 *Target = Parameters[0];
-  const CHAR16 *Lun = Parameters[1];
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_SCSI_DP, sizeof(SCSI_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE_NUMBER(Builder, Node, SCSI_DEVICE_PATH, Pun, Target);
-  NODE_WRITE_NUMBER(Builder, Node, SCSI_DEVICE_PATH, Lun, Lun);
-  return Node;
+  return ParseNumberNode(Builder, ParameterText, ScsiNumbers);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseFibre(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
@@ -98,26 +116,11 @@ EFI_DEVICE_PATH_PROTOCOL *ParseI1394(NODE_BUILDER *Builder, CHAR16 *ParameterTex
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseUSB(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Parameters[2];
-  SplitParameters(Builder, ParameterText, Parameters, 2);
-  const CHAR16 *ParentPort = Parameters[0];
-  const CHAR16 *Interface = Parameters[1];
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_USB_DP, sizeof(USB_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE_NUMBER(Builder, Node, USB_DEVICE_PATH, ParentPortNumber, ParentPort);
-  NODE_WRITE_NUMBER(Builder, Node, USB_DEVICE_PATH, InterfaceNumber, Interface);
-  return Node;
+  return ParseNumberNode(Builder, ParameterText, UsbNumbers);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseI2O(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Target = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_I2O_DP, sizeof(I2O_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE_NUMBER(Builder, Node, I2O_DEVICE_PATH, Tid, Target);
-  return Node;
+  return ParseNumberNode(Builder, ParameterText, I2oNumbers);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseInfiniband(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
@@ -140,14 +143,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseInfiniband(NODE_BUILDER *Builder, CHAR16 *Paramet
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseUnit(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Lun = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_DEVICE_LOGICAL_UNIT_DP,
-                    sizeof(DEVICE_LOGICAL_UNIT_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE_NUMBER(Builder, Node, DEVICE_LOGICAL_UNIT_DEVICE_PATH, Lun, Lun);
-  return Node;
+  return ParseNumberNode(Builder, ParameterText, UnitNumbers);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseSata(NODE_BUILDER *Builder, CHAR16 *ParameterText) {

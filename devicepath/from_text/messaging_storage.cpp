@@ -47,16 +47,23 @@ UINT16 SasTopologyWord(const SAS_TOPOLOGY_TEXT &Text) {
 }
 
 // The SD and eMMC nodes: a slot number alone.
-EFI_DEVICE_PATH_PROTOCOL *ParseSlotNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
-                                        UINT8 SubType) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *Value = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, SubType, sizeof(SD_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE_NUMBER(Builder, Node, SD_DEVICE_PATH, SlotNumber, Value);
-  return Node;
-}
+constexpr NUMBER_NODE SdNumbers = {MESSAGING_DEVICE_PATH,
+                                   MSG_SD_DP,
+                                   sizeof(SD_DEVICE_PATH),
+                                   1,
+                                   {NUMBER_FIELD_OF(SD_DEVICE_PATH, SlotNumber, 0)}};
+// An eMMC node has the SD node's layout.
+constexpr NUMBER_NODE EmmcNumbers = {MESSAGING_DEVICE_PATH,
+                                     MSG_EMMC_DP,
+                                     sizeof(SD_DEVICE_PATH),
+                                     1,
+                                     {NUMBER_FIELD_OF(SD_DEVICE_PATH, SlotNumber, 0)}};
+constexpr NUMBER_NODE UfsNumbers = {
+    MESSAGING_DEVICE_PATH,
+    MSG_UFS_DP,
+    sizeof(UFS_DEVICE_PATH),
+    2,
+    {NUMBER_FIELD_OF(UFS_DEVICE_PATH, Pun, 0), NUMBER_FIELD_OF(UFS_DEVICE_PATH, Lun, 1)}};
 
 }  // namespace
 
@@ -129,22 +136,13 @@ EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(NODE_BUILDER *Builder, CHAR16 *ParameterText
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseUFS(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Parameters[2];
-  SplitParameters(Builder, ParameterText, Parameters, 2);
-  const CHAR16 *Target = Parameters[0];
-  const CHAR16 *Lun = Parameters[1];
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_UFS_DP, sizeof(UFS_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE_NUMBER(Builder, Node, UFS_DEVICE_PATH, Pun, Target);
-  NODE_WRITE_NUMBER(Builder, Node, UFS_DEVICE_PATH, Lun, Lun);
-  return Node;
+  return ParseNumberNode(Builder, ParameterText, UfsNumbers);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseSD(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseSlotNode(Builder, ParameterText, MSG_SD_DP);
+  return ParseNumberNode(Builder, ParameterText, SdNumbers);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseeMMC(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseSlotNode(Builder, ParameterText, MSG_EMMC_DP);
+  return ParseNumberNode(Builder, ParameterText, EmmcNumbers);
 }

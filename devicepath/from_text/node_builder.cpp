@@ -125,6 +125,31 @@ VOID BuildIpv6Address(NODE_BUILDER *Builder, const CHAR16 *Text, UINT8 *Address)
   }
 }
 
+EFI_DEVICE_PATH_PROTOCOL *ParseNumberNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
+                                          const NUMBER_NODE &Numbers) {
+  CHAR16 *Parameters[NUMBER_NODE_FIELDS];
+  SplitParameters(Builder, ParameterText, Parameters, Numbers.Count);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(Builder, Numbers.Type, Numbers.SubType, Numbers.Length);
+  if (Node == nullptr) return nullptr;
+  for (UINTN Index = 0; Index < Numbers.Count; Index++) {
+    const NUMBER_FIELD &Field = Numbers.Fields[Index];
+    const UINTN Size = (UINTN)1 << (Field.Place >> 6);
+    const UINT64 Value = BuildNumber(Builder, Parameters[Field.Parameter], FieldMaximum(Size));
+    UINT8 *Bytes = NodeAddress(Node) + (Field.Place & 0x3F);
+    if (Size == 1) {
+      *Bytes = (UINT8)Value;
+    } else if (Size == 2) {
+      WriteUnaligned16(Bytes, (UINT16)Value);
+    } else if (Size == 4) {
+      WriteUnaligned32(Bytes, (UINT32)Value);
+    } else {
+      WriteUnaligned64(Bytes, Value);
+    }
+  }
+  return Node;
+}
+
 EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(NODE_BUILDER *Builder, UINT8 Type,
                                            CHAR16 *ParameterText) {
   CHAR16 *Parameters[2];

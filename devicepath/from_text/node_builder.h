@@ -94,6 +94,32 @@ UINT64 BuildNumber(NODE_BUILDER *Builder, const CHAR16 *Text, UINT64 Maximum);
 VOID BuildIpv4Address(NODE_BUILDER *Builder, const CHAR16 *Text, UINT8 *Address);
 VOID BuildIpv6Address(NODE_BUILDER *Builder, const CHAR16 *Text, UINT8 *Address);
 
+// A node whose every field is one number parameter: its header and, in the order its parser
+// converts them, each field's parameter and place (offset in bits 5 to 0, below 64; size
+// 1 << bits 7 and 6).
+struct NUMBER_FIELD {
+  UINT8 Parameter;
+  UINT8 Place;
+};
+#define NUMBER_NODE_FIELDS 3
+struct NUMBER_NODE {
+  UINT8 Type;
+  UINT8 SubType;
+  UINT8 Length;
+  UINT8 Count;  // fields, and parameters taken
+  NUMBER_FIELD Fields[NUMBER_NODE_FIELDS];
+};
+constexpr UINT8 NumberFieldPlace(UINTN Offset, UINTN Size) {
+  return (UINT8)(Offset | (Size == 8 ? 3 : Size == 4 ? 2 : Size == 2 ? 1 : 0) << 6);
+}
+// The field of Layout that the parameter numbered Parameter (from 0) fills.
+#define NUMBER_FIELD_OF(Layout, Field, Parameter) \
+  { Parameter, NumberFieldPlace(offsetof(Layout, Field), sizeof(Layout::Field)) }
+// The node of Numbers: each field BuildNumber of its parameter against the field's width,
+// stored little-endian. One body for every such keyword instead of a parser each.
+EFI_DEVICE_PATH_PROTOCOL *ParseNumberNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
+                                          const NUMBER_NODE &Numbers);
+
 EFI_DEVICE_PATH_PROTOCOL *ParseGenericNode(NODE_BUILDER *Builder, UINT8 Type,
                                            CHAR16 *ParameterText);
 EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(NODE_BUILDER *Builder, CHAR16 *ParameterText, UINT8 Type,
