@@ -155,23 +155,26 @@ VOID EmitText(PRINT_SINK &Sink, UINTN Flags, UINTN Width, UINTN Precision, const
     SHORT_LOOP
     while (Units[Count] != 0) Count++;
   }
-  if (Precision < Count) Precision = Count;
-  const BOOLEAN HasWidth = (Flags & PRINT_HAS_WIDTH) != 0;
-  const UINTN Fill = HasWidth && Width > Precision ? Width - Precision : 0;
-  if (Sink.Position == nullptr) {
-    Sink.Counted += Fill + Precision;
-    return;
+  // Blanks only for a width or a precision beyond the text; the common text goes out alone.
+  UINTN Trail = 0;
+  if (Precision > Count || (Flags & PRINT_HAS_WIDTH)) {
+    if (Precision < Count) Precision = Count;
+    const UINTN Fill = (Flags & PRINT_HAS_WIDTH) && Width > Precision ? Width - Precision : 0;
+    if (Sink.Position == nullptr) {
+      Sink.Counted += Fill + Precision;
+      return;
+    }
+    // The blanks before the text: the width's unless left-aligned, then the precision's.
+    Trail = (Flags & PRINT_LEFT_ALIGN) ? Fill : 0;
+    const UINTN Lead = Fill - Trail + (Precision - Count);
+    if (Lead != 0) PutFill(Sink, Lead, ' ');
   }
-  const BOOLEAN LeftAlign = (Flags & PRINT_LEFT_ALIGN) != 0;
-  // The blanks before the text: the width's unless left-aligned, then the precision's.
-  const UINTN Lead = (LeftAlign ? 0 : Fill) + (Precision - Count);
-  if (Lead != 0) PutFill(Sink, Lead, ' ');
   if (Wide) {
     PutWide(Sink, (const UINT8 *)Text, Count);
   } else {
     PutNarrow(Sink, (const CHAR8 *)Text, Count);
   }
-  if (LeftAlign && Fill != 0) PutFill(Sink, Fill, ' ');
+  if (Trail != 0) PutFill(Sink, Trail, ' ');
 }
 
 // The eight hexadecimal digits of Value (always upper case), most significant first, as the bytes
@@ -202,11 +205,12 @@ CHAR8 *HexDigits(CHAR8 *End, UINT64 Value) {
 }
 
 // Writes Value's decimal digits ending just before End, with a comma after every third from
-// the right when Grouping; returns the first.
+// the right when Grouping; returns the first. One division (a multiplication) per digit.
 CHAR8 *DecimalDigits(CHAR8 *End, UINT64 Value, BOOLEAN Grouping) {
   for (UINTN Group = Grouping ? 3 : ~(UINTN)0;;) {
-    *--End = (CHAR8)('0' + Value % 10);
-    Value /= 10;
+    const UINT64 Quotient = Value / 10;
+    *--End = (CHAR8)('0' + (Value - Quotient * 10));
+    Value = Quotient;
     if (Value == 0) return End;
     if (--Group == 0) {
       *--End = ',';
@@ -355,30 +359,24 @@ UINT64 RunEndLanes(UINT64 Word, UINT64 Ones, UINT64 High) {
          High;
 }
 
-// The position of the first character from Position on that ends a literal run. With the
-// format's Length known, eight (UTF-16: four) characters at a time while whole words lie
-// within the format, its NUL included; otherwise (counting, where the length is found on the
-// way) one at a time.
+// The position of the first character from Position on that ends a literal run. An 8-bit
+// format whose Length is known (writing) is read eight characters a word while whole words
+// lie within it, its NUL included; otherwise (UTF-16, where a word holds only four and a
+// character costs about as much, or counting, where the length is found on the way) one
+// character at a time.
 UINTN LiteralRunEnd(const FORMAT_TEXT &Format, UINTN Position, UINTN Length) {
   if (Format.Shift) {
-    for (; Position + 4 <= Length + 1; Position += 4) {
-      UINT64 Word;
-      __builtin_memcpy(&Word, Format.Bytes + 2 * Position, 8);
-      if (const UINT64 Lanes = RunEndLanes(Word, 0x0001000100010001ull, 0x8000800080008000ull)) {
-        return Position + ((UINTN)__builtin_ctzll(Lanes) >> 4);
-      }
-    }
     while (!EndsLiteralRun(LoadUnit(Format.Bytes + 2 * Position))) Position++;
-  } else {
-    for (; Position + 8 <= Length + 1; Position += 8) {
-      UINT64 Word;
-      __builtin_memcpy(&Word, Format.Bytes + Position, 8);
-      if (const UINT64 Lanes = RunEndLanes(Word, 0x0101010101010101ull, 0x8080808080808080ull)) {
-        return Position + ((UINTN)__builtin_ctzll(Lanes) >> 3);
-      }
-    }
-    while (!EndsLiteralRun(Format.Bytes[Position])) Position++;
+    return Position;
   }
+  for (; Position + 8 <= Length + 1; Position += 8) {
+    UINT64 Word;
+    __builtin_memcpy(&Word, Format.Bytes + Position, 8);
+    if (const UINT64 Lanes = RunEndLanes(Word, 0x0101010101010101ull, 0x8080808080808080ull)) {
+      return Position + ((UINTN)__builtin_ctzll(Lanes) >> 3);
+    }
+  }
+  while (!EndsLiteralRun(Format.Bytes[Position])) Position++;
   return Position;
 }
 
