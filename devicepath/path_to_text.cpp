@@ -54,6 +54,16 @@ VOID AppendNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Ava
   AppendGenericNode(Pool, Node, Size);
 }
 
+// The "/" between two texts of an instance: straight into the pool when it has the room (the
+// zero bytes after the text give the new NUL), otherwise as any appended character.
+VOID AppendSeparator(TEXT_POOL *Pool) {
+  if (Pool->Text != nullptr && (Pool->Count + 2) * sizeof(CHAR16) <= Pool->Capacity) {
+    Pool->Text[Pool->Count++] = u'/';
+    return;
+  }
+  TextPoolAppendCharacter(Pool, u'/');
+}
+
 // Hands the finished pool over: an empty text when nothing was appended, none on failure.
 EFI_STATUS TakeText(TEXT_POOL *Pool, CHAR16 **Text) {
   if (!TextPoolFailed(Pool) && Pool->Text == nullptr) TextPoolAppend(Pool, u"");
@@ -114,8 +124,7 @@ EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnl
                              NODE_TEXT_CHARACTERS);
   UINT32 Found = 0;
   BOOLEAN InstanceHasText = FALSE;
-  UINTN Offset = 0;
-  for (;;) {
+  for (UINTN Offset = 0;;) {
     const EFI_DEVICE_PATH_PROTOCOL *Node =
         (const EFI_DEVICE_PATH_PROTOCOL *)((const UINT8 *)Path + Offset);
     const UINTN Available = PathSize - Offset;
@@ -125,41 +134,47 @@ EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnl
     }
     const NODE_RENDERING_ENTRY *Entry = nullptr;
     const NODE_VERDICT Verdict = JudgeNode(Node, Available, AllowShortcuts, &Entry);
-    PATH_NODE_REPORT Report = {Offset, 0, 0, 0, Verdict, TextPoolLength(&Pool), 0};
-    if (Verdict != NODE_HEADER_TRUNCATED) {
-      Report.Type = Node->Type;
-      Report.SubType = Node->SubType;
-      Report.Length = DevicePathNodeLength(Node);
-    }
     if (Verdict == NODE_HEADER_TRUNCATED || Verdict == NODE_END_OF_PATH) {
       if (Verdict == NODE_HEADER_TRUNCATED) Found |= PATH_TEXT_NO_END_NODE | PATH_TEXT_BAD_LENGTH;
-      if (Visitor != nullptr) Visitor(Context, &Report);
+      if (Visitor != nullptr) {
+        PATH_NODE_REPORT Report = {Offset, 0, 0, 0, Verdict, Pool.Count, 0};
+        if (Verdict == NODE_END_OF_PATH) {
+          Report.Type = Node->Type;
+          Report.SubType = Node->SubType;
+          Report.Length = (UINT16)DevicePathNodeLength(Node);
+        }
+        Visitor(Context, &Report);
+      }
       break;
     }
 
+    const UINTN Length = DevicePathNodeLength(Node);
     const BOOLEAN EndsInstance =
         Verdict == NODE_RENDERED && Node->Type == END_DEVICE_PATH_TYPE ? TRUE : FALSE;
     const BOOLEAN Separated = InstanceHasText != FALSE && EndsInstance == FALSE ? TRUE : FALSE;
-    if (Separated) TextPoolAppendCharacter(&Pool, u'/');
-    Report.TextStart = TextPoolLength(&Pool);
+    if (Separated) AppendSeparator(&Pool);
+    UINTN TextStart = Pool.Count;
     AppendNode(&Pool, Node, Available, Verdict, Entry, DisplayOnly, AllowShortcuts);
     if (TextPoolFailed(&Pool)) break;
-    Report.TextCount = TextPoolLength(&Pool) - Report.TextStart;
-    if (Report.TextCount == 0 && Separated) {
+    const UINTN TextCount = Pool.Count - TextStart;
+    if (TextCount == 0 && Separated) {
       // A node that shows no text leaves no separator either.
-      TextPoolShorten(&Pool, Report.TextStart - 1);
-      Report.TextStart = TextPoolLength(&Pool);
+      TextPoolShorten(&Pool, TextStart - 1);
+      TextStart = Pool.Count;
     }
-    if (Report.TextCount != 0) InstanceHasText = TRUE;
-    if (EndsInstance) InstanceHasText = FALSE;
+    InstanceHasText = EndsInstance == FALSE && (InstanceHasText != FALSE || TextCount != 0);
     if (Verdict != NODE_RENDERED) Found |= PATH_TEXT_GENERIC_NODES;
-    if (Visitor != nullptr) Visitor(Context, &Report);
+    if (Visitor != nullptr) {
+      const PATH_NODE_REPORT Report = {Offset,  Node->Type, Node->SubType, (UINT16)Length,
+                                       Verdict, TextStart,  TextCount};
+      Visitor(Context, &Report);
+    }
 
     if (Verdict == NODE_BAD_LENGTH) {
       Found |= PATH_TEXT_NO_END_NODE | PATH_TEXT_BAD_LENGTH;
       break;
     }
-    Offset += Report.Length;
+    Offset += Length;
   }
 
   if (Findings != nullptr) *Findings = Found;

@@ -135,13 +135,18 @@ BOOLEAN ReadsBackWhole(const UINT8 *Text, UINTN Width, UINTN Count, BOOLEAN File
   BOOLEAN Backslash = FileName == FALSE ? TRUE : FALSE;
   for (UINTN Index = 0; Index < Count; Index++) {
     const UINT16 Character = Width == 1 ? Text[Index] : ReadUnaligned16(Text + 2 * Index);
+    // Of the characters that matter, all but the NUL and the backslash lie from "(" to "/",
+    // so most characters of a text take two comparisons.
+    if (Character > u'/' || (Character < u'(' && Character != 0)) {
+      if (Character == u'\\') Backslash = TRUE;
+      continue;
+    }
     if (Character == 0) return FALSE;
     if (Depth == 0 && (Character == u',' || (Character == u'/' && FileName != FALSE))) {
       return FALSE;
     }
     if (Character == u'(' && Depth++ == 0 && Backslash == FALSE) return FALSE;
     if (Character == u')' && Depth-- == 0) return FALSE;
-    if (Character == u'\\') Backslash = TRUE;
   }
   return Depth == 0 ? TRUE : FALSE;
 }
@@ -302,10 +307,11 @@ BOOLEAN HardDriveTextHoldsNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Lengt
 // separator outside them; nothing after its NUL.
 BOOLEAN FilePathReadsBack(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
                           BOOLEAN AllowShortcuts) {
+  // The path fills the node: its NUL is the last unit and the one scan below finds no other.
   const UINT8 *Path = NodeAddress(Node) + sizeof(FILEPATH_DEVICE_PATH);
-  UINTN Count = 0;
-  while (ReadUnaligned16(Path + 2 * Count) != 0) Count++;
-  if (Count == 0 || sizeof(FILEPATH_DEVICE_PATH) + 2 * (Count + 1) != Length) return FALSE;
+  if (Length < sizeof(FILEPATH_DEVICE_PATH) + 4 || Length % 2 != 0) return FALSE;
+  const UINTN Count = (Length - sizeof(FILEPATH_DEVICE_PATH)) / 2 - 1;
+  if (ReadUnaligned16(Path + 2 * Count) != 0) return FALSE;
   const UINT16 First = ReadUnaligned16(Path);
   const UINT16 Last = ReadUnaligned16(Path + 2 * (Count - 1));
   if (First == u' ' || First == u'\t' || Last == u' ' || Last == u'\t') return FALSE;
