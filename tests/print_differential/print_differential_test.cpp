@@ -424,6 +424,49 @@ TEST(PrintDifferential, RandomFormatsInEveryModeAndBufferSize) {
   }
 }
 
+// The engine lays out a number of up to 24 characters whole and a wider one piece by piece:
+// fields on both sides of that boundary, cut by a small buffer, and counted, in both output
+// widths and on both builds.
+TEST(PrintDifferential, NumberFieldsAtTheWholeLayoutBoundary) {
+  struct FIELD_CASE {
+    const char *Format;
+    UINT64 Value;
+    UINTN Size;
+    std::string Expected;
+  };
+  const FIELD_CASE Cases[] = {
+      {"%024d", (UINT64)-42, 64, "-" + std::string(21, '0') + "42"},
+      {"%025d", (UINT64)-42, 64, "-" + std::string(22, '0') + "42"},
+      {"%-24x|", 0xAB, 64, "AB" + std::string(22, ' ') + "|"},
+      {"%-25x|", 0xAB, 64, "AB" + std::string(23, ' ') + "|"},
+      {"%24lX", 0x123456789ABCDEFull, 64, std::string(9, '0') + "123456789ABCDEF"},
+      {"%25u", 7, 64, std::string(24, ' ') + "7"},
+      {"%23d|", (UINT64)-1, 64, std::string(21, ' ') + "-1|"},
+      {"%024X", 0xAB, 10, std::string(9, '0')},
+      {"%-24d|", 5, 20, "5" + std::string(18, ' ')},
+  };
+  for (const FIELD_CASE &Case : Cases) {
+    for (const UINTN Output : {NF, WO}) {
+      SCOPED_TRACE(std::string(Case.Format) + (Output ? " to UTF-16" : " to 8-bit"));
+      const UINTN CharSize = Output ? 2 : 1;
+      UINT64 Slots[SLOTS] = {Case.Value};
+      std::vector<UINT8> Buffer((Case.Size + GUARD) * CharSize, SENTINEL);
+      const UINTN Written = CallPrint(Buffer.data(), Case.Size, Output, Case.Format, Slots);
+      ASSERT_EQ(Written, Case.Expected.size());
+      std::vector<UINT8> Expected((Case.Size + GUARD) * CharSize, SENTINEL);
+      for (size_t Index = 0; Index <= Case.Expected.size(); Index++) {
+        const UINT8 Character = Index < Case.Expected.size() ? (UINT8)Case.Expected[Index] : 0;
+        Expected[Index * CharSize] = Character;
+        if (Output) Expected[Index * CharSize + 1] = 0;
+      }
+      EXPECT_EQ(Buffer, Expected);
+      if (Case.Size == 64) {
+        EXPECT_EQ(CallPrint(nullptr, 0, Output | CO, Case.Format, Slots), Written);
+      }
+    }
+  }
+}
+
 using PrintDifferentialPool = SimFirmwareTest;
 
 constexpr UINT64 PoolDigest = 0x6af210ab90fe6962ull;
