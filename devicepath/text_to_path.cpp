@@ -288,6 +288,9 @@ bool AppendEnd(PATH_BUFFER *Path, UINT8 SubType) {
   return true;
 }
 
+// The most characters the path's first buffer is sized for.
+constexpr UINTN FIRST_PATH_BUFFER_LIMIT = 4096;
+
 // The text's length, or more than TEXT_LENGTH_LIMIT when it is null or longer: measured before
 // anything is converted, so an over-long text is refused at the cost of reading it once.
 UINTN UsableTextLength(const CHAR16 *Text) {
@@ -304,9 +307,10 @@ EFI_DEVICE_PATH_PROTOCOL *ConvertPathText(const CHAR16 *Text, BOOLEAN Strict,
     return nullptr;
   }
   PATH_BUFFER Path = {};
-  // A byte a character and room for the End node: a typical path in its first buffer, which
-  // doubles from there when the nodes need more.
-  Path.FirstCapacity = Length + 64;
+  // A byte a character and room for the End node, up to 4 KiB: a typical path in its first
+  // buffer, which doubles from there when the nodes need more (a long text grows as before,
+  // so its time stays linear).
+  Path.FirstCapacity = (Length < FIRST_PATH_BUFFER_LIMIT ? Length : FIRST_PATH_BUFFER_LIMIT) + 64;
   Path.InPlace = TRUE;
   Path.Strict = Strict;
   UINTN FirstNonBlank = 0;

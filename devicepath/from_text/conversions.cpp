@@ -114,11 +114,14 @@ namespace {
 // the number stops before the text's end, so a parameter cut at its comma is read once.
 UINT64 LenientValue(const CHAR16 *Text, bool Hex) {
   if (Text == nullptr) return 0;
-  // The usual form first: "0x" and at most 16 digits, which cannot overflow, ending the text.
-  if (Text[0] == u'0' && (Text[1] | 0x20) == u'x') {
+  // The usual forms first: at most 16 hexadecimal digits, which cannot overflow, that end the
+  // text, after "0x" or, where the reading is hexadecimal, without it.
+  const bool Prefix = Text[0] == u'0' && (Text[1] | 0x20) == u'x';
+  if (Prefix || Hex) {
     UINTN Value = 0;
-    const CHAR16 *Digit = Text + 2;
-    for (UINTN Nibble; Digit < Text + 18 && (Nibble = DigitValue(*Digit)) < 16; Digit++) {
+    const CHAR16 *Digit = Prefix ? Text + 2 : Text;
+    const CHAR16 *Last = Digit + 16;
+    for (UINTN Nibble; Digit < Last && (Nibble = DigitValue(*Digit)) < 16; Digit++) {
       Value = Value << 4 | Nibble;
     }
     if (*Digit == 0) return Value;
