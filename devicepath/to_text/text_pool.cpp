@@ -92,10 +92,7 @@ CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...) {
 }
 
 CHAR16 *TextPoolAppendCharacter(TEXT_POOL *Pool, CHAR16 Character) {
-  if (TextPoolFailed(Pool) || !MakeRoom(Pool, 1)) return nullptr;
-  Pool->Text[Pool->Count++] = Character;
-  Pool->Text[Pool->Count] = 0;
-  return Pool->Text;
+  return TextPoolAppendText(Pool, &Character, 1);
 }
 
 CHAR16 *TextPoolAppendText(TEXT_POOL *Pool, const VOID *Text, UINTN Count) {
