@@ -65,19 +65,30 @@ BOOLEAN VendorFieldsInside(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
   MinimumLength,
 constexpr UINT16 KindMinimumLengths[NODE_KIND_COUNT] = {
     DEVICE_PATH_NODE_KINDS(KIND_MINIMUM_LENGTH, NO_NODE_ROW, NO_NODE_ROW)};
-#define NO_FIT_CHECK nullptr
-#define KIND_FIT_CHECK(Name, Row, Type, SubType, Layout, Renderer, MinimumLength, FitCheck, Form) \
-  FitCheck,
-constexpr NODE_TEXT_CHECK KindFitChecks[NODE_KIND_COUNT] = {
-    DEVICE_PATH_NODE_KINDS(KIND_FIT_CHECK, NO_NODE_ROW, NO_NODE_ROW)};
 
 // The same, row for row with NodeRenderingTable, found through its index.
 #define ROW_MINIMUM_LENGTH(Name, ...) KindMinimumLengths[KindAtRenderingRow(NODE_KIND_##Name)],
 constexpr UINT16 RowMinimumLengths[NODE_RENDERING_ROW_COUNT] = {
     DEVICE_PATH_NODE_KINDS(ROW_MINIMUM_LENGTH, NO_NODE_ROW, NO_NODE_ROW)};
-#define ROW_FIT_CHECK(Name, ...) KindFitChecks[KindAtRenderingRow(NODE_KIND_##Name)],
-constexpr NODE_TEXT_CHECK RowFitChecks[NODE_RENDERING_ROW_COUNT] = {
-    DEVICE_PATH_NODE_KINDS(ROW_FIT_CHECK, NO_NODE_ROW, NO_NODE_ROW)};
+
+// The check of each row, by its rendering row: a switch rather than a table of the checks'
+// addresses, so that no row needs a pointer (and a relocation of the image), and a check
+// called from here alone can be compiled into it. A NO_FIT_CHECK row has no case: it fits
+// once it holds its fixed fields.
+#define FIT_CASE_FOR_NO_FIT_CHECK ~, FIT_CASE_NONE
+#define FIT_CASE_SECOND(First, Second, ...) Second
+#define FIT_CASE_CHOOSE(...) FIT_CASE_SECOND(__VA_ARGS__, FIT_CASE_CALL, ~)
+#define FIT_CASE_NONE(Row, FitCheck)
+#define FIT_CASE_CALL(Row, FitCheck) \
+  case Row:                          \
+    return FitCheck(Node, Length, AllowShortcuts);
+#define ROW_FIT_CASE(Name, Row, Type, SubType, Layout, Renderer, MinimumLength, FitCheck, Form) \
+  FIT_CASE_CHOOSE(FIT_CASE_FOR_##FitCheck)(Row, FitCheck)
+BOOLEAN RowFits(UINTN Row, const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                BOOLEAN AllowShortcuts) {
+  switch (Row) { DEVICE_PATH_NODE_KINDS(ROW_FIT_CASE, NO_NODE_ROW, NO_NODE_ROW) }
+  return TRUE;
+}
 
 // Whether a row's text carries every byte of a node that fits it: the fields it leaves out
 // are zero, and its words and numbers stand for the values stored. One check per kind whose
@@ -351,30 +362,54 @@ enum HOLD_CHECK : UINT8 {
   HOLD_FILE_PATH,
   HOLD_BBS,
 };
-constexpr NODE_TEXT_CHECK HoldChecks[] = {
-    nullptr,
-    AtaBytesHaveWords,
-    ReservedWordClear,
-    UartFieldsHaveText,
-    AcpiHidIsPnp,
-    AcpiExTextHoldsNode,
-    AcpiAdrFillsNode,
-    SasExTopologyHasText,
-    VendorTextHoldsNode,
-    MacAddressPrinted,
-    Ipv4TextHoldsNode,
-    Ipv6TextHoldsNode,
-    UsbWwidSerialPrinted,
-    IscsiTextHoldsNode,
-    DnsTextHoldsNode,
-    UriIsOneParameter,
-    WiFiSsidPrinted,
-    HardDriveTextHoldsNode,
-    FilePathReadsBack,
-    BbsDescriptionPrinted,
-};
-static_assert(sizeof(HoldChecks) / sizeof(HoldChecks[0]) == HOLD_BBS + 1,
-              "one function per hold check");
+// A switch rather than a table of the checks' addresses, as for the fit checks; every check
+// has its case (-Wswitch).
+BOOLEAN RunHoldCheck(HOLD_CHECK Check, const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                     BOOLEAN AllowShortcuts) {
+  switch (Check) {
+    case HOLD_ALWAYS:
+      break;
+    case HOLD_ATA:
+      return AtaBytesHaveWords(Node, Length, AllowShortcuts);
+    case HOLD_RESERVED_WORD:
+      return ReservedWordClear(Node, Length, AllowShortcuts);
+    case HOLD_UART:
+      return UartFieldsHaveText(Node, Length, AllowShortcuts);
+    case HOLD_ACPI:
+      return AcpiHidIsPnp(Node, Length, AllowShortcuts);
+    case HOLD_ACPI_EX:
+      return AcpiExTextHoldsNode(Node, Length, AllowShortcuts);
+    case HOLD_ACPI_ADR:
+      return AcpiAdrFillsNode(Node, Length, AllowShortcuts);
+    case HOLD_SAS_EX:
+      return SasExTopologyHasText(Node, Length, AllowShortcuts);
+    case HOLD_VENDOR:
+      return VendorTextHoldsNode(Node, Length, AllowShortcuts);
+    case HOLD_MAC:
+      return MacAddressPrinted(Node, Length, AllowShortcuts);
+    case HOLD_IPV4:
+      return Ipv4TextHoldsNode(Node, Length, AllowShortcuts);
+    case HOLD_IPV6:
+      return Ipv6TextHoldsNode(Node, Length, AllowShortcuts);
+    case HOLD_USB_WWID:
+      return UsbWwidSerialPrinted(Node, Length, AllowShortcuts);
+    case HOLD_ISCSI:
+      return IscsiTextHoldsNode(Node, Length, AllowShortcuts);
+    case HOLD_DNS:
+      return DnsTextHoldsNode(Node, Length, AllowShortcuts);
+    case HOLD_URI:
+      return UriIsOneParameter(Node, Length, AllowShortcuts);
+    case HOLD_WIFI:
+      return WiFiSsidPrinted(Node, Length, AllowShortcuts);
+    case HOLD_HARD_DRIVE:
+      return HardDriveTextHoldsNode(Node, Length, AllowShortcuts);
+    case HOLD_FILE_PATH:
+      return FilePathReadsBack(Node, Length, AllowShortcuts);
+    case HOLD_BBS:
+      return BbsDescriptionPrinted(Node, Length, AllowShortcuts);
+  }
+  return TRUE;
+}
 
 struct KIND_HOLD_CHECK {
   NODE_KIND_ID Kind;
@@ -446,7 +481,7 @@ BOOLEAN NodeFitsRow(const NODE_RENDERING_ENTRY *Entry, const EFI_DEVICE_PATH_PRO
                     UINTN Length, BOOLEAN AllowShortcuts) {
   const UINTN Row = (UINTN)(Entry - NodeRenderingTable);
   if (Length < RowMinimumLengths[Row]) return FALSE;
-  return RowFitChecks[Row] == nullptr ? TRUE : RowFitChecks[Row](Node, Length, AllowShortcuts);
+  return RowFits(Row, Node, Length, AllowShortcuts);
 }
 
 BOOLEAN MessagingNodeFitsRenderer(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length) {
@@ -465,5 +500,5 @@ BOOLEAN NodeTextHoldsRow(const NODE_RENDERING_ENTRY *Entry, const EFI_DEVICE_PAT
                          UINTN Length, BOOLEAN AllowShortcuts) {
   const ROW_HOLD_RULE &Rule = RowHoldRules.Rows[Entry - NodeRenderingTable];
   if (Rule.FixedLength != 0 && Length != Rule.FixedLength) return FALSE;
-  return Rule.Check == HOLD_ALWAYS ? TRUE : HoldChecks[Rule.Check](Node, Length, AllowShortcuts);
+  return RunHoldCheck(Rule.Check, Node, Length, AllowShortcuts);
 }
