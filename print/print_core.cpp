@@ -506,12 +506,26 @@ UINTN EmitDirective(PRINT_SINK &Sink, const FORMAT_TEXT &Format, UINTN Index, va
     return Index;
   }
   CHAR8 ValueText[VALUE_TEXT_SIZE];
-  UINT8 Character[4] = {(UINT8)Conversion, (UINT8)(Conversion >> 8), 0, 0};
   const CHAR8 *Text;
   switch (Kind) {
     case KIND_NARROW_TEXT:
     case KIND_WIDE_TEXT: {
       const VOID *Argument = (const VOID *)(UINTN)va_arg(*Slots, UINT64);
+      if (Flags == 0 && Argument != nullptr) {
+        // The common bare "%a" or "%s": the whole text, nothing around it.
+        const UINT8 *Units = (const UINT8 *)Argument;
+        UINTN Count = 0;
+        if (Kind == KIND_WIDE_TEXT) {
+          SHORT_LOOP
+          while (LoadUnit(Units + 2 * Count) != 0) Count++;
+          PutWide(Sink, Units, Count);
+        } else {
+          SHORT_LOOP
+          while (Units[Count] != 0) Count++;
+          PutNarrow(Sink, (const CHAR8 *)Units, Count);
+        }
+        return Index;
+      }
       if (!(Flags & PRINT_HAS_PRECISION)) Precision = 0;
       if (Argument == nullptr) {
         EmitText(Sink, Flags, Width, Precision, NullStringText, FALSE);
@@ -522,8 +536,7 @@ UINTN EmitDirective(PRINT_SINK &Sink, const FORMAT_TEXT &Format, UINTN Index, va
     }
     case KIND_CHARACTER: {
       const UINT64 Slot = va_arg(*Slots, UINT64);
-      Character[0] = (UINT8)Slot;
-      Character[1] = (UINT8)(Slot >> 8);
+      const UINT8 Character[4] = {(UINT8)Slot, (UINT8)(Slot >> 8), 0, 0};
       EmitText(Sink, Flags, Width, Precision, Character, TRUE);
       return Index;
     }
@@ -547,10 +560,12 @@ UINTN EmitDirective(PRINT_SINK &Sink, const FORMAT_TEXT &Format, UINTN Index, va
       Index--;
       Text = "";
       break;
-    default:
+    default: {
       // Any other character, "%" included, shows itself.
+      const UINT8 Character[4] = {(UINT8)Conversion, (UINT8)(Conversion >> 8), 0, 0};
       EmitText(Sink, Flags, Width, 1, Character, TRUE);
       return Index;
+    }
   }
   EmitText(Sink, Flags, Width, Precision, Text, FALSE);
   return Index;
