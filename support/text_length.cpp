@@ -2,14 +2,17 @@
 #include "support/support.h"
 
 UINTN StrLenBounded(const CHAR16 *Text, UINTN Bound) {
-  if (Text == nullptr || Text[0] == 0) return 0;
-  // Four characters a step while four lie within the bound.
-  UINTN Position = 1;
-  for (; Position + 4 <= Bound; Position += 4) {
-    if (Text[Position] == 0) return Position;
-    if (Text[Position + 1] == 0) return Position + 1;
-    if (Text[Position + 2] == 0) return Position + 2;
-    if (Text[Position + 3] == 0) return Position + 3;
+  if (Text == nullptr) return 0;
+  UINTN Position = 0;
+  // Sixteen characters a step while sixteen lie within the bound: one bound test a step. Each
+  // character is read only once the one before it is known not to end the text.
+  if (Bound >= 16) {
+    const UINTN LastStep = Bound - 16;
+    for (; Position <= LastStep; Position += 16) {
+      for (UINTN Index = 0; Index < 16; Index++) {
+        if (Text[Position + Index] == 0) return Position + Index;
+      }
+    }
   }
   for (; Position < Bound; Position++) {
     if (Text[Position] == 0) return Position;

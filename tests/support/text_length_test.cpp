@@ -43,6 +43,21 @@ TEST(StrLenBounded, StopsAtTheFirstNulOrTheBoundAndReadsNoFurther) {
   }
 }
 
+// Every length and bound around the steps of several characters the search takes: the
+// terminator or the bound at each place within and after a step.
+TEST(StrLenBounded, EveryLengthAndBoundUpToFortyCharacters) {
+  for (UINTN Bound = 1; Bound <= 40; Bound++) {
+    for (UINTN Length = 0; Length <= 40; Length++) {
+      SCOPED_TRACE(testing::Message() << "bound " << Bound << ", length " << Length);
+      // Terminated when the NUL lies within the bound, else exactly the bound's characters.
+      std::vector<CHAR16> Buffer(Length < Bound ? Length : Bound, u'a');
+      if (Length < Bound) Buffer.push_back(0);
+      Buffer.shrink_to_fit();
+      EXPECT_EQ(StrLenBounded(Buffer.data(), Bound), Length < Bound ? Length : Bound);
+    }
+  }
+}
+
 TEST(AsciiStrLenBounded, LimitIsOneMillion) {
   std::string Exact(TEXT_LENGTH_LIMIT, 'a');
   EXPECT_EQ(AsciiStrLenBounded(Exact.c_str()), TEXT_LENGTH_LIMIT);
