@@ -111,6 +111,13 @@ VOID Report(TEXT_TO_PATH_RESULT *Result, TEXT_TO_PATH_ERROR Error, UINTN NodeInd
   Result->Message = ErrorMessages + ErrorRows.Row[Error].MessageStart;
 }
 
+// Where a loop that passes characters stopped, opaque to the optimiser: it then advances one
+// index in the loop, rather than also carrying each later use (an offset, an end) along.
+template <typename T>
+inline void KeepOneIndex(T *Index) {
+  __asm__("" : "+r"(*Index));
+}
+
 // A file name with parentheses (no keyword holds a backslash): its text runs from Position
 // to the next separator outside them, as in \EFI\a(1)\b.efi.
 bool ScanFileName(const CHAR16 *Text, UINTN Position, NODE_SPAN *Span, FAULT *Fault) {
@@ -140,7 +147,13 @@ bool ScanNode(const CHAR16 *Text, UINTN Start, NODE_SPAN *Span, FAULT *Fault) {
   UINTN Position = Start;
   while (IsBlank(Text[Position])) Position++;
   Span->NameStart = Position;
-  while (!EndsName(Text[Position])) Position++;
+  // Letters, digits and backslashes lie above "/", every character that ends a name at or
+  // below it: one test passes most of a name, the mask is looked at for the rest.
+  for (;; Position++) {
+    while (Text[Position] > u'/') Position++;
+    KeepOneIndex(&Position);
+    if (EndsName(Text[Position])) break;
+  }
   UINTN NameEnd = Position;
   while (NameEnd > Span->NameStart && IsBlank(Text[NameEnd - 1])) NameEnd--;
   Span->NameEnd = NameEnd;
@@ -165,6 +178,7 @@ bool ScanNode(const CHAR16 *Text, UINTN Start, NODE_SPAN *Span, FAULT *Fault) {
     for (UINTN Depth = 1;; Position++) {
       // Most characters are none of NUL, "(", ")" and ",": one test passes them.
       while (Text[Position] > u',') Position++;
+      KeepOneIndex(&Position);
       const CHAR16 Character = Text[Position];
       // The parser's parameters end at the commas outside parentheses.
       if (Character == u',' && Depth == 1 && Span->CommaCount++ < PARAMETER_COMMAS_KEPT) {
