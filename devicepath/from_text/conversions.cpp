@@ -11,14 +11,31 @@ bool IsBlank(CHAR16 Character) { return Character == u' ' || Character == u'\t';
 
 bool IsDecimalDigit(CHAR16 Character) { return Character >= u'0' && Character <= u'9'; }
 
+// The value of each character from "0" to "f", 16 for the ones between that are no digit.
+struct DIGIT_VALUES {
+  UINT8 Value[u'f' - u'0' + 1];
+};
+
+constexpr DIGIT_VALUES BuildDigitValues() {
+  DIGIT_VALUES Values = {};
+  for (UINTN Index = 0; Index < sizeof Values.Value; Index++) {
+    const UINTN Character = u'0' + Index;
+    Values.Value[Index] = Character <= u'9'                        ? (UINT8)(Character - u'0')
+                          : Character >= u'A' && Character <= u'F' ? (UINT8)(Character - u'A' + 10)
+                          : Character >= u'a'                      ? (UINT8)(Character - u'a' + 10)
+                                                                   : 16;
+  }
+  return Values;
+}
+
+constexpr DIGIT_VALUES DigitValues = BuildDigitValues();
+
 // The value of a hexadecimal digit, 16 for any other character: one test serves both bases,
-// since a digit of base 10 is one whose value is below 10.
+// since a digit of base 10 is one whose value is below 10. One table look-up, so that digits
+// and letters mixed take no branch of their own.
 UINTN DigitValue(CHAR16 Character) {
-  const UINTN Decimal = (UINTN)Character - u'0';
-  if (Decimal < 10) return Decimal;
-  // Folding in 0x20 maps "A" to "F" onto "a" to "f" and nothing else onto them.
-  const UINTN Letter = (UINTN)(Character | 0x20) - u'a';
-  return Letter < 6 ? Letter + 10 : 16;
+  const UINTN Index = (UINTN)Character - u'0';
+  return Index < sizeof DigitValues.Value ? DigitValues.Value[Index] : 16;
 }
 
 bool IsHexDigit(CHAR16 Character) { return DigitValue(Character) < 16; }

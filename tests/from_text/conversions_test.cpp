@@ -134,6 +134,21 @@ TEST(LenientConversions, LimitHoldsWhereverTheNumberStops) {
   EXPECT_EQ(HexTextToUint64(Blanks.c_str()), 0u);
 }
 
+// Every character of the first two 256-character pages as one digit, in both bases: only
+// "0" to "9", "A" to "F" and "a" to "f" are digits, whatever their low byte.
+TEST(LenientConversions, EachCharacterAsADigit) {
+  for (UINTN Character = 1; Character < 0x200; Character++) {
+    SCOPED_TRACE(testing::Message() << "character " << Character);
+    const CHAR16 Text[] = {(CHAR16)Character, 0};
+    UINTN Hex = 0;
+    if (Character >= u'0' && Character <= u'9') Hex = Character - u'0';
+    if (Character >= u'A' && Character <= u'F') Hex = Character - u'A' + 10;
+    if (Character >= u'a' && Character <= u'f') Hex = Character - u'a' + 10;
+    EXPECT_EQ(HexTextToUint64(Text), Hex);
+    EXPECT_EQ(TextToUintn(Text), Hex < 10 ? Hex : 0);
+  }
+}
+
 TEST(HexDigitValue, FoldsLowerCase) {
   EXPECT_EQ(HexDigitValue(u'0'), 0u);
   EXPECT_EQ(HexDigitValue(u'9'), 9u);
