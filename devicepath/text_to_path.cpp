@@ -217,10 +217,9 @@ EFI_DEVICE_PATH_PROTOCOL *BuildFilePathNode(NODE_BUILDER *Builder, const CHAR16 
       NewSizedDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP,
                          sizeof(FILEPATH_DEVICE_PATH) + sizeof(CHAR16) * (Length + 1));
   if (Node == nullptr) return nullptr;
-  UINT8 *PathName = NodeAddress(Node) + sizeof(FILEPATH_DEVICE_PATH);
-  for (UINTN Index = 0; Index < Length; Index++) {
-    WriteUnaligned16(PathName + sizeof(CHAR16) * Index, (UINT16)Name[Index]);
-  }
+  // The name's characters as they lie in the text (UTF-16, little-endian as the node's);
+  // the terminator is already zero in the new node.
+  __builtin_memcpy(NodeAddress(Node) + sizeof(FILEPATH_DEVICE_PATH), Name, sizeof(CHAR16) * Length);
   return Node;
 }
 
