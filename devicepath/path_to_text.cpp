@@ -32,9 +32,10 @@ NODE_VERDICT JudgeNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
   if (Length < NODE_HEADER_SIZE || Length > Available) return NODE_BAD_LENGTH;
   *Entry = FindNodeRenderingEntry(Node->Type, Node->SubType);
   if (*Entry == nullptr) return NODE_WITHOUT_ROW;
-  if (NodeFitsRow(*Entry, Node, Length, AllowShortcuts) == FALSE) return NODE_FAILS_CHECKS;
-  return NodeTextHoldsRow(*Entry, Node, Length, AllowShortcuts) ? NODE_RENDERED
-                                                                : NODE_TEXT_LOSES_BYTES;
+  const ROW_CHECK_RESULT Result = CheckNodeAgainstRow(*Entry, Node, Length, AllowShortcuts);
+  return Result == ROW_TEXT_HOLDS_NODE ? NODE_RENDERED
+         : Result == ROW_DOES_NOT_FIT  ? NODE_FAILS_CHECKS
+                                       : NODE_TEXT_LOSES_BYTES;
 }
 
 // Appends the node's text as its verdict says (Entry: its row, for a node to be rendered);

@@ -502,3 +502,22 @@ BOOLEAN NodeTextHoldsRow(const NODE_RENDERING_ENTRY *Entry, const EFI_DEVICE_PAT
   if (Rule.FixedLength != 0 && Length != Rule.FixedLength) return FALSE;
   return RunHoldCheck(Rule.Check, Node, Length, AllowShortcuts);
 }
+
+ROW_CHECK_RESULT CheckNodeAgainstRow(const NODE_RENDERING_ENTRY *Entry,
+                                     const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
+                                     BOOLEAN AllowShortcuts) {
+  const UINTN Row = (UINTN)(Entry - NodeRenderingTable);
+  if (Length < RowMinimumLengths[Row]) return ROW_DOES_NOT_FIT;
+  const ROW_HOLD_RULE &Rule = RowHoldRules.Rows[Row];
+  // A file path that reads back ends with its NUL in its last unit, so it fits without the
+  // fit check's own scan; only one that does not read back needs that scan for its verdict.
+  if (Rule.Check == HOLD_FILE_PATH) {
+    if (FilePathReadsBack(Node, Length, AllowShortcuts)) return ROW_TEXT_HOLDS_NODE;
+    return FilePathEndsInside(Node, Length, AllowShortcuts) ? ROW_TEXT_LOSES_BYTES
+                                                            : ROW_DOES_NOT_FIT;
+  }
+  if (RowFits(Row, Node, Length, AllowShortcuts) == FALSE) return ROW_DOES_NOT_FIT;
+  if (Rule.FixedLength != 0 && Length != Rule.FixedLength) return ROW_TEXT_LOSES_BYTES;
+  return RunHoldCheck(Rule.Check, Node, Length, AllowShortcuts) ? ROW_TEXT_HOLDS_NODE
+                                                                : ROW_TEXT_LOSES_BYTES;
+}
