@@ -42,13 +42,8 @@ BOOLEAN IscsiTargetNameEndsInside(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Le
 // The path is UTF-16; its NUL must be a whole 16-bit unit inside the node.
 BOOLEAN FilePathEndsInside(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
                            BOOLEAN AllowShortcuts) {
-  // A path stored as it should be ends with its NUL in the node's last whole unit.
-  const UINTN Units =
-      Length > sizeof(FILEPATH_DEVICE_PATH) ? (Length - sizeof(FILEPATH_DEVICE_PATH)) / 2 : 0;
-  if (Units != 0 &&
-      ReadUnaligned16(NodeAddress(Node) + sizeof(FILEPATH_DEVICE_PATH) + 2 * (Units - 1)) == 0) {
-    return TRUE;
-  }
+  // The walk runs this only for a path that does not read back (one that does ends with its
+  // NUL in its last unit), so it needs no quick test of that unit.
   for (UINTN Position = sizeof(FILEPATH_DEVICE_PATH); Position + 2 <= Length; Position += 2) {
     if (ReadUnaligned16(NodeAddress(Node) + Position) == 0) return TRUE;
   }
