@@ -335,25 +335,26 @@ BOOLEAN BbsDescriptionPrinted(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length
 }
 
 // The checks, and the one each kind that needs one takes.
+// The checks of the kinds that also have a fit check come last, from HOLD_ACPI_EX on.
 enum HOLD_CHECK : UINT8 {
   HOLD_ALWAYS,
   HOLD_ATA,
   HOLD_RESERVED_WORD,
   HOLD_UART,
   HOLD_ACPI,
-  HOLD_ACPI_EX,
   HOLD_ACPI_ADR,
   HOLD_SAS_EX,
-  HOLD_VENDOR,
   HOLD_MAC,
   HOLD_IPV4,
   HOLD_IPV6,
   HOLD_USB_WWID,
-  HOLD_ISCSI,
   HOLD_DNS,
   HOLD_URI,
   HOLD_WIFI,
   HOLD_HARD_DRIVE,
+  HOLD_ACPI_EX,
+  HOLD_VENDOR,
+  HOLD_ISCSI,
   HOLD_FILE_PATH,
   HOLD_BBS,
 };
@@ -456,6 +457,24 @@ constexpr ROW_HOLD_RULES BuildRowHoldRules() {
 }
 constexpr ROW_HOLD_RULES RowHoldRules = BuildRowHoldRules();
 
+// Which rows have a fit check (for the check below; nothing of it is in the image).
+#define FIT_FLAG_FOR_NO_FIT_CHECK ~, false
+#define FIT_FLAG_CHOOSE(...) FIT_CASE_SECOND(__VA_ARGS__, true, ~)
+#define ROW_FIT_FLAG(Name, Row, Type, SubType, Layout, Renderer, MinimumLength, FitCheck, Form) \
+  FIT_FLAG_CHOOSE(FIT_FLAG_FOR_##FitCheck),
+constexpr bool KindHasFitCheck[NODE_KIND_COUNT] = {
+    DEVICE_PATH_NODE_KINDS(ROW_FIT_FLAG, NO_NODE_ROW, NO_NODE_ROW)};
+
+constexpr bool FitChecksHaveLateHoldChecks() {
+  for (UINTN Kind = 0; Kind < NODE_KIND_COUNT; Kind++) {
+    const HOLD_CHECK Check = RowHoldRules.Rows[NodeKindDescriptions[Kind].RenderingRow].Check;
+    if (KindHasFitCheck[Kind] && Check < HOLD_ACPI_EX) return false;
+  }
+  return true;
+}
+static_assert(FitChecksHaveLateHoldChecks(),
+              "a kind with a fit check has a hold check from HOLD_ACPI_EX on");
+
 constexpr bool FixedLayoutsFitAByte() {
   for (const NODE_KIND_DESCRIPTION &Kind : NodeKindDescriptions) {
     if (Kind.Form == NODE_FIXED && Kind.LayoutSize > 0xFF) return false;
@@ -511,8 +530,12 @@ ROW_CHECK_RESULT CheckNodeAgainstRow(const NODE_RENDERING_ENTRY *Entry,
     return FilePathEndsInside(Node, Length, AllowShortcuts) ? ROW_TEXT_LOSES_BYTES
                                                             : ROW_DOES_NOT_FIT;
   }
-  if (RowFits(Row, Node, Length, AllowShortcuts) == FALSE) return ROW_DOES_NOT_FIT;
+  // Only the kinds with a late hold check may have a fit check beyond the minimum length.
+  if (Rule.Check >= HOLD_ACPI_EX && RowFits(Row, Node, Length, AllowShortcuts) == FALSE) {
+    return ROW_DOES_NOT_FIT;
+  }
   if (Rule.FixedLength != 0 && Length != Rule.FixedLength) return ROW_TEXT_LOSES_BYTES;
+  if (Rule.Check == HOLD_ALWAYS) return ROW_TEXT_HOLDS_NODE;
   return RunHoldCheck(Rule.Check, Node, Length, AllowShortcuts) ? ROW_TEXT_HOLDS_NODE
                                                                 : ROW_TEXT_LOSES_BYTES;
 }
