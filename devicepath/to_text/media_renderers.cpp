@@ -72,24 +72,24 @@ VOID EFIAPI RenderFilePathNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *
   // The path ends with its NUL inside the node (the walker checks it); it may be unaligned.
   const UINT8 *Path = NodeAddress(Node) + sizeof(FILEPATH_DEVICE_PATH);
   // The text is at most the node's whole units: with room for them, it is copied straight
-  // into the pool as it is scanned.
+  // into the pool as it is scanned, else appended after the scan.
   const UINTN Length = DevicePathNodeLength(Node);
   const UINTN Units =
       Length > sizeof(FILEPATH_DEVICE_PATH) ? (Length - sizeof(FILEPATH_DEVICE_PATH)) / 2 : 0;
-  if (Pool->Text != nullptr && (Pool->Count + Units) * 2 + 2 <= Pool->Capacity) {
-    CHAR16 *Text = Pool->Text + Pool->Count;
-    UINTN Count = 0;
-    for (; Count < Units; Count++) {
-      const CHAR16 Character = ReadUnaligned16(Path + 2 * Count);
-      if (Character == 0) break;
-      Text[Count] = Character;
-    }
+  CHAR16 *Text = Pool->Text != nullptr && (Pool->Count + Units) * 2 + 2 <= Pool->Capacity
+                     ? Pool->Text + Pool->Count
+                     : nullptr;
+  UINTN Count = 0;
+  for (; Count < Units; Count++) {
+    const CHAR16 Character = ReadUnaligned16(Path + 2 * Count);
+    if (Character == 0) break;
+    if (Text != nullptr) Text[Count] = Character;
+  }
+  if (Text != nullptr) {
     Text[Count] = 0;
     Pool->Count += Count;
     return;
   }
-  UINTN Count = 0;
-  while ((Path[2 * Count] | Path[2 * Count + 1]) != 0) Count++;
   TextPoolAppendText(Pool, Path, Count);
 }
 

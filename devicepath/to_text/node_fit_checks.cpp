@@ -536,6 +536,5 @@ ROW_CHECK_RESULT CheckNodeAgainstRow(const NODE_RENDERING_ENTRY *Entry,
   }
   if (Rule.FixedLength != 0 && Length != Rule.FixedLength) return ROW_TEXT_LOSES_BYTES;
   if (Rule.Check == HOLD_ALWAYS) return ROW_TEXT_HOLDS_NODE;
-  return RunHoldCheck(Rule.Check, Node, Length, AllowShortcuts) ? ROW_TEXT_HOLDS_NODE
-                                                                : ROW_TEXT_LOSES_BYTES;
+  return (ROW_CHECK_RESULT)RunHoldCheck(Rule.Check, Node, Length, AllowShortcuts);
 }

@@ -25,10 +25,11 @@ BOOLEAN NodeTextHoldsRow(const NODE_RENDERING_ENTRY *Entry, const EFI_DEVICE_PAT
                          UINTN Length, BOOLEAN AllowShortcuts);
 
 // Both checks in one: whether the node fits its row's renderer and whether that text holds it.
+// A hold check's BOOLEAN is the result for a node that fits.
 enum ROW_CHECK_RESULT : UINT8 {
-  ROW_TEXT_HOLDS_NODE,   // fits, and its text carries every byte
-  ROW_DOES_NOT_FIT,      // too short for the renderer, or a text without its NUL
-  ROW_TEXT_LOSES_BYTES,  // fits, but its text cannot carry every byte
+  ROW_TEXT_LOSES_BYTES = FALSE,  // fits, but its text cannot carry every byte
+  ROW_TEXT_HOLDS_NODE = TRUE,    // fits, and its text carries every byte
+  ROW_DOES_NOT_FIT,              // too short for the renderer, or a text without its NUL
 };
 ROW_CHECK_RESULT CheckNodeAgainstRow(const NODE_RENDERING_ENTRY *Entry,
                                      const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
