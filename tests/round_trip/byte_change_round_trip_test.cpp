@@ -6,6 +6,7 @@
 // the table's designed ways.
 #include <gtest/gtest.h>
 
+#include "tests/common/case_names.h"
 #include "tests/round_trip/node_generators.h"
 #include "tests/round_trip/round_trip_fixture.h"
 
@@ -49,11 +50,6 @@ TEST_P(ByteChangeRoundTrip, EveryChangedByteReadsBackOrIsShownGenerically) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllRows, ByteChangeRoundTrip, ::testing::ValuesIn(RowNodes),
-                         [](const ::testing::TestParamInfo<ROW_NODES> &Info) {
-                           std::string Name;
-                           for (const char *C = Info.param.Name; *C; C++)
-                             if (isalnum((unsigned char)*C)) Name += *C;
-                           return Name;
-                         });
+                         CaseNamedBy(&ROW_NODES::Name));
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "devicepath/from_text/node_parsing_table.h"
 #include "devicepath/to_text/node_rendering_table.h"
+#include "tests/common/case_names.h"
 #include "tests/round_trip/keyword_texts.h"
 #include "tests/round_trip/node_generators.h"
 #include "tests/round_trip/read_back_cases.h"
@@ -87,11 +88,6 @@ TEST_P(ReadBackCaseSamples, SampleDiffersAsListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCases, ReadBackCaseSamples, ::testing::ValuesIn(ReadBackCases),
-                         [](const ::testing::TestParamInfo<READ_BACK_CASE> &Info) {
-                           std::string Name;
-                           for (const char *C = Info.param.Name; *C; C++)
-                             if (isalnum((unsigned char)*C)) Name += *C;
-                           return Name;
-                         });
+                         CaseNamedBy(&READ_BACK_CASE::Name));
 
 }  // namespace

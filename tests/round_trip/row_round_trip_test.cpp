@@ -5,6 +5,7 @@
 
 #include "devicepath/text_to_path.h"
 #include "support/support.h"
+#include "tests/common/case_names.h"
 #include "tests/common/device_path_bytes.h"
 #include "tests/common/node_byte_builder.h"
 #include "tests/round_trip/node_generators.h"
@@ -31,12 +32,7 @@ TEST_P(RowRoundTrip, NodesReadBackAsThemselves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllRows, RowRoundTrip, ::testing::ValuesIn(RowNodes),
-                         [](const ::testing::TestParamInfo<ROW_NODES> &Info) {
-                           std::string Name;
-                           for (const char *C = Info.param.Name; *C; C++)
-                             if (isalnum((unsigned char)*C)) Name += *C;
-                           return Name;
-                         });
+                         CaseNamedBy(&ROW_NODES::Name));
 
 // The end-of-instance node's text is the separator between two instances.
 TEST_F(RoundTripTest, EndOfInstanceReadsBackBetweenInstances) {
@@ -106,11 +102,6 @@ TEST_P(RowFlags, OnlyTheirReadersChangeTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllRows, RowFlags, ::testing::ValuesIn(RowNodes),
-                         [](const ::testing::TestParamInfo<ROW_NODES> &Info) {
-                           std::string Name;
-                           for (const char *C = Info.param.Name; *C; C++)
-                             if (isalnum((unsigned char)*C)) Name += *C;
-                           return Name;
-                         });
+                         CaseNamedBy(&ROW_NODES::Name));
 
 }  // namespace
