@@ -7,6 +7,7 @@
 
 #include "devicepath/to_text/node_text.h"
 #include "tests/common/sim_firmware_test.h"
+#include "tests/to_text/pool_expectations.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ class NodeTextTest : public SimFirmwareTest {
           TextPoolReserve(&ByFormat, 200);
           TextPoolReserve(&ByWriter, 200);
         }
-        for (UINTN Index = 0; Index < Length; Index++) {
-          TextPoolAppend(&ByFormat, u"a");
-          TextPoolAppend(&ByWriter, u"a");
-        }
+        AppendToBoth(&ByFormat, &ByWriter, Length);
         const uint64_t Before = Firmware.AllocationCount();
         Format(&ByFormat);
         const uint64_t Between = Firmware.AllocationCount();
@@ -35,10 +33,7 @@ class NodeTextTest : public SimFirmwareTest {
         Write(Text);
         Text.Close();
         EXPECT_EQ(Firmware.AllocationCount() - Between, Between - Before);
-        EXPECT_EQ(ByWriter.Count, ByFormat.Count);
-        EXPECT_EQ(ByWriter.Capacity, ByFormat.Capacity);
-        EXPECT_EQ(std::u16string(ByWriter.Text, ByWriter.Capacity / 2),
-                  std::u16string(ByFormat.Text, ByFormat.Capacity / 2));
+        ExpectSamePool(ByWriter, ByFormat);
         FreeBootPool(ByFormat.Text);
         FreeBootPool(ByWriter.Text);
       }

@@ -5,6 +5,7 @@
 #include "devicepath/to_text/text_pool.h"
 #include "tests/common/node_byte_builder.h"
 #include "tests/common/sim_firmware_test.h"
+#include "tests/to_text/pool_expectations.h"
 
 namespace {
 
@@ -162,19 +163,13 @@ TEST_F(TextPoolTest, CharacterAppendMatchesTheOneCharacterFormat) {
   for (UINTN Length = 0; Length < 40; Length++) {
     SCOPED_TRACE(Length);
     TEXT_POOL ByFormat = {}, ByCharacter = {};
-    for (UINTN Index = 0; Index < Length; Index++) {
-      TextPoolAppend(&ByFormat, u"a");
-      TextPoolAppend(&ByCharacter, u"a");
-    }
+    AppendToBoth(&ByFormat, &ByCharacter, Length);
     const uint64_t Before = Firmware.AllocationCount();
     TextPoolAppend(&ByFormat, u"/");
     const uint64_t Between = Firmware.AllocationCount();
     EXPECT_EQ(TextPoolAppendCharacter(&ByCharacter, u'/'), ByCharacter.Text);
     EXPECT_EQ(Firmware.AllocationCount() - Between, Between - Before);
-    EXPECT_EQ(ByCharacter.Count, ByFormat.Count);
-    EXPECT_EQ(ByCharacter.Capacity, ByFormat.Capacity);
-    EXPECT_EQ(std::u16string(ByCharacter.Text, ByCharacter.Capacity / 2),
-              std::u16string(ByFormat.Text, ByFormat.Capacity / 2));
+    ExpectSamePool(ByCharacter, ByFormat);
     FreeBootPool(ByFormat.Text);
     FreeBootPool(ByCharacter.Text);
   }
@@ -200,20 +195,14 @@ TEST_F(TextPoolTest, TextAppendMatchesTheStringFormat) {
     for (UINTN Count : {0, 1, 9}) {
       SCOPED_TRACE(testing::Message() << Length << " then " << Count);
       TEXT_POOL ByFormat = {}, ByText = {};
-      for (UINTN Index = 0; Index < Length; Index++) {
-        TextPoolAppend(&ByFormat, u"a");
-        TextPoolAppend(&ByText, u"a");
-      }
+      AppendToBoth(&ByFormat, &ByText, Length);
       const std::u16string Part(Word, Count);
       const uint64_t Before = Firmware.AllocationCount();
       TextPoolAppend(&ByFormat, u"%s", Part.c_str());
       const uint64_t Between = Firmware.AllocationCount();
       EXPECT_EQ(TextPoolAppendText(&ByText, Unaligned + 1, Count), ByText.Text);
       EXPECT_EQ(Firmware.AllocationCount() - Between, Between - Before);
-      EXPECT_EQ(ByText.Count, ByFormat.Count);
-      EXPECT_EQ(ByText.Capacity, ByFormat.Capacity);
-      EXPECT_EQ(std::u16string(ByText.Text, ByText.Capacity / 2),
-                std::u16string(ByFormat.Text, ByFormat.Capacity / 2));
+      ExpectSamePool(ByText, ByFormat);
       FreeBootPool(ByFormat.Text);
       FreeBootPool(ByText.Text);
     }
