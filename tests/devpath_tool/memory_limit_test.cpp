@@ -18,17 +18,12 @@
 
 #include "support/support.h"
 #include "tests/common/node_byte_builder.h"
+#include "tests/common/sanitizer_build.h"
 #include "tests/common/test_files.h"
 #include "tools/common/file_input.h"
 #include "tools/devpath/library_environment.h"
 
 namespace {
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 constexpr rlim_t PROGRAM_ALLOWANCE = 16u << 20;  // the program itself: about 8 MiB today
 constexpr rlim_t BYTES_PER_INPUT_BYTE = 32;

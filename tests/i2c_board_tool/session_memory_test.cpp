@@ -12,13 +12,9 @@
 #include <fstream>
 #include <string>
 
-namespace {
+#include "tests/common/sanitizer_build.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
+namespace {
 
 // Runs i2c-board with Arguments on a shell script of Dumps full dumps of the EEPROM, its
 // address space limited to Limit bytes; the exit status, or -1 when it did not exit normally.

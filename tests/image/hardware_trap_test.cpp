@@ -9,6 +9,7 @@
 #include "platform/host/host_bus.h"
 #include "sim/image/hardware_trap.h"
 #include "sim/image/pe_image.h"
+#include "tests/common/sanitizer_build.h"
 #include "tests/image/synthetic_image.h"
 
 namespace {
@@ -47,7 +48,7 @@ typedef uint64_t(EFIAPI *STUB_FUNCTION)(uint64_t Address, uint64_t Value);
 class HardwareTrap : public testing::Test {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+#ifdef UNDER_ADDRESS_SANITIZER
     GTEST_SKIP() << "the sanitizers own the address space the trap reserves";
 #endif
     std::string Error;
