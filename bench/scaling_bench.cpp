@@ -16,14 +16,21 @@
 // (see UseMappedMemory); "faults" counts the minor page faults per iteration that remain.
 // --fresh-pages keeps the C library's default instead: every block above its mmap threshold
 // (at most 32 MiB) mapped afresh, each page faulted in and zero-filled by the kernel.
+// The renderings' growth from 1 MiB to 16 MiB is measured a second way after the benchmarks,
+// in rounds (--paired-rounds=N, 15 by default, 0 for none): each round times 16 conversions of
+// the 1 MiB path (after one untimed) and one of the 16 MiB path, in turn, so that the load of a
+// shared machine, which moves from second to second, falls on both alike; the line gives the
+// median of the rounds' ratios and their spread.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -332,16 +339,133 @@ void UseMappedMemory() {
   mallopt(M_TRIM_THRESHOLD, INT32_MAX);
 }
 
+// ---- Growth measured in rounds -------------------------------------------------------------
+
+// CPU time of this thread and real time, nanoseconds.
+struct CLOCKS {
+  double Cpu = 0, Real = 0;
+};
+
+CLOCKS Now() {
+  timespec Cpu{}, Real{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Cpu);
+  clock_gettime(CLOCK_MONOTONIC, &Real);
+  return {double(Cpu.tv_sec) * 1e9 + double(Cpu.tv_nsec),
+          double(Real.tv_sec) * 1e9 + double(Real.tv_nsec)};
+}
+
+// Runs Work Count times; the clocks' advance and the minor faults taken.
+template <typename WORK>
+CLOCKS TimeRuns(WORK Work, int Count, long *Faults) {
+  const long FaultsBefore = MinorFaults();
+  const CLOCKS Start = Now();
+  for (int Index = 0; Index < Count; Index++) Work();
+  const CLOCKS End = Now();
+  *Faults += MinorFaults() - FaultsBefore;
+  return {End.Cpu - Start.Cpu, End.Real - Start.Real};
+}
+
+void Convert(const std::vector<UINT8> &Path) {
+  CHAR16 *Text = nullptr;
+  DevicePathToText(Path.data(), Path.size(), FALSE, FALSE, &Text, nullptr, nullptr, nullptr);
+  benchmark::DoNotOptimize(Text);
+  FreeBootPool(Text);
+}
+
+// Stores Bytes of characters, one after the other, into one pool buffer of that size: the
+// least any writer of a text that long does (a hand-written one included), the floor of how
+// storing alone grows once the text outgrows the caches.
+void StoreText(size_t Bytes) {
+  auto *Text = static_cast<CHAR16 *>(AllocateBootPool(Bytes));
+  for (size_t Index = 0; Index < Bytes / 2; Index++) Text[Index] = CHAR16(u'0' + (Index & 15));
+  benchmark::DoNotOptimize(Text);
+  benchmark::ClobberMemory();
+  FreeBootPool(Text);
+}
+
+double Quantile(std::vector<double> Values, double Where) {
+  std::sort(Values.begin(), Values.end());
+  return Values[size_t(Where * double(Values.size() - 1) + 0.5)];
+}
+
+// One round's times of Repeat runs at the small size (after one untimed) and one at the large.
+struct ROUNDS {
+  std::vector<double> Cpu, Real, SmallCpu, LargeCpu;
+  long Faults[2] = {0, 0};
+  template <typename SMALL, typename LARGE>
+  void Run(SMALL Small, LARGE Large, int Repeat, double Bytes, bool SmallFirst) {
+    CLOCKS SmallTime, LargeTime;
+    long Unused = 0;
+    for (int Turn = 0; Turn < 2; Turn++) {
+      if ((Turn == 0) == SmallFirst) {
+        TimeRuns(Small, 1, &Unused);
+        SmallTime = TimeRuns(Small, Repeat, &Faults[0]);
+      } else {
+        LargeTime = TimeRuns(Large, 1, &Faults[1]);
+      }
+    }
+    Cpu.push_back(LargeTime.Cpu / SmallTime.Cpu * Bytes);
+    Real.push_back(LargeTime.Real / SmallTime.Real * Bytes);
+    SmallCpu.push_back(SmallTime.Cpu / Repeat / 1e6);
+    LargeCpu.push_back(LargeTime.Cpu / 1e6);
+  }
+  void Print(const char *What, int Repeat) const {
+    const double Runs = double(Cpu.size());
+    std::printf(
+        "%s in %zu rounds of %d + 1: time per input byte %.2f (middle half %.2f to %.2f, all "
+        "%.2f to %.2f; real time %.2f); CPU time per run %.3f and %.2f ms, faults %.1f and "
+        "%.1f\n",
+        What, Cpu.size(), Repeat, Quantile(Cpu, 0.5), Quantile(Cpu, 0.25), Quantile(Cpu, 0.75),
+        Quantile(Cpu, 0), Quantile(Cpu, 1), Quantile(Real, 0.5), Quantile(SmallCpu, 0.5),
+        Quantile(LargeCpu, 0.5), double(Faults[0]) / (Runs * Repeat), double(Faults[1]) / Runs);
+  }
+};
+
+// Rounds of Repeat conversions of Small and one of Large, the order alternating, both of the
+// same input bytes in all, each round's ratio the growth of the time per input byte; in the
+// same rounds, the same for storing each one's text alone.
+void PairedGrowth(const char *Family, const std::vector<UINT8> &Small,
+                  const std::vector<UINT8> &Large, int Rounds) {
+  CountingPool Pool;
+  const int Repeat = int(Large.size() / Small.size());
+  const double Bytes = double(Repeat) * double(Small.size()) / double(Large.size());
+  size_t TextBytes[2] = {0, 0};
+  for (int Which = 0; Which < 2; Which++) {
+    CHAR16 *Text = nullptr;
+    const std::vector<UINT8> &Path = Which == 0 ? Small : Large;
+    DevicePathToText(Path.data(), Path.size(), FALSE, FALSE, &Text, nullptr, nullptr, nullptr);
+    TextBytes[Which] = 2 * (StrLenBounded(Text, ~0ull) + 1);
+    FreeBootPool(Text);
+  }
+  ROUNDS Conversions, Stores;
+  for (int Round = 0; Round < Rounds; Round++) {
+    const bool SmallFirst = Round % 2 == 0;
+    Conversions.Run([&] { Convert(Small); }, [&] { Convert(Large); }, Repeat, Bytes, SmallFirst);
+    Stores.Run([&] { StoreText(TextBytes[0]); }, [&] { StoreText(TextBytes[1]); }, Repeat, Bytes,
+               !SmallFirst);
+  }
+  const std::string Name = std::string("growth ") + Family + " " + std::to_string(Small.size()) +
+                           " -> " + std::to_string(Large.size()) + " bytes";
+  Conversions.Print(Name.c_str(), Repeat);
+  Stores.Print((Name + ", the text stored alone").c_str(), Repeat);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   bool FreshPages = false;
+  int Rounds = 15;
   for (int Index = 1; Index < argc; Index++) {
+    char *End = nullptr;
     if (std::strcmp(argv[Index], "--fresh-pages") == 0) {
       FreshPages = true;
+    } else if (std::strncmp(argv[Index], "--paired-rounds=", 16) == 0 &&
+               (Rounds = int(std::strtol(argv[Index] + 16, &End, 10))) >= 0 &&
+               End != argv[Index] + 16 && *End == 0) {
     } else {
-      std::fprintf(stderr, "usage: %s [benchmark options] [--fresh-pages]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [benchmark options] [--fresh-pages] [--paired-rounds=N]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -368,6 +492,10 @@ int main(int argc, char **argv) {
         B.Peak / A.Peak / InputGrowth);
     if (B.PeakPerText != 0) std::printf(", peak %.2f x the final text", B.PeakPerText);
     std::printf("\n");
+  }
+  if (Rounds > 0) {
+    PairedGrowth("Render/Corpus", CorpusPath(1 << 20), CorpusPath(16 << 20), Rounds);
+    PairedGrowth("Render/Vendor", VendorPath(1 << 20), VendorPath(16 << 20), Rounds);
   }
   benchmark::Shutdown();
   return 0;
