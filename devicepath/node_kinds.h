@@ -9,8 +9,9 @@
 //   Layout: its struct in devicepath/nodes/. MinimumLength: the bytes its renderer reads
 //   (variable-length nodes count their fixed head, and the NULs of the texts that must
 //   follow it; IPv4 and IPv6 read their gateway fields only at full size).
-//   FitCheck: what the renderer needs beyond them (a function of to_text/node_fit_checks.cpp),
-//   or NO_FIT_CHECK. Form: NODE_FIXED, or NODE_VARIABLE when text, list or data bytes follow
+//   FitCheck: for a renderer that needs more than them, the function of
+//   to_text/node_fit_checks.cpp that checks the fit and the text's hold together, or
+//   NO_FIT_CHECK. Form: NODE_FIXED, or NODE_VARIABLE when text, list or data bytes follow
 //   the fixed fields.
 // KEYWORD(Keyword, Parser, Kind): a row of NodeParsingTable and the kind its parser builds.
 // GENERIC(Keyword, Parser, Type): a generic keyword (any subtype of Type; 0: any type).
@@ -48,7 +49,7 @@
   KEYWORD(u"Keyboard", ParseKeyboard, Acpi) \
   KEYWORD(u"Serial", ParseSerial, Acpi) \
   KEYWORD(u"ParallelPort", ParseParallelPort, Acpi) \
-  KIND(AcpiExtended, 7, ACPI_DEVICE_PATH, ACPI_EXTENDED_DP, ACPI_EXTENDED_HID_DEVICE_PATH, RenderAcpiExNode, sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 3, AcpiExStringsEndInside, NODE_VARIABLE) \
+  KIND(AcpiExtended, 7, ACPI_DEVICE_PATH, ACPI_EXTENDED_DP, ACPI_EXTENDED_HID_DEVICE_PATH, RenderAcpiExNode, sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 3, AcpiExRowCheck, NODE_VARIABLE) \
   KEYWORD(u"AcpiEx", ParseAcpiEx, AcpiExtended) \
   KEYWORD(u"AcpiExp", ParseAcpiExp, AcpiExtended) \
   KIND(AcpiAdr, 8, ACPI_DEVICE_PATH, ACPI_ADR_DP, ACPI_ADR_DEVICE_PATH, RenderAcpiAdrNode, sizeof(ACPI_ADR_DEVICE_PATH), NO_FIT_CHECK, NODE_VARIABLE) \
@@ -70,7 +71,7 @@
   KEYWORD(u"I2O", ParseI2O, I2o) \
   KIND(Infiniband, 28, MESSAGING_DEVICE_PATH, MSG_INFINIBAND_DP, INFINIBAND_DEVICE_PATH, RenderInfinibandNode, sizeof(INFINIBAND_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"Infiniband", ParseInfiniband, Infiniband) \
-  KIND(MessagingVendor, 30, MESSAGING_DEVICE_PATH, MSG_VENDOR_DP, VENDOR_DEVICE_PATH, RenderVendorNode, sizeof(VENDOR_DEVICE_PATH), VendorFieldsInside, NODE_VARIABLE) \
+  KIND(MessagingVendor, 30, MESSAGING_DEVICE_PATH, MSG_VENDOR_DP, VENDOR_DEVICE_PATH, RenderVendorNode, sizeof(VENDOR_DEVICE_PATH), VendorRowCheck, NODE_VARIABLE) \
   KEYWORD(u"VenMsg", ParseVenMsg, MessagingVendor) \
   KEYWORD(u"VenPcAnsi", ParseVenPcAnsi, MessagingVendor) \
   KEYWORD(u"VenVt100", ParseVenVt100, MessagingVendor) \
@@ -118,7 +119,7 @@
   KEYWORD(u"UsbWwid", ParseUsbWwid, UsbWwid) \
   KIND(LogicalUnit, 21, MESSAGING_DEVICE_PATH, MSG_DEVICE_LOGICAL_UNIT_DP, DEVICE_LOGICAL_UNIT_DEVICE_PATH, RenderUnitNode, sizeof(DEVICE_LOGICAL_UNIT_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"Unit", ParseUnit, LogicalUnit) \
-  KIND(Iscsi, 31, MESSAGING_DEVICE_PATH, MSG_ISCSI_DP, ISCSI_DEVICE_PATH, RenderiSCSINode, sizeof(ISCSI_DEVICE_PATH) + 1, IscsiTargetNameEndsInside, NODE_VARIABLE) \
+  KIND(Iscsi, 31, MESSAGING_DEVICE_PATH, MSG_ISCSI_DP, ISCSI_DEVICE_PATH, RenderiSCSINode, sizeof(ISCSI_DEVICE_PATH) + 1, IscsiRowCheck, NODE_VARIABLE) \
   KEYWORD(u"iSCSI", ParseiSCSI, Iscsi) \
   KIND(Vlan, 32, MESSAGING_DEVICE_PATH, MSG_VLAN_DP, VLAN_DEVICE_PATH, RenderVlanNode, sizeof(VLAN_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"Vlan", ParseVlan, Vlan) \
@@ -141,7 +142,7 @@
   KEYWORD(u"VenMedia", ParseVenMedia, MediaVendor) \
   KIND(MediaProtocol, 41, MEDIA_DEVICE_PATH, MEDIA_PROTOCOL_DP, MEDIA_PROTOCOL_DEVICE_PATH, RenderMediaNode, sizeof(MEDIA_PROTOCOL_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"Media", ParseMedia, MediaProtocol) \
-  KIND(FilePath, 42, MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, FILEPATH_DEVICE_PATH, RenderFilePathNode, sizeof(FILEPATH_DEVICE_PATH), FilePathEndsInside, NODE_VARIABLE) \
+  KIND(FilePath, 42, MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, FILEPATH_DEVICE_PATH, RenderFilePathNode, sizeof(FILEPATH_DEVICE_PATH), FilePathRowCheck, NODE_VARIABLE) \
   KIND(FirmwareVolume, 43, MEDIA_DEVICE_PATH, MEDIA_PIWG_FW_VOL_DP, MEDIA_PROTOCOL_DEVICE_PATH, RenderFvNode, sizeof(MEDIA_PROTOCOL_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"Fv", ParseFv, FirmwareVolume) \
   KIND(FirmwareFile, 44, MEDIA_DEVICE_PATH, MEDIA_PIWG_FW_FILE_DP, MEDIA_PROTOCOL_DEVICE_PATH, RenderFvFileNode, sizeof(MEDIA_PROTOCOL_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
@@ -155,7 +156,7 @@
   KEYWORD(u"PersistentVirtualDisk", ParsePersistentVirtualDisk, RamDisk) \
   KEYWORD(u"PersistentVirtualCD", ParsePersistentVirtualCD, RamDisk) \
   GENERIC(u"BbsPath", ParseBbsPath, BBS_DEVICE_PATH) \
-  KIND(Bbs, 47, BBS_DEVICE_PATH, BBS_BBS_DP, BBS_BBS_DEVICE_PATH, RenderBBSNode, sizeof(BBS_BBS_DEVICE_PATH), BbsDescriptionEndsInside, NODE_VARIABLE) \
+  KIND(Bbs, 47, BBS_DEVICE_PATH, BBS_BBS_DP, BBS_BBS_DEVICE_PATH, RenderBBSNode, sizeof(BBS_BBS_DEVICE_PATH), BbsRowCheck, NODE_VARIABLE) \
   KEYWORD(u"BBS", ParseBBS, Bbs) \
   KIND(Sata, 23, MESSAGING_DEVICE_PATH, MSG_SATA_DP, SATA_DEVICE_PATH, RenderSataNode, sizeof(SATA_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"Sata", ParseSata, Sata) \

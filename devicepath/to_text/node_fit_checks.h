@@ -17,13 +17,6 @@ BOOLEAN NodeFitsRenderer(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
 BOOLEAN NodeTextHoldsEveryByte(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
                                BOOLEAN AllowShortcuts);
 
-// The same for a node whose row the caller has already found: Entry is its row in
-// NodeRenderingTable.
-BOOLEAN NodeFitsRow(const NODE_RENDERING_ENTRY *Entry, const EFI_DEVICE_PATH_PROTOCOL *Node,
-                    UINTN Length, BOOLEAN AllowShortcuts);
-BOOLEAN NodeTextHoldsRow(const NODE_RENDERING_ENTRY *Entry, const EFI_DEVICE_PATH_PROTOCOL *Node,
-                         UINTN Length, BOOLEAN AllowShortcuts);
-
 // Both checks in one: whether the node fits its row's renderer and whether that text holds it.
 // A hold check's BOOLEAN is the result for a node that fits.
 enum ROW_CHECK_RESULT : UINT8 {
