@@ -1,37 +1,39 @@
 // SPDX-License-Identifier: MIT
 // Unaligned little-endian access to 16-, 32- and 64-bit values: byte-packed records (device
-// path nodes among them) may place a field at any address.
+// path nodes among them) may place a field at any address. Each is one byte-aligned copy, which
+// the compiler makes a single load or store (x86 allows any alignment) and inlines at its use.
 #pragma once
 
 #include "include/efi_types.h"
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "values are stored little-endian");
+
 inline UINT16 ReadUnaligned16(const VOID *Address) {
-  const UINT8 *P = (const UINT8 *)Address;
-  return (UINT16)(P[0] | (P[1] << 8));
+  UINT16 Value;
+  __builtin_memcpy(&Value, Address, sizeof Value);
+  return Value;
 }
 
 inline UINT32 ReadUnaligned32(const VOID *Address) {
-  const UINT8 *P = (const UINT8 *)Address;
-  return (UINT32)P[0] | ((UINT32)P[1] << 8) | ((UINT32)P[2] << 16) | ((UINT32)P[3] << 24);
+  UINT32 Value;
+  __builtin_memcpy(&Value, Address, sizeof Value);
+  return Value;
 }
 
 inline UINT64 ReadUnaligned64(const VOID *Address) {
-  const UINT8 *P = (const UINT8 *)Address;
-  return (UINT64)ReadUnaligned32(P) | ((UINT64)ReadUnaligned32(P + 4) << 32);
+  UINT64 Value;
+  __builtin_memcpy(&Value, Address, sizeof Value);
+  return Value;
 }
 
 inline VOID WriteUnaligned16(VOID *Address, UINT16 Value) {
-  UINT8 *P = (UINT8 *)Address;
-  P[0] = (UINT8)Value;
-  P[1] = (UINT8)(Value >> 8);
+  __builtin_memcpy(Address, &Value, sizeof Value);
 }
 
 inline VOID WriteUnaligned32(VOID *Address, UINT32 Value) {
-  UINT8 *P = (UINT8 *)Address;
-  for (int I = 0; I < 4; I++) P[I] = (UINT8)(Value >> (8 * I));
+  __builtin_memcpy(Address, &Value, sizeof Value);
 }
 
 inline VOID WriteUnaligned64(VOID *Address, UINT64 Value) {
-  UINT8 *P = (UINT8 *)Address;
-  for (int I = 0; I < 8; I++) P[I] = (UINT8)(Value >> (8 * I));
+  __builtin_memcpy(Address, &Value, sizeof Value);
 }
