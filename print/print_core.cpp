@@ -3,6 +3,17 @@
 #include "print/value_renderings.h"
 #include "support/support.h"
 
+// The eight hexadecimal digits of Value (always upper case), most significant first, as the bytes
+// of a word in memory order: each nibble spread to a byte, then turned into its character at once.
+UINT64 HexWord(UINT32 Value) {
+  UINT64 Spread = Value;
+  Spread = (Spread | (Spread << 16)) & 0x0000FFFF0000FFFFull;
+  Spread = (Spread | (Spread << 8)) & 0x00FF00FF00FF00FFull;
+  Spread = (Spread | (Spread << 4)) & 0x0F0F0F0F0F0F0F0Full;
+  const UINT64 Letters = ((Spread + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+  return __builtin_bswap64(Spread + 0x3030303030303030ull + Letters * ('A' - '9' - 1));
+}
+
 namespace {
 
 // The engine's loops run over a few characters: vectorised or unrolled, their set-up would
@@ -175,17 +186,6 @@ VOID EmitText(PRINT_SINK &Sink, UINTN Flags, UINTN Width, UINTN Precision, const
     PutNarrow(Sink, (const CHAR8 *)Text, Count);
   }
   if (Trail != 0) PutFill(Sink, Trail, ' ');
-}
-
-// The eight hexadecimal digits of Value (always upper case), most significant first, as the bytes
-// of a word in memory order: each nibble spread to a byte, then turned into its character at once.
-UINT64 HexWord(UINT32 Value) {
-  UINT64 Spread = Value;
-  Spread = (Spread | (Spread << 16)) & 0x0000FFFF0000FFFFull;
-  Spread = (Spread | (Spread << 8)) & 0x00FF00FF00FF00FFull;
-  Spread = (Spread | (Spread << 4)) & 0x0F0F0F0F0F0F0F0Full;
-  const UINT64 Letters = ((Spread + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
-  return __builtin_bswap64(Spread + 0x3030303030303030ull + Letters * ('A' - '9' - 1));
 }
 
 // Writes Value's digits ending just before End (which has 16 bytes of room before it);
@@ -383,16 +383,11 @@ UINTN LiteralRunEnd(const FORMAT_TEXT &Format, UINTN Position, UINTN Length) {
 // A line feed or carriage return at Index: CR LF, or a lone CR. Returns how many characters
 // of LineBreakText to emit and moves Index to the last character consumed.
 UINTN ReadLineBreak(const FORMAT_TEXT &Format, UINTN &Index) {
-  const CHAR16 Next = Format.At(Index + 1);
-  if (Format.At(Index) == u'\n') {
-    if (Next == u'\r') Index++;
-    return 2;
-  }
-  if (Next == u'\n') {
-    Index++;
-    return 2;
-  }
-  return 1;
+  // The character is one of the two, so only the other one after it makes a pair.
+  const CHAR16 Character = Format.At(Index);
+  const UINTN Pair = (Character ^ Format.At(Index + 1)) == (u'\n' ^ u'\r') ? 1 : 0;
+  Index += Pair;
+  return (Character == u'\n' || Pair != 0) ? 2 : 1;
 }
 
 // What a character of a directive does, by kind: the flag characters, then the width and
@@ -505,7 +500,7 @@ UINTN EmitDirective(PRINT_SINK &Sink, const FORMAT_TEXT &Format, UINTN Index, va
     EmitNumber(Sink, Flags, Width, Precision, va_arg(*Slots, UINT64));
     return Index;
   }
-  CHAR8 ValueText[VALUE_TEXT_SIZE];
+  CHAR8 ValueText[VALUE_TEXT_ROOM];
   const CHAR8 *Text;
   switch (Kind) {
     case KIND_NARROW_TEXT:

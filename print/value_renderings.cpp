@@ -10,14 +10,11 @@
 
 namespace {
 
-constexpr CHAR8 HexDigits[] = "0123456789ABCDEF";
-
-// Exactly Digits upper-case hexadecimal digits of Value; returns the position after them.
-CHAR8 *PutHex(CHAR8 *Position, UINT32 Value, UINTN Digits) {
-  for (UINTN Index = Digits; Index > 0; Index--) {
-    Position[Index - 1] = HexDigits[Value & 0xF];
-    Value >>= 4;
-  }
+// Exactly Digits (1 to 8) upper-case hexadecimal digits of Value, stored as a whole word (the
+// value text has room for it); returns the position after them.
+__attribute__((noinline)) CHAR8 *PutHex(CHAR8 *Position, UINT32 Value, UINTN Digits) {
+  const UINT64 Word = HexWord(Value << (32 - 4 * Digits));
+  __builtin_memcpy(Position, &Word, sizeof(Word));
   return Position + Digits;
 }
 
