@@ -38,6 +38,22 @@ NODE_VERDICT JudgeNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
                                        : NODE_TEXT_LOSES_BYTES;
 }
 
+// What each verdict adds to a path's findings.
+constexpr UINT8 VerdictFindings[] = {
+    0,                                                                       // NODE_RENDERED
+    PATH_TEXT_GENERIC_NODES,                                                 // NODE_WITHOUT_ROW
+    PATH_TEXT_GENERIC_NODES,                                                 // NODE_FAILS_CHECKS
+    PATH_TEXT_GENERIC_NODES | PATH_TEXT_BAD_LENGTH | PATH_TEXT_NO_END_NODE,  // NODE_BAD_LENGTH
+    PATH_TEXT_BAD_LENGTH | PATH_TEXT_NO_END_NODE,  // NODE_HEADER_TRUNCATED
+    0,                                             // NODE_END_OF_PATH
+    PATH_TEXT_GENERIC_NODES,                       // NODE_TEXT_LOSES_BYTES
+};
+static_assert(NODE_RENDERED == 0 && NODE_WITHOUT_ROW == 1 && NODE_FAILS_CHECKS == 2 &&
+                  NODE_BAD_LENGTH == 3 && NODE_HEADER_TRUNCATED == 4 && NODE_END_OF_PATH == 5 &&
+                  NODE_TEXT_LOSES_BYTES == 6 &&
+                  sizeof(VerdictFindings) == NODE_TEXT_LOSES_BYTES + 1,
+              "a row of findings for each verdict, in their order");
+
 // Appends the node's text as its verdict says (Entry: its row, for a node to be rendered);
 // Available bytes are inside the buffer.
 VOID AppendNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
@@ -85,24 +101,24 @@ VOID AppendGenericNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UI
   const CHAR16 *Name = FindNodeTypeName(Node->Type);
   const UINTN DataBytes = Size - NODE_HEADER_SIZE;
   const UINT8 *Data = (const UINT8 *)Node + NODE_HEADER_SIZE;
-  // No data, or data short enough to go out with the keyword in one append.
-  if (DataBytes <= HEX_TEXT_CHUNK_BYTES) {
-    CHAR16 Text[2 * HEX_TEXT_CHUNK_BYTES + 1];
-    HexBytesText(Text, Data, DataBytes);
-    if (Name != nullptr) {
-      TextPoolAppend(Pool, DataBytes == 0 ? u"%s(0x%x)" : u"%s(0x%x,%s)", Name,
-                     (UINTN)Node->SubType, Text);
-    } else {
-      TextPoolAppend(Pool, DataBytes == 0 ? u"Path(0x%x,0x%x)" : u"Path(0x%x,0x%x,%s)",
-                     (UINTN)Node->Type, (UINTN)Node->SubType, Text);
-    }
-    return;
+  // What follows the subtype: data short enough to go out with the keyword in one append, as
+  // ",digits)" (or ")" when there are none), or only the "," of longer data.
+  CHAR16 Tail[2 * HEX_TEXT_CHUNK_BYTES + 3];
+  const BOOLEAN Short = DataBytes <= HEX_TEXT_CHUNK_BYTES ? TRUE : FALSE;
+  Tail[0] = u',';
+  Tail[1] = 0;
+  if (Short) {
+    HexBytesText(Tail + 1, Data, DataBytes);
+    Tail[2 * DataBytes + 1] = u')';
+    Tail[2 * DataBytes + 2] = 0;
   }
+  const CHAR16 *After = Short && DataBytes == 0 ? Tail + 1 : Tail;
   if (Name != nullptr) {
-    TextPoolAppend(Pool, u"%s(0x%x,", Name, (UINTN)Node->SubType);
+    TextPoolAppend(Pool, u"%s(0x%x%s", Name, (UINTN)Node->SubType, After);
   } else {
-    TextPoolAppend(Pool, u"Path(0x%x,0x%x,", (UINTN)Node->Type, (UINTN)Node->SubType);
+    TextPoolAppend(Pool, u"Path(0x%x,0x%x%s", (UINTN)Node->Type, (UINTN)Node->SubType, After);
   }
+  if (Short) return;
   AppendHexBytes(Pool, Data, DataBytes);
   TextPoolAppendCharacter(Pool, u')');
 }
@@ -135,47 +151,40 @@ EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnl
     }
     const NODE_RENDERING_ENTRY *Entry = nullptr;
     const NODE_VERDICT Verdict = JudgeNode(Node, Available, AllowShortcuts, &Entry);
-    if (Verdict == NODE_HEADER_TRUNCATED || Verdict == NODE_END_OF_PATH) {
-      if (Verdict == NODE_HEADER_TRUNCATED) Found |= PATH_TEXT_NO_END_NODE | PATH_TEXT_BAD_LENGTH;
-      if (Visitor != nullptr) {
-        PATH_NODE_REPORT Report = {Offset, 0, 0, 0, Verdict, Pool.Count, 0};
-        if (Verdict == NODE_END_OF_PATH) {
-          Report.Type = Node->Type;
-          Report.SubType = Node->SubType;
-          Report.Length = (UINT16)DevicePathNodeLength(Node);
-        }
-        Visitor(Context, &Report);
-      }
-      break;
-    }
-
-    const UINTN Length = DevicePathNodeLength(Node);
-    const BOOLEAN EndsInstance =
-        Verdict == NODE_RENDERED && Node->Type == END_DEVICE_PATH_TYPE ? TRUE : FALSE;
-    const BOOLEAN Separated = InstanceHasText != FALSE && EndsInstance == FALSE ? TRUE : FALSE;
-    if (Separated) AppendSeparator(&Pool);
     UINTN TextStart = Pool.Count;
-    AppendNode(&Pool, Node, Available, Verdict, Entry, DisplayOnly, AllowShortcuts);
-    if (TextPoolFailed(&Pool)) break;
-    const UINTN TextCount = Pool.Count - TextStart;
-    if (TextCount == 0 && Separated) {
-      // A node that shows no text leaves no separator either.
-      TextPoolShorten(&Pool, TextStart - 1);
+    UINTN TextCount = 0;
+    // Every node but a truncated header and the End-of-entire-path node shows a text.
+    if (Verdict != NODE_HEADER_TRUNCATED && Verdict != NODE_END_OF_PATH) {
+      const BOOLEAN EndsInstance =
+          Verdict == NODE_RENDERED && Node->Type == END_DEVICE_PATH_TYPE ? TRUE : FALSE;
+      const BOOLEAN Separated = InstanceHasText != FALSE && EndsInstance == FALSE ? TRUE : FALSE;
+      if (Separated) AppendSeparator(&Pool);
       TextStart = Pool.Count;
+      AppendNode(&Pool, Node, Available, Verdict, Entry, DisplayOnly, AllowShortcuts);
+      if (TextPoolFailed(&Pool)) break;
+      TextCount = Pool.Count - TextStart;
+      if (TextCount == 0 && Separated) {
+        // A node that shows no text leaves no separator either.
+        TextPoolShorten(&Pool, TextStart - 1);
+        TextStart = Pool.Count;
+      }
+      InstanceHasText = EndsInstance == FALSE && (InstanceHasText != FALSE || TextCount != 0);
     }
-    InstanceHasText = EndsInstance == FALSE && (InstanceHasText != FALSE || TextCount != 0);
-    if (Verdict != NODE_RENDERED) Found |= PATH_TEXT_GENERIC_NODES;
+    Found |= VerdictFindings[Verdict];
     if (Visitor != nullptr) {
-      const PATH_NODE_REPORT Report = {Offset,  Node->Type, Node->SubType, (UINT16)Length,
-                                       Verdict, TextStart,  TextCount};
+      PATH_NODE_REPORT Report = {Offset, 0, 0, 0, Verdict, TextStart, TextCount};
+      if (Verdict != NODE_HEADER_TRUNCATED) {
+        Report.Type = Node->Type;
+        Report.SubType = Node->SubType;
+        Report.Length = (UINT16)DevicePathNodeLength(Node);
+      }
       Visitor(Context, &Report);
     }
-
-    if (Verdict == NODE_BAD_LENGTH) {
-      Found |= PATH_TEXT_NO_END_NODE | PATH_TEXT_BAD_LENGTH;
+    if (Verdict == NODE_BAD_LENGTH || Verdict == NODE_HEADER_TRUNCATED ||
+        Verdict == NODE_END_OF_PATH) {
       break;
     }
-    Offset += Length;
+    Offset += DevicePathNodeLength(Node);
   }
 
   if (Findings != nullptr) *Findings = Found;

@@ -227,24 +227,27 @@ BOOLEAN UriIsOneParameter(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length) {
 
 // The SSID prints up to its NUL, is one parameter, and only zero bytes follow it.
 BOOLEAN WiFiSsidPrinted(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length) {
-  const UINT8 *Ssid = NODE_FIELD_ADDRESS(Node, WIFI_DEVICE_PATH, SSId);
-  UINTN SsidLength = 0;
-  while (SsidLength < sizeof(WIFI_DEVICE_PATH::SSId) && Ssid[SsidLength] != 0) SsidLength++;
-  return IsOneParameter(Ssid, 1, SsidLength) &&
-                 BytesZero(Ssid + SsidLength, sizeof(WIFI_DEVICE_PATH::SSId) - SsidLength)
+  constexpr UINTN Start = offsetof(WIFI_DEVICE_PATH, SSId);
+  constexpr UINTN Limit = NODE_FIELD_END(WIFI_DEVICE_PATH, SSId);
+  const UINTN End = NulInside(Node, Start, Limit);
+  return IsOneParameter(NodeAddress(Node) + Start, 1, End - Start) &&
+                 BytesZero(NodeAddress(Node) + End, Limit - End)
              ? TRUE
              : FALSE;
 }
 
 // The partition-format byte is not printed (the parser sets 1 for MBR, 2 for GPT, 0 otherwise);
 // an MBR signature prints four bytes, a GPT one sixteen, any other type none.
+static_assert(MBR_TYPE_PCAT == SIGNATURE_TYPE_MBR &&
+                  MBR_TYPE_EFI_PARTITION_TABLE_HEADER == SIGNATURE_TYPE_GUID,
+              "each printed signature type's partition format has its number");
 BOOLEAN HardDriveTextHoldsNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length) {
   const UINT8 SignatureType = NODE_READ(Node, HARDDRIVE_DEVICE_PATH, SignatureType);
-  const BOOLEAN Mbr = SignatureType == SIGNATURE_TYPE_MBR ? TRUE : FALSE;
-  const BOOLEAN Gpt = SignatureType == SIGNATURE_TYPE_GUID ? TRUE : FALSE;
-  const UINT8 Format = Mbr ? MBR_TYPE_PCAT : Gpt ? MBR_TYPE_EFI_PARTITION_TABLE_HEADER : 0;
+  const UINTN Printed = SignatureType == SIGNATURE_TYPE_MBR    ? 4
+                        : SignatureType == SIGNATURE_TYPE_GUID ? 16
+                                                               : 0;
+  const UINT8 Format = Printed != 0 ? SignatureType : 0;
   if (NODE_READ(Node, HARDDRIVE_DEVICE_PATH, MBRType) != Format) return FALSE;
-  const UINTN Printed = Mbr ? 4 : Gpt ? 16 : 0;
   return BytesZero(NODE_FIELD_ADDRESS(Node, HARDDRIVE_DEVICE_PATH, Signature) + Printed,
                    sizeof(HARDDRIVE_DEVICE_PATH::Signature) - Printed);
 }
