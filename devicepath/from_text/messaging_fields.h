@@ -33,8 +33,8 @@ inline BOOLEAN FindParameterWord(const PARAMETER_WORD (&Words)[Count], const CHA
 
 // Stores Value most significant byte first, so the bytes read in the order the number is written.
 inline VOID WriteReversed64(VOID *Address, UINT64 Value) {
-  UINT8 *P = (UINT8 *)Address;
-  for (int I = 0; I < 8; I++) P[I] = (UINT8)(Value >> (8 * (7 - I)));
+  const UINT64 Reversed = __builtin_bswap64(Value);
+  __builtin_memcpy(Address, &Reversed, sizeof Reversed);
 }
 
 // Copies Count characters as their low bytes.

@@ -51,18 +51,12 @@ struct NODE_VALUE<8> {
 inline EFI_GUID NodeGuidAt(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Offset) {
   const UINT8 *Bytes = NodeAddress(Node) + Offset;
   EFI_GUID Guid;
-  Guid.Data1 = ReadUnaligned32(Bytes);
-  Guid.Data2 = ReadUnaligned16(Bytes + 4);
-  Guid.Data3 = ReadUnaligned16(Bytes + 6);
-  for (int I = 0; I < 8; I++) Guid.Data4[I] = Bytes[8 + I];
+  __builtin_memcpy(&Guid, Bytes, sizeof Guid);
   return Guid;
 }
 #define NODE_GUID(Node, Layout, Field) (NodeGuidAt(Node, offsetof(Layout, Field)))
 
 // Stores Guid into the 16 bytes at Field, which may lie at any address.
 inline VOID WriteGuidBytes(UINT8 *Field, const EFI_GUID &Guid) {
-  WriteUnaligned32(Field, Guid.Data1);
-  WriteUnaligned16(Field + 4, Guid.Data2);
-  WriteUnaligned16(Field + 6, Guid.Data3);
-  for (UINTN Index = 0; Index < 8; Index++) Field[8 + Index] = Guid.Data4[Index];
+  __builtin_memcpy(Field, &Guid, sizeof Guid);
 }
