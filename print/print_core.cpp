@@ -106,42 +106,46 @@ VOID PutFill(PRINT_SINK &Sink, UINTN Repeat, CHAR8 Character) {
   Sink.Position += Bytes;
 }
 
-// Count characters of an 8-bit text; UTF-16 output widens each with a zero high byte.
-VOID PutNarrow(PRINT_SINK &Sink, const CHAR8 *Text, UINTN Count) {
+// Count characters of an 8-bit text, or (Wide) of a UTF-16 text given as bytes (it may be
+// unaligned): copied when the widths agree, else UTF-16 output widens each 8-bit character
+// with a zero high byte and 8-bit output keeps the low byte of each UTF-16 one.
+VOID PutText(PRINT_SINK &Sink, const VOID *Text, UINTN Count, BOOLEAN Wide) {
   if (Sink.Position == nullptr) {
     Sink.Counted += Count;
     return;
   }
   Count = Fit(Sink, Count);
   CHAR8 *Position = Sink.Position;
-  if (Sink.Shift) {
+  const UINT8 *Units = (const UINT8 *)Text;
+  if (Wide == Sink.Shift) {
+    CopyRun(Position, Units, Count << Sink.Shift);
+  } else if (Sink.Shift) {
     SHORT_LOOP
     for (UINTN Index = 0; Index < Count; Index++) {
-      const UINT16 Unit = (UINT8)Text[Index];
+      const UINT16 Unit = Units[Index];
       __builtin_memcpy(Position + 2 * Index, &Unit, 2);
     }
   } else {
-    CopyRun(Position, Text, Count);
+    SHORT_LOOP
+    for (UINTN Index = 0; Index < Count; Index++) Position[Index] = (CHAR8)Units[2 * Index];
   }
   Sink.Position = Position + (Count << Sink.Shift);
 }
 
-// Count characters of a UTF-16 text given as bytes (it may be unaligned); 8-bit output keeps
-// the low byte of each.
-VOID PutWide(PRINT_SINK &Sink, const UINT8 *Text, UINTN Count) {
-  if (Sink.Position == nullptr) {
-    Sink.Counted += Count;
-    return;
+VOID PutNarrow(PRINT_SINK &Sink, const CHAR8 *Text, UINTN Count) {
+  PutText(Sink, Text, Count, FALSE);
+}
+
+VOID PutWide(PRINT_SINK &Sink, const UINT8 *Text, UINTN Count) { PutText(Sink, Text, Count, TRUE); }
+
+// The characters of a NUL-terminated 8-bit text, or (Step 2) UTF-16 text given as bytes, two
+// a step: the second is read only once the first is known not to be the NUL.
+UINTN TextLength(const UINT8 *Text, UINTN Step) {
+  SHORT_LOOP
+  for (UINTN Count = 0;; Count += 2, Text += 2 * Step) {
+    if ((Text[0] | Text[Step - 1]) == 0) return Count;
+    if ((Text[Step] | Text[2 * Step - 1]) == 0) return Count + 1;
   }
-  Count = Fit(Sink, Count);
-  CHAR8 *Position = Sink.Position;
-  if (Sink.Shift) {
-    CopyRun(Position, Text, 2 * Count);
-  } else {
-    SHORT_LOOP
-    for (UINTN Index = 0; Index < Count; Index++) Position[Index] = (CHAR8)Text[2 * Index];
-  }
-  Sink.Position = Position + (Count << Sink.Shift);
 }
 
 // Emits an 8-bit or UTF-16 text (the directive's text item): blanks for the width and for a
@@ -159,12 +163,8 @@ VOID EmitText(PRINT_SINK &Sink, UINTN Flags, UINTN Width, UINTN Precision, const
     while (Count < Precision && (Units[Step * Count] | Units[Step * Count + Step - 1]) != 0) {
       Count++;
     }
-  } else if (Wide) {
-    SHORT_LOOP
-    while (LoadUnit(Units + 2 * Count) != 0) Count++;
   } else {
-    SHORT_LOOP
-    while (Units[Count] != 0) Count++;
+    Count = TextLength(Units, Step);
   }
   // Blanks only for a width or a precision beyond the text; the common text goes out alone.
   UINTN Trail = 0;
@@ -239,25 +239,35 @@ VOID EmitNumber(PRINT_SINK &Sink, UINTN Flags, UINTN Width, UINTN Precision, UIN
     // width with blanks on either side, or with zeros after the sign.
     UINT64 Value = (Flags & PRINT_64BIT) ? Slot : (UINT64)(UINT32)Slot;
     BOOLEAN Negative = FALSE;
-    if (Flags & PRINT_HEX) {
-      // Counting needs only how many digits there are.
-      First = Sink.Position != nullptr ? HexDigits(End, Value) : End - HexCount(Value);
-    } else {
-      if (!(Flags & PRINT_UNSIGNED)) {
-        const INT64 Signed = (Flags & PRINT_64BIT) ? (INT64)Slot : (INT64)(INT32)(UINT32)Slot;
-        Negative = Signed < 0;
-        Value = Negative ? 0 - (UINT64)Signed : (UINT64)Signed;
+    if (!(Flags & (PRINT_HEX | PRINT_UNSIGNED))) {
+      const INT64 Signed = (Flags & PRINT_64BIT) ? (INT64)Slot : (INT64)(INT32)(UINT32)Slot;
+      Negative = Signed < 0;
+      Value = Negative ? 0 - (UINT64)Signed : (UINT64)Signed;
+    }
+    if (Sink.Position == nullptr) {
+      // Counting needs only how many characters there are: no digit is made.
+      UINTN Count = Negative;
+      if (Flags & PRINT_HEX) {
+        Count += HexCount(Value);
+      } else {
+        SHORT_LOOP
+        do {
+          Count++;
+          Value /= 10;
+        } while (Value != 0);
       }
+      Sink.Counted += (Flags & PRINT_HAS_WIDTH) && Width > Count ? Width : Count;
+      return;
+    }
+    if (Flags & PRINT_HEX) {
+      First = HexDigits(End, Value);
+    } else {
       First = DecimalDigits(End, Value, FALSE);
       if (Negative) *--First = '-';
     }
     const UINTN Count = (UINTN)(End - First);
     if (!(Flags & PRINT_HAS_WIDTH) || Width <= Count) {
       PutNarrow(Sink, First, Count);
-      return;
-    }
-    if (Sink.Position == nullptr) {
-      Sink.Counted += Width;
       return;
     }
     if (Width <= SHORT_FIELD) {
@@ -349,35 +359,23 @@ BOOLEAN EndsLiteralRun(CHAR16 Character) {
   return ((RUN_END_MASK >> Character) & 1) != 0;
 }
 
-// Lanes of Word (8-bit lanes with Ones = 0x0101..., 16-bit with 0x0001...) that are zero,
-// "%", line feed or carriage return: the lowest flagged lane is the first such character.
-UINT64 RunEndLanes(UINT64 Word, UINT64 Ones, UINT64 High) {
-  const UINT64 Percent = Word ^ (Ones * u'%'), Feed = Word ^ (Ones * u'\n');
-  const UINT64 Return = Word ^ (Ones * u'\r');
-  return (((Word - Ones) & ~Word) | ((Percent - Ones) & ~Percent) | ((Feed - Ones) & ~Feed) |
-          ((Return - Ones) & ~Return)) &
-         High;
-}
-
-// The position of the first character from Position on that ends a literal run. An 8-bit
-// format whose Length is known (writing) is read eight characters a word while whole words
-// lie within it, its NUL included; otherwise (UTF-16, where a word holds only four and a
-// character costs about as much, or counting, where the length is found on the way) one
-// character at a time.
-UINTN LiteralRunEnd(const FORMAT_TEXT &Format, UINTN Position, UINTN Length) {
+// The position of the first character from Position on that ends a literal run, read a
+// character at a time, two a step: the second is read only once the first is known not to be
+// the NUL.
+UINTN LiteralRunEnd(const FORMAT_TEXT &Format, UINTN Position) {
+  const UINT8 *Bytes = Format.Bytes;
   if (Format.Shift) {
-    while (!EndsLiteralRun(LoadUnit(Format.Bytes + 2 * Position))) Position++;
-    return Position;
-  }
-  for (; Position + 8 <= Length + 1; Position += 8) {
-    UINT64 Word;
-    __builtin_memcpy(&Word, Format.Bytes + Position, 8);
-    if (const UINT64 Lanes = RunEndLanes(Word, 0x0101010101010101ull, 0x8080808080808080ull)) {
-      return Position + ((UINTN)__builtin_ctzll(Lanes) >> 3);
+    SHORT_LOOP
+    for (;; Position += 2) {
+      if (EndsLiteralRun(LoadUnit(Bytes + 2 * Position))) return Position;
+      if (EndsLiteralRun(LoadUnit(Bytes + 2 * Position + 2))) return Position + 1;
     }
   }
-  while (!EndsLiteralRun(Format.Bytes[Position])) Position++;
-  return Position;
+  SHORT_LOOP
+  for (;; Position += 2) {
+    if (EndsLiteralRun(Bytes[Position])) return Position;
+    if (EndsLiteralRun(Bytes[Position + 1])) return Position + 1;
+  }
 }
 
 // A line feed or carriage return at Index: CR LF, or a lone CR. Returns how many characters
@@ -509,15 +507,10 @@ UINTN EmitDirective(PRINT_SINK &Sink, const FORMAT_TEXT &Format, UINTN Index, va
       if (Flags == 0 && Argument != nullptr) {
         // The common bare "%a" or "%s": the whole text, nothing around it.
         const UINT8 *Units = (const UINT8 *)Argument;
-        UINTN Count = 0;
         if (Kind == KIND_WIDE_TEXT) {
-          SHORT_LOOP
-          while (LoadUnit(Units + 2 * Count) != 0) Count++;
-          PutWide(Sink, Units, Count);
+          PutWide(Sink, Units, TextLength(Units, 2));
         } else {
-          SHORT_LOOP
-          while (Units[Count] != 0) Count++;
-          PutNarrow(Sink, (const CHAR8 *)Units, Count);
+          PutNarrow(Sink, (const CHAR8 *)Units, TextLength(Units, 1));
         }
         return Index;
       }
@@ -577,12 +570,11 @@ UINTN PrintCore(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format,
   if (Format == nullptr && (BufferSize > 0 || CountOnly)) return 0;
   if (BufferSize > TEXT_LENGTH_LIMIT) return 0;
   const FORMAT_TEXT Text = {(const UINT8 *)Format, (Flags & PRINT_WIDE_FORMAT) ? 1u : 0u};
-  UINTN Length = 0;
   PRINT_SINK Sink = {nullptr, nullptr, 0, (Flags & PRINT_WIDE_OUTPUT) ? 1u : 0u};
   if (!CountOnly) {
     if (Buffer == nullptr || BufferSize == 0) return 0;
-    Length = Text.Shift ? StrLenBounded((const CHAR16 *)Format, TEXT_LENGTH_LIMIT + 1)
-                        : AsciiStrLenBounded((const CHAR8 *)Format);
+    const UINTN Length = Text.Shift ? StrLenBounded((const CHAR16 *)Format, TEXT_LENGTH_LIMIT + 1)
+                                    : AsciiStrLenBounded((const CHAR8 *)Format);
     if (Length > TEXT_LENGTH_LIMIT) return 0;
     // Count-only mode never writes, whatever buffer it is given.
     Sink.Position = (CHAR8 *)Buffer;
@@ -594,7 +586,7 @@ UINTN PrintCore(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format,
   UINTN Index = 0;
   for (;;) {
     // The literal characters up to the next NUL, "%" or line break go out at once.
-    const UINTN Run = LiteralRunEnd(Text, Index, Length) - Index;
+    const UINTN Run = LiteralRunEnd(Text, Index) - Index;
     if (Run != 0) {
       if (Text.Shift) {
         PutWide(Sink, Text.Bytes + 2 * Index, Run);
