@@ -23,19 +23,22 @@ BOOLEAN IsEndOfPath(const EFI_DEVICE_PATH_PROTOCOL *Node) {
 }
 
 // The verdict on the node at Node, Available bytes before the buffer's end, and for a node to
-// be rendered its row (the one lookup the walk makes per node).
+// be rendered its row in *Entry (the one lookup the walk makes per node; left as it is for any
+// other verdict).
 NODE_VERDICT JudgeNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
                        BOOLEAN AllowShortcuts, const NODE_RENDERING_ENTRY **Entry) {
   if (Node == nullptr || Available < NODE_HEADER_SIZE) return NODE_HEADER_TRUNCATED;
   if (IsEndOfPath(Node)) return NODE_END_OF_PATH;
   const UINTN Length = DevicePathNodeLength(Node);
   if (Length < NODE_HEADER_SIZE || Length > Available) return NODE_BAD_LENGTH;
-  *Entry = FindNodeRenderingEntry(Node->Type, Node->SubType);
-  if (*Entry == nullptr) return NODE_WITHOUT_ROW;
-  const ROW_CHECK_RESULT Result = CheckNodeAgainstRow(*Entry, Node, Length, AllowShortcuts);
-  return Result == ROW_TEXT_HOLDS_NODE ? NODE_RENDERED
-         : Result == ROW_DOES_NOT_FIT  ? NODE_FAILS_CHECKS
-                                       : NODE_TEXT_LOSES_BYTES;
+  const NODE_RENDERING_ENTRY *Row = FindNodeRenderingEntry(Node->Type, Node->SubType);
+  if (Row == nullptr) return NODE_WITHOUT_ROW;
+  const ROW_CHECK_RESULT Result = CheckNodeAgainstRow(Row, Node, Length, AllowShortcuts);
+  if (Result == ROW_TEXT_HOLDS_NODE) {
+    *Entry = Row;
+    return NODE_RENDERED;
+  }
+  return Result == ROW_DOES_NOT_FIT ? NODE_FAILS_CHECKS : NODE_TEXT_LOSES_BYTES;
 }
 
 // What each verdict adds to a path's findings.
@@ -54,16 +57,15 @@ static_assert(NODE_RENDERED == 0 && NODE_WITHOUT_ROW == 1 && NODE_FAILS_CHECKS =
                   sizeof(VerdictFindings) == NODE_TEXT_LOSES_BYTES + 1,
               "a row of findings for each verdict, in their order");
 
-// Appends the node's text as its verdict says (Entry: its row, for a node to be rendered);
-// Available bytes are inside the buffer.
+// Appends the node's text: by its row's renderer when Entry is not null, else in the generic
+// form. Available bytes are inside the buffer; a header that does not fit shows nothing.
 VOID AppendNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
-                NODE_VERDICT Verdict, const NODE_RENDERING_ENTRY *Entry, BOOLEAN DisplayOnly,
-                BOOLEAN AllowShortcuts) {
-  if (Verdict == NODE_HEADER_TRUNCATED) return;
-  if (Verdict == NODE_RENDERED) {
+                const NODE_RENDERING_ENTRY *Entry, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
+  if (Entry != nullptr) {
     Entry->Renderer(Pool, Node, DisplayOnly, AllowShortcuts);
     return;
   }
+  if (Available < NODE_HEADER_SIZE) return;
   // Never past the node, nor past the buffer when the Length is out of bounds.
   const UINTN Length = DevicePathNodeLength(Node);
   UINTN Size = Length < NODE_HEADER_SIZE ? NODE_HEADER_SIZE : Length;
@@ -81,15 +83,12 @@ VOID AppendSeparator(TEXT_POOL *Pool) {
   TextPoolAppendCharacter(Pool, u'/');
 }
 
-// Hands the finished pool over: an empty text when nothing was appended, none on failure.
+// Hands the finished pool over: an empty text when nothing was appended, none on failure (a
+// failed pool has released its text and takes no more).
 EFI_STATUS TakeText(TEXT_POOL *Pool, CHAR16 **Text) {
-  if (!TextPoolFailed(Pool) && Pool->Text == nullptr) TextPoolAppend(Pool, u"");
-  if (TextPoolFailed(Pool)) {
-    *Text = nullptr;
-    return EFI_OUT_OF_RESOURCES;
-  }
+  if (Pool->Text == nullptr) TextPoolAppend(Pool, u"");
   *Text = Pool->Text;
-  return EFI_SUCCESS;
+  return *Text != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
 }  // namespace
@@ -160,12 +159,12 @@ EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnl
       const BOOLEAN Separated = InstanceHasText != FALSE && EndsInstance == FALSE ? TRUE : FALSE;
       if (Separated) AppendSeparator(&Pool);
       TextStart = Pool.Count;
-      AppendNode(&Pool, Node, Available, Verdict, Entry, DisplayOnly, AllowShortcuts);
+      AppendNode(&Pool, Node, Available, Entry, DisplayOnly, AllowShortcuts);
       if (TextPoolFailed(&Pool)) break;
       TextCount = Pool.Count - TextStart;
       if (TextCount == 0 && Separated) {
-        // A node that shows no text leaves no separator either.
-        TextPoolShorten(&Pool, TextStart - 1);
+        // A node that shows no text leaves no separator either: the "/" is the last character.
+        Pool.Text[--Pool.Count] = 0;
         TextStart = Pool.Count;
       }
       InstanceHasText = EndsInstance == FALSE && (InstanceHasText != FALSE || TextCount != 0);
@@ -199,6 +198,6 @@ EFI_STATUS DevicePathNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Avai
   const NODE_VERDICT Found = JudgeNode(Node, Available, AllowShortcuts, &Entry);
   if (Verdict != nullptr) *Verdict = Found;
   TEXT_POOL Pool = {};
-  AppendNode(&Pool, Node, Available, Found, Entry, DisplayOnly, AllowShortcuts);
+  AppendNode(&Pool, Node, Available, Entry, DisplayOnly, AllowShortcuts);
   return TakeText(&Pool, Text);
 }
