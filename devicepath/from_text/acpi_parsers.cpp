@@ -25,10 +25,6 @@ EFI_DEVICE_PATH_PROTOCOL *ResizeNode(EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Size)
 
 }  // namespace
 
-EFI_DEVICE_PATH_PROTOCOL *ParseAcpiPath(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseGenericNode(Builder, ACPI_DEVICE_PATH, ParameterText);
-}
-
 EFI_DEVICE_PATH_PROTOCOL *ParseAcpi(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Parameters[2];
   SplitParameters(Builder, ParameterText, Parameters, 2);
@@ -40,30 +36,6 @@ EFI_DEVICE_PATH_PROTOCOL *ParseAcpi(NODE_BUILDER *Builder, CHAR16 *ParameterText
   NODE_WRITE(Node, ACPI_HID_DEVICE_PATH, HID, TextToEisaId(Hid));
   NODE_WRITE_NUMBER(Builder, Node, ACPI_HID_DEVICE_PATH, UID, Uid);
   return Node;
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParsePciRoot(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParsePnpAcpiNode(Builder, ParameterText, PNP_PRODUCT_PCI_ROOT);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParsePcieRoot(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParsePnpAcpiNode(Builder, ParameterText, PNP_PRODUCT_PCIE_ROOT);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseFloppy(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParsePnpAcpiNode(Builder, ParameterText, PNP_PRODUCT_FLOPPY);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseKeyboard(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParsePnpAcpiNode(Builder, ParameterText, PNP_PRODUCT_KEYBOARD);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseSerial(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParsePnpAcpiNode(Builder, ParameterText, PNP_PRODUCT_SERIAL);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseParallelPort(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParsePnpAcpiNode(Builder, ParameterText, PNP_PRODUCT_PARALLEL_PORT);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(NODE_BUILDER *Builder, CHAR16 *ParameterText) {

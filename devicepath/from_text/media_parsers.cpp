@@ -5,6 +5,7 @@
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/node_builder.h"
+#include "devicepath/from_text/node_recipes.h"
 #include "devicepath/nodes/media_nodes.h"
 
 namespace {
@@ -13,16 +14,10 @@ constexpr PARAMETER_WORD BbsDeviceWords[] = {
     {u"Floppy", 1}, {u"HD", 2}, {u"CDROM", 3}, {u"PCMCIA", 4}, {u"USB", 5}, {u"Network", 6},
 };
 
-constexpr NUMBER_NODE CdromNumbers = {MEDIA_DEVICE_PATH,
-                                      MEDIA_CDROM_DP,
-                                      sizeof(CDROM_DEVICE_PATH),
-                                      3,
-                                      {NUMBER_FIELD_OF(CDROM_DEVICE_PATH, BootEntry, 0),
-                                       NUMBER_FIELD_OF(CDROM_DEVICE_PATH, PartitionStart, 1),
-                                       NUMBER_FIELD_OF(CDROM_DEVICE_PATH, PartitionSize, 2)}};
+}  // namespace
 
-EFI_DEVICE_PATH_PROTOCOL *ParseGuidNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
-                                        UINT8 SubType) {
+EFI_DEVICE_PATH_PROTOCOL *ParseMediaGuidNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
+                                             UINT8 SubType) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *GuidText = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node =
@@ -33,7 +28,6 @@ EFI_DEVICE_PATH_PROTOCOL *ParseGuidNode(NODE_BUILDER *Builder, CHAR16 *Parameter
   return Node;
 }
 
-// The RAM-disk node; a null DiskType takes the disk type GUID from the fourth parameter.
 EFI_DEVICE_PATH_PROTOCOL *ParseRamDiskNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
                                            const EFI_GUID *DiskType) {
   CHAR16 *Parameters[3];
@@ -55,12 +49,6 @@ EFI_DEVICE_PATH_PROTOCOL *ParseRamDiskNode(NODE_BUILDER *Builder, CHAR16 *Parame
   }
   NODE_WRITE_NUMBER(Builder, Node, MEDIA_RAM_DISK_DEVICE_PATH, Instance, Instance);
   return Node;
-}
-
-}  // namespace
-
-EFI_DEVICE_PATH_PROTOCOL *ParseMediaPath(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseGenericNode(Builder, MEDIA_DEVICE_PATH, ParameterText);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseHD(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
@@ -92,26 +80,6 @@ EFI_DEVICE_PATH_PROTOCOL *ParseHD(NODE_BUILDER *Builder, CHAR16 *ParameterText) 
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *ParseCDROM(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseNumberNode(Builder, ParameterText, CdromNumbers);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseVenMedia(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseVendorNode(Builder, ParameterText, MEDIA_DEVICE_PATH, MEDIA_VENDOR_DP);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseMedia(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseGuidNode(Builder, ParameterText, MEDIA_PROTOCOL_DP);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseFv(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseGuidNode(Builder, ParameterText, MEDIA_PIWG_FW_VOL_DP);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseFvFile(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseGuidNode(Builder, ParameterText, MEDIA_PIWG_FW_FILE_DP);
-}
-
 EFI_DEVICE_PATH_PROTOCOL *ParseOffset(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Parameters[2];
   SplitParameters(Builder, ParameterText, Parameters, 2);
@@ -125,30 +93,6 @@ EFI_DEVICE_PATH_PROTOCOL *ParseOffset(NODE_BUILDER *Builder, CHAR16 *ParameterTe
              TextToUint64Value(Start));
   NODE_WRITE_NUMBER(Builder, Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, EndingOffset, End);
   return Node;
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseRamDisk(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseRamDiskNode(Builder, ParameterText, nullptr);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseVirtualDisk(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseRamDiskNode(Builder, ParameterText, &EFI_VIRTUAL_DISK_GUID);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseVirtualCD(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseRamDiskNode(Builder, ParameterText, &EFI_VIRTUAL_CD_GUID);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualDisk(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseRamDiskNode(Builder, ParameterText, &EFI_PERSISTENT_VIRTUAL_DISK_GUID);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualCD(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseRamDiskNode(Builder, ParameterText, &EFI_PERSISTENT_VIRTUAL_CD_GUID);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseBbsPath(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseGenericNode(Builder, BBS_DEVICE_PATH, ParameterText);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseBBS(NODE_BUILDER *Builder, CHAR16 *ParameterText) {

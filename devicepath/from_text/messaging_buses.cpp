@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Parsers of the bus messaging nodes: generic, ATA, SCSI, Fibre Channel, 1394, USB, I2O,
-// InfiniBand, logical unit and SATA.
+// Parsers of the bus messaging nodes: ATA, Fibre Channel (both forms), 1394, InfiniBand and
+// SATA. SCSI, USB, I2O and the logical unit are number nodes (node_recipes.h).
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
 #include "devicepath/from_text/node_builder.h"
+#include "devicepath/from_text/node_recipes.h"
 #include "devicepath/nodes/messaging_nodes.h"
 #include "support/support.h"
 
@@ -17,6 +18,8 @@ UINTN WordOrNumber(const PARAMETER_WORD (&Words)[2], const CHAR16 *Parameter) {
   UINTN Value;
   return FindParameterWord(Words, Parameter, &Value) ? Value : TextToUintn(Parameter);
 }
+
+}  // namespace
 
 // "Fibre" and "FibreEx" share a layout; the extended node stores its numbers byte-reversed.
 static_assert(sizeof(FIBRECHANNEL_DEVICE_PATH) == sizeof(FIBRECHANNELEX_DEVICE_PATH) &&
@@ -47,39 +50,6 @@ EFI_DEVICE_PATH_PROTOCOL *ParseFibreNode(NODE_BUILDER *Builder, CHAR16 *Paramete
   return Node;
 }
 
-}  // namespace
-
-namespace {
-
-constexpr NUMBER_NODE ScsiNumbers = {
-    MESSAGING_DEVICE_PATH,
-    MSG_SCSI_DP,
-    sizeof(SCSI_DEVICE_PATH),
-    2,
-    {NUMBER_FIELD_OF(SCSI_DEVICE_PATH, Pun, 0), NUMBER_FIELD_OF(SCSI_DEVICE_PATH, Lun, 1)}};
-constexpr NUMBER_NODE UsbNumbers = {MESSAGING_DEVICE_PATH,
-                                    MSG_USB_DP,
-                                    sizeof(USB_DEVICE_PATH),
-                                    2,
-                                    {NUMBER_FIELD_OF(USB_DEVICE_PATH, ParentPortNumber, 0),
-                                     NUMBER_FIELD_OF(USB_DEVICE_PATH, InterfaceNumber, 1)}};
-constexpr NUMBER_NODE I2oNumbers = {MESSAGING_DEVICE_PATH,
-                                    MSG_I2O_DP,
-                                    sizeof(I2O_DEVICE_PATH),
-                                    1,
-                                    {NUMBER_FIELD_OF(I2O_DEVICE_PATH, Tid, 0)}};
-constexpr NUMBER_NODE UnitNumbers = {MESSAGING_DEVICE_PATH,
-                                     MSG_DEVICE_LOGICAL_UNIT_DP,
-                                     sizeof(DEVICE_LOGICAL_UNIT_DEVICE_PATH),
-                                     1,
-                                     {NUMBER_FIELD_OF(DEVICE_LOGICAL_UNIT_DEVICE_PATH, Lun, 0)}};
-
-}  // namespace
-
-EFI_DEVICE_PATH_PROTOCOL *ParseMsg(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseGenericNode(Builder, MESSAGING_DEVICE_PATH, ParameterText);
-}
-
 EFI_DEVICE_PATH_PROTOCOL *ParseAta(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node =
       NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_ATAPI_DP, sizeof(ATAPI_DEVICE_PATH));
@@ -93,18 +63,6 @@ EFI_DEVICE_PATH_PROTOCOL *ParseAta(NODE_BUILDER *Builder, CHAR16 *ParameterText)
   return Node;
 }
 
-EFI_DEVICE_PATH_PROTOCOL *ParseScsi(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseNumberNode(Builder, ParameterText, ScsiNumbers);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseFibre(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseFibreNode(Builder, ParameterText, MSG_FIBRECHANNEL_DP, FALSE);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseFibreEx(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseFibreNode(Builder, ParameterText, MSG_FIBRECHANNELEX_DP, TRUE);
-}
-
 EFI_DEVICE_PATH_PROTOCOL *ParseI1394(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Guid = NextParameter(&Cursor);
@@ -113,14 +71,6 @@ EFI_DEVICE_PATH_PROTOCOL *ParseI1394(NODE_BUILDER *Builder, CHAR16 *ParameterTex
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, F1394_DEVICE_PATH, Guid, HexTextToUint64(Guid));
   return Node;
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUSB(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseNumberNode(Builder, ParameterText, UsbNumbers);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseI2O(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseNumberNode(Builder, ParameterText, I2oNumbers);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseInfiniband(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
@@ -140,10 +90,6 @@ EFI_DEVICE_PATH_PROTOCOL *ParseInfiniband(NODE_BUILDER *Builder, CHAR16 *Paramet
   NODE_WRITE_NUMBER(Builder, Node, INFINIBAND_DEVICE_PATH, TargetPortId, TargetPortId);
   NODE_WRITE_NUMBER(Builder, Node, INFINIBAND_DEVICE_PATH, DeviceId, DeviceId);
   return Node;
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUnit(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseNumberNode(Builder, ParameterText, UnitNumbers);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseSata(NODE_BUILDER *Builder, CHAR16 *ParameterText) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Parsers of the storage messaging nodes: SAS, SAS Ex, NVMe namespace, UFS, SD and eMMC.
+// Parsers of the storage messaging nodes: SAS, SAS Ex and NVMe namespace (UFS, SD and eMMC are
+// number nodes).
 #include "devicepath/device_path_guids.h"
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"
@@ -46,24 +47,28 @@ UINT16 SasTopologyWord(const SAS_TOPOLOGY_TEXT &Text) {
   return (UINT16)(Word | (Location << 5) | (Connection << 6));
 }
 
-// The SD and eMMC nodes: a slot number alone.
-constexpr NUMBER_NODE SdNumbers = {MESSAGING_DEVICE_PATH,
-                                   MSG_SD_DP,
-                                   sizeof(SD_DEVICE_PATH),
-                                   1,
-                                   {NUMBER_FIELD_OF(SD_DEVICE_PATH, SlotNumber, 0)}};
-// An eMMC node has the SD node's layout.
-constexpr NUMBER_NODE EmmcNumbers = {MESSAGING_DEVICE_PATH,
-                                     MSG_EMMC_DP,
-                                     sizeof(SD_DEVICE_PATH),
-                                     1,
-                                     {NUMBER_FIELD_OF(SD_DEVICE_PATH, SlotNumber, 0)}};
-constexpr NUMBER_NODE UfsNumbers = {
-    MESSAGING_DEVICE_PATH,
-    MSG_UFS_DP,
-    sizeof(UFS_DEVICE_PATH),
-    2,
-    {NUMBER_FIELD_OF(UFS_DEVICE_PATH, Pun, 0), NUMBER_FIELD_OF(UFS_DEVICE_PATH, Lun, 1)}};
+// An EUI-64 in its usual spelling, eight groups of two hexadecimal digits, read in place: the
+// last group is the lowest byte. FALSE for any other text, which the groups' conversions read.
+BOOLEAN ReadEuiPairs(const CHAR16 *Text, UINT64 *Eui) {
+  UINT64 Value = 0;
+  for (UINTN Index = 0, Column = 0; Index < 24; Index++, Column++) {
+    const CHAR16 Character = Text[Index];
+    if (Column == 2) {
+      if (Character != (Index == 23 ? 0 : u'-')) return FALSE;
+      Column = ~(UINTN)0;
+      continue;
+    }
+    UINTN Digit = (UINTN)Character - u'0';
+    if (Digit > 9) {
+      Digit = (UINTN)(Character | 0x20) - u'a';
+      if (Digit > 5) return FALSE;
+      Digit += 10;
+    }
+    Value = Value << 4 | Digit;
+  }
+  *Eui = Value;
+  return TRUE;
+}
 
 }  // namespace
 
@@ -127,22 +132,15 @@ EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(NODE_BUILDER *Builder, CHAR16 *ParameterText
   // The EUI-64 is written most significant group first and stored least significant byte first.
   UINT8 *Eui = NODE_FIELD_ADDRESS(Node, NVME_NAMESPACE_DEVICE_PATH, NamespaceUuid);
   constexpr UINTN EuiBytes = sizeof(NVME_NAMESPACE_DEVICE_PATH::NamespaceUuid);
+  UINT64 Pairs;
+  if (ReadEuiPairs(Eui64, &Pairs)) {
+    WriteUnaligned64(Eui, Pairs);
+    return Node;
+  }
   CHAR16 *GroupCursor = Eui64;
   for (UINTN Index = 0; Index < EuiBytes; Index++) {
     // The lenient reading gives what the strict one stores, 0 for a text it refuses.
     Eui[EuiBytes - 1 - Index] = (UINT8)HexTextToUint64(NextSeparatedParameter(&GroupCursor, u'-'));
   }
   return Node;
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUFS(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseNumberNode(Builder, ParameterText, UfsNumbers);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseSD(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseNumberNode(Builder, ParameterText, SdNumbers);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseeMMC(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseNumberNode(Builder, ParameterText, EmmcNumbers);
 }

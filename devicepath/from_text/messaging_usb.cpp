@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Parsers of the USB class and USB world-wide-ID messaging nodes.
+// The USB class node of every USB class keyword, and the USB world-wide-ID node.
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
@@ -17,14 +17,6 @@ UINTN ValueOrWildcard(const CHAR16 *Parameter, UINTN Wildcard) {
 UINT8 ClassByte(CHAR16 **Cursor, UINT8 InText, UINT8 Fixed) {
   if (InText == 0) return Fixed;
   return (UINT8)ValueOrWildcard(NextParameter(Cursor), 0xFF);
-}
-
-constexpr USB_CLASS_PRESET ClassFromText = {1, 0, 1, 0};
-
-constexpr USB_CLASS_PRESET FixedClass(UINT8 Class) { return {0, Class, 1, 0}; }
-
-constexpr USB_CLASS_PRESET FixedClassAndSubClass(UINT8 Class, UINT8 SubClass) {
-  return {0, Class, 0, SubClass};
 }
 
 }  // namespace
@@ -47,71 +39,6 @@ EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassNode(NODE_BUILDER *Builder, CHAR16 *Param
   NODE_WRITE(Node, USB_CLASS_DEVICE_PATH, VendorId, ValueOrWildcard(VendorId, 0xFFFF));
   NODE_WRITE(Node, USB_CLASS_DEVICE_PATH, ProductId, ValueOrWildcard(ProductId, 0xFFFF));
   return Node;
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbClass(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, ClassFromText);
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbAudio(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x01));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbCDCControl(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x02));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbHID(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x03));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbImage(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x06));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbPrinter(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x07));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbMassStorage(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x08));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbHub(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x09));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbCDCData(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x0A));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbSmartCard(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x0B));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbVideo(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0x0E));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbDiagnostic(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0xDC));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbWireless(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClass(0xE0));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbDeviceFirmwareUpdate(NODE_BUILDER *Builder,
-                                                       CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClassAndSubClass(0xFE, 0x01));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbIrdaBridge(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClassAndSubClass(0xFE, 0x02));
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUsbTestAndMeasurement(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  return ParseUsbClassNode(Builder, ParameterText, FixedClassAndSubClass(0xFE, 0x03));
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseUsbWwid(NODE_BUILDER *Builder, CHAR16 *ParameterText) {

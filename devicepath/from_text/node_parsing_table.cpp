@@ -3,6 +3,9 @@
 
 #include "devicepath/from_text/node_parsers.h"
 
+#include "devicepath/from_text/messaging_parsers.h"
+#include "devicepath/from_text/node_recipes.h"
+
 // Keywords are compared whole: several begin with another keyword that does not stand first.
 
 namespace {
@@ -10,16 +13,149 @@ namespace {
 #define PARSER_ROW(Keyword, Parser, ...) PARSER_ROW_##Parser,
 enum PARSER_ROW : UINT8 { DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, PARSER_ROW, PARSER_ROW) };
 
+// Each keyword with a parser of its own is a case of BuildNodeOfRow after the shared bodies.
+#define OWN_BODY_ENUMERATOR(Parser) OWN_BODY_##Parser,
+#define OWN_BODY_ROW(Keyword, Parser, Kind, Recipe) \
+  ONLY_OWN_PARSER(Recipe, OWN_BODY_ENUMERATOR, Parser)
+enum OWN_BODY : UINT8 {
+  LAST_SHARED_BODY = OWN_PARSER_BODY - 1,
+  DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, OWN_BODY_ROW, NO_NODE_ROW) OWN_BODY_END
+};
+
+// Each row's recipe as the list spells it, with the kind's type and subtype for the bodies
+// that take them.
+struct ROW_RECIPE_SOURCE {
+  NODE_RECIPE_SOURCE Recipe;
+  UINT8 Type;
+  UINT8 SubType;
+};
+#define RECIPE_SOURCE_ROW(Keyword, Parser, Kind, Recipe) \
+  {Recipe, NodeKindDescriptions[NODE_KIND_##Kind].Type,  \
+   NodeKindDescriptions[NODE_KIND_##Kind].SubType},
+#define GENERIC_RECIPE_SOURCE_ROW(Keyword, Parser, Type) \
+  {{GENERIC_NODE_BODY, nullptr, 0, nullptr}, Type, 0},
+constexpr ROW_RECIPE_SOURCE RecipeSources[] = {
+    DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, RECIPE_SOURCE_ROW, GENERIC_RECIPE_SOURCE_ROW)};
+static_assert(sizeof(RecipeSources) / sizeof(RecipeSources[0]) == NODE_PARSING_ROW_COUNT);
+
+// What BuildNodeOfRow reads of a row: its body and one byte, the body's value itself (a node
+// type or subtype) or the index of it in a table beside the rows.
+struct NODE_RECIPE {
+  UINT8 Body;
+  UINT8 Argument;
+};
+constexpr UINT8 NO_DISK_TYPE = 0xFF;
+
+constexpr BOOLEAN TakesValue(NODE_RECIPE_BODY Body) {
+  return Body == PNP_NODE_BODY || Body == USB_CLASS_BODY || Body == VENDOR_NODE_BODY;
+}
+
+constexpr UINTN CountRecipes(BOOLEAN Numbers, BOOLEAN Values, BOOLEAN Guids) {
+  UINTN Count = 0;
+  for (const ROW_RECIPE_SOURCE &Row : RecipeSources) {
+    if (Numbers && Row.Recipe.Body == NUMBER_NODE_BODY) Count++;
+    if (Values && TakesValue(Row.Recipe.Body)) Count++;
+    if (Guids && Row.Recipe.Guid != nullptr) Count++;
+  }
+  return Count;
+}
+
+struct NODE_RECIPE_TABLES {
+  NODE_RECIPE Rows[NODE_PARSING_ROW_COUNT];
+  NUMBER_NODE Numbers[CountRecipes(TRUE, FALSE, FALSE)];
+  UINT32 Values[CountRecipes(FALSE, TRUE, FALSE)];
+  EFI_GUID Guids[CountRecipes(FALSE, FALSE, TRUE)];
+};
+
+constexpr NODE_RECIPE_TABLES BuildRecipeTables() {
+  NODE_RECIPE_TABLES Tables = {};
+  UINTN Numbers = 0;
+  UINTN Values = 0;
+  UINTN Guids = 0;
+  // The own parsers' cases follow the list, as their enumerators do.
+  UINTN OwnBody = LAST_SHARED_BODY + 1;
+  for (UINTN Row = 0; Row < NODE_PARSING_ROW_COUNT; Row++) {
+    const ROW_RECIPE_SOURCE &Source = RecipeSources[Row];
+    const NODE_RECIPE_BODY Body = Source.Recipe.Body;
+    UINTN Argument = 0;
+    if (Body == NUMBER_NODE_BODY) {
+      Tables.Numbers[Numbers] = *Source.Recipe.Numbers;
+      Argument = Numbers++;
+    } else if (TakesValue(Body)) {
+      Tables.Values[Values] = Body == VENDOR_NODE_BODY
+                                  ? (UINT32)Source.Type | (UINT32)Source.SubType << 8
+                                  : Source.Recipe.Value;
+      Argument = Values++;
+    } else if (Source.Recipe.Guid != nullptr) {
+      Tables.Guids[Guids] = *Source.Recipe.Guid;
+      Argument = Guids++;
+    } else if (Body == RAM_DISK_BODY) {
+      Argument = NO_DISK_TYPE;
+    } else if (Body == GENERIC_NODE_BODY) {
+      Argument = Source.Type;
+    } else if (Body == MEDIA_GUID_BODY || Body == FIBRE_NODE_BODY) {
+      Argument = Source.SubType;
+    }
+    Tables.Rows[Row] = {(UINT8)(Body == OWN_PARSER_BODY ? OwnBody++ : Body), (UINT8)Argument};
+  }
+  return Tables;
+}
+
+constexpr NODE_RECIPE_TABLES RecipeTables = BuildRecipeTables();
+
+constexpr UINTN CountOwnParsers() {
+  UINTN Count = 0;
+  for (const ROW_RECIPE_SOURCE &Row : RecipeSources) Count += Row.Recipe.Body == OWN_PARSER_BODY;
+  return Count;
+}
+static_assert(LAST_SHARED_BODY + 1 + CountOwnParsers() == OWN_BODY_END,
+              "every row of OWN_PARSER has its case, in the order of the list");
+static_assert(sizeof(RecipeTables.Guids) / sizeof(EFI_GUID) < NO_DISK_TYPE);
+
 }  // namespace
 
 // A switch rather than a table of the parsers' addresses: the image then carries no pointer (and
-// no relocation) per row, and each parser, called from here alone, can be compiled into it.
-#define BUILD_NODE_CASE(Keyword, Parser, ...) \
-  case PARSER_ROW_##Parser:                   \
+// no relocation) per row, and each parser, called from here alone, can be compiled into it. The
+// keywords of a shared body are one case of it and a row of data each.
+#define OWN_PARSER_CASE(Parser) \
+  case OWN_BODY_##Parser:       \
     return Parser(Builder, ParameterText);
+#define BUILD_OWN_NODE_CASE(Keyword, Parser, Kind, Recipe) \
+  ONLY_OWN_PARSER(Recipe, OWN_PARSER_CASE, Parser)
 EFI_DEVICE_PATH_PROTOCOL *BuildNodeOfRow(NODE_BUILDER *Builder, CHAR16 *ParameterText, UINTN Row) {
-  switch (Row) { DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, BUILD_NODE_CASE, BUILD_NODE_CASE) }
-  return nullptr;
+  if (Row >= NODE_PARSING_ROW_COUNT) return nullptr;
+  const NODE_RECIPE Recipe = RecipeTables.Rows[Row];
+  const UINT8 Argument = Recipe.Argument;
+  switch (Recipe.Body) {
+    case NUMBER_NODE_BODY:
+      return ParseNumberNode(Builder, ParameterText, RecipeTables.Numbers[Argument]);
+    case PNP_NODE_BODY:
+      return ParsePnpAcpiNode(Builder, ParameterText, RecipeTables.Values[Argument]);
+    case GENERIC_NODE_BODY:
+      return ParseGenericRow(Builder, ParameterText, Argument);
+    case VENDOR_NODE_BODY: {
+      const UINT32 Value = RecipeTables.Values[Argument];
+      return ParseVendorNode(Builder, ParameterText, (UINT8)Value, (UINT8)(Value >> 8));
+    }
+    case FIXED_VENDOR_BODY:
+      return NewFixedVendorNode(Builder, RecipeTables.Guids[Argument]);
+    case USB_CLASS_BODY: {
+      const UINT32 Value = RecipeTables.Values[Argument];
+      return ParseUsbClassNode(
+          Builder, ParameterText,
+          {(UINT8)Value, (UINT8)(Value >> 8), (UINT8)(Value >> 16), (UINT8)(Value >> 24)});
+    }
+    case MEDIA_GUID_BODY:
+      return ParseMediaGuidNode(Builder, ParameterText, Argument);
+    case RAM_DISK_BODY:
+      return ParseRamDiskNode(Builder, ParameterText,
+                              Argument == NO_DISK_TYPE ? nullptr : &RecipeTables.Guids[Argument]);
+    case FIBRE_NODE_BODY:
+      return ParseFibreNode(Builder, ParameterText, Argument, Argument == MSG_FIBRECHANNELEX_DP);
+      DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, BUILD_OWN_NODE_CASE, NO_NODE_ROW)
+    default:
+      return nullptr;
+  }
 }
 
 namespace {
