@@ -20,7 +20,10 @@
 // in rounds (--paired-rounds=N, 15 by default, 0 for none): each round times 16 conversions of
 // the 1 MiB path (after one untimed) and one of the 16 MiB path, in turn, so that the load of a
 // shared machine, which moves from second to second, falls on both alike; the line gives the
-// median of the rounds' ratios and their spread.
+// median of the rounds' ratios and their spread. In the same rounds the final texts are stored
+// alone into one buffer each, the floor of any writer's growth. Then the pool's peak against
+// the final text at 32 sizes over one octave (the ratio depends on where a text ends between
+// two growths). --paired-rounds=0 leaves out both.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -450,6 +453,35 @@ void PairedGrowth(const char *Family, const std::vector<UINT8> &Small,
   Stores.Print((Name + ", the text stored alone").c_str(), Repeat);
 }
 
+// The pool's peak against the final text at 32 input sizes from 1 MiB up to 2 MiB: a pool
+// that doubles holds its old and new buffers at once when it grows, so the ratio depends on
+// where the text ends between two growths, and one octave of sizes meets every such place
+// (the benchmarks' sizes, powers of two, all meet the same one).
+template <typename MAKE_PATH>
+void PeakSweep(const char *Family, MAKE_PATH MakePath) {
+  CountingPool Pool;
+  double Least = 1e9, Most = 0;
+  size_t MostAt = 0;
+  for (size_t Step = 0; Step < 32; Step++) {
+    const std::vector<UINT8> Path = MakePath((size_t(1) << 20) + Step * (size_t(1) << 15));
+    Counts = {};
+    CHAR16 *Text = nullptr;
+    DevicePathToText(Path.data(), Path.size(), FALSE, FALSE, &Text, nullptr, nullptr, nullptr);
+    if (Text == nullptr) continue;
+    const double Ratio = double(Counts.Peak) / double(2 * (StrLenBounded(Text, ~0ull) + 1));
+    FreeBootPool(Text);
+    Least = std::min(Least, Ratio);
+    if (Ratio > Most) {
+      Most = Ratio;
+      MostAt = Path.size();
+    }
+  }
+  std::printf(
+      "peak %s at 32 sizes from 1 MiB to 2 MiB: %.2f to %.2f x the final text (the most "
+      "at %zu bytes)\n",
+      Family, Least, Most, MostAt);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -496,6 +528,8 @@ int main(int argc, char **argv) {
   if (Rounds > 0) {
     PairedGrowth("Render/Corpus", CorpusPath(1 << 20), CorpusPath(16 << 20), Rounds);
     PairedGrowth("Render/Vendor", VendorPath(1 << 20), VendorPath(16 << 20), Rounds);
+    PeakSweep("Render/Corpus", CorpusPath);
+    PeakSweep("Render/Vendor", VendorPath);
   }
   benchmark::Shutdown();
   return 0;
