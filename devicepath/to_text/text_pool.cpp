@@ -45,14 +45,11 @@ BOOLEAN MakeRoom(TEXT_POOL *Pool, UINTN Needed) {
   return Enlarge(Pool, NewCapacity);
 }
 
-}  // namespace
-
-CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...) {
+// Appends the text of Format (UTF-16 or 8-bit by FormatFlags) and its Arguments.
+CHAR16 *AppendFormatted(TEXT_POOL *Pool, UINTN FormatFlags, const VOID *Format, va_list Arguments) {
   if (TextPoolFailed(Pool)) return nullptr;
 
-  va_list Arguments;
-  va_start(Arguments, Format);
-  constexpr UINTN Flags = PRINT_WIDE_FORMAT | PRINT_WIDE_OUTPUT;
+  const UINTN Flags = FormatFlags | PRINT_WIDE_OUTPUT;
   CHAR16 Local[LOCAL_TEXT_CHARACTERS];
   const UINTN Room = RoomLeft(Pool);
   const BOOLEAN InPool = Room >= LOCAL_TEXT_CHARACTERS ? TRUE : FALSE;
@@ -65,7 +62,6 @@ CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...) {
   // A text that fills its target may have been cut: it is counted and written again.
   const BOOLEAN Whole = Needed + 1 < TargetSize ? TRUE : FALSE;
   if (Whole && InPool) {
-    va_end(Arguments);
     Pool->Count += Needed;
     return Pool->Text;
   }
@@ -77,18 +73,32 @@ CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...) {
     va_end(CountArguments);
   }
 
-  if (!MakeRoom(Pool, Needed)) {
-    va_end(Arguments);
-    return nullptr;
-  }
+  if (!MakeRoom(Pool, Needed)) return nullptr;
   if (!Whole) {
     PrintCore(Pool->Text + Pool->Count, RoomLeft(Pool), Flags, Format, Arguments);
   } else if (Needed > 0) {
     CopyBytes(Pool->Text + Pool->Count, Local, (Needed + 1) * sizeof(CHAR16));
   }
-  va_end(Arguments);
   Pool->Count += Needed;
   return Pool->Text;
+}
+
+}  // namespace
+
+CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...) {
+  va_list Arguments;
+  va_start(Arguments, Format);
+  CHAR16 *Text = AppendFormatted(Pool, PRINT_WIDE_FORMAT, Format, Arguments);
+  va_end(Arguments);
+  return Text;
+}
+
+CHAR16 *TextPoolAppendAscii(TEXT_POOL *Pool, const CHAR8 *Format, ...) {
+  va_list Arguments;
+  va_start(Arguments, Format);
+  CHAR16 *Text = AppendFormatted(Pool, 0, Format, Arguments);
+  va_end(Arguments);
+  return Text;
 }
 
 CHAR16 *TextPoolAppendCharacter(TEXT_POOL *Pool, CHAR16 Character) {

@@ -34,6 +34,10 @@ VOID TextPoolShorten(TEXT_POOL *Pool, UINTN Count);
 // Returns the pool's Text after the append (null once the pool has failed).
 CHAR16 *TextPoolAppend(TEXT_POOL *Pool, const CHAR16 *Format, ...);
 
+// The same with an 8-bit format, whose literal text takes a byte a character in the image; its
+// "%s" arguments are UTF-16 texts as in TextPoolAppend, "%a" ones 8-bit.
+CHAR16 *TextPoolAppendAscii(TEXT_POOL *Pool, const CHAR8 *Format, ...);
+
 // Appends one character: the same text, and the same allocation, as TextPoolAppend with a
 // format of that character alone, without the format engine.
 CHAR16 *TextPoolAppendCharacter(TEXT_POOL *Pool, CHAR16 Character);

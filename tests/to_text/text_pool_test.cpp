@@ -215,6 +215,37 @@ TEST_F(TextPoolTest, TextAppendMatchesTheStringFormat) {
   Firmware.ClearAllocationFailures();
 }
 
+// An 8-bit format gives the same text, buffer size and allocations as the same format in
+// UTF-16, its "%s" texts still UTF-16: from every pool length past the first growths, for a
+// text written at once and one longer than the local text (counted first), and none on a
+// failed pool.
+TEST_F(TextPoolTest, AsciiFormatMatchesTheUtf16Format) {
+  const std::string Long(300, 'q');
+  for (UINTN Length = 0; Length < 40; Length++) {
+    for (bool Longer : {false, true}) {
+      SCOPED_TRACE(testing::Message() << Length << (Longer ? " then a long text" : ""));
+      TEXT_POOL ByWide = {}, ByAscii = {};
+      AppendToBoth(&ByWide, &ByAscii, Length);
+      const char *Tail = Longer ? Long.c_str() : "";
+      const uint64_t Before = Firmware.AllocationCount();
+      TextPoolAppend(&ByWide, u"Acpi(0x%08x,%s,%a)", (UINTN)0x41D0, u"PNP", Tail);
+      const uint64_t Between = Firmware.AllocationCount();
+      EXPECT_EQ(TextPoolAppendAscii(&ByAscii, "Acpi(0x%08x,%s,%a)", (UINTN)0x41D0, u"PNP", Tail),
+                ByAscii.Text);
+      EXPECT_EQ(Firmware.AllocationCount() - Between, Between - Before);
+      ExpectSamePool(ByAscii, ByWide);
+      FreeBootPool(ByWide.Text);
+      FreeBootPool(ByAscii.Text);
+    }
+  }
+  Firmware.FailNthAllocation(1);
+  EXPECT_EQ(TextPoolAppendAscii(&Pool, "abc"), nullptr);
+  EXPECT_TRUE(TextPoolFailed(&Pool));
+  Firmware.ClearAllocationFailures();
+  EXPECT_EQ(TextPoolAppendAscii(&Pool, "abc"), nullptr);
+  EXPECT_EQ(Pool.Text, nullptr);
+}
+
 // A reserved pool has its whole zero-filled buffer at once, and appends that fit it allocate
 // nothing more; a pool with a text, or a failed one, is left as it is.
 TEST_F(TextPoolTest, ReserveAllocatesOnceForAnEmptyPoolOnly) {
