@@ -9,23 +9,30 @@
 namespace {
 
 struct PNP_SHORTCUT {
-  UINT32 Product;
-  const CHAR16 *Keyword;  // followed by the UID in hexadecimal, in parentheses
+  UINT16 Product;
+  UINT8 KeywordRow;  // followed by the UID in hexadecimal, in parentheses
 };
 
 constexpr PNP_SHORTCUT PnpShortcuts[] = {
-    {PNP_PRODUCT_PCI_ROOT, u"PciRoot"}, {PNP_PRODUCT_PCIE_ROOT, u"PcieRoot"},
-    {PNP_PRODUCT_FLOPPY, u"Floppy"},    {PNP_PRODUCT_KEYBOARD, u"Keyboard"},
-    {PNP_PRODUCT_SERIAL, u"Serial"},    {PNP_PRODUCT_PARALLEL_PORT, u"ParallelPort"},
+    {PNP_PRODUCT_PCI_ROOT, KeywordRow(u"PciRoot")},
+    {PNP_PRODUCT_PCIE_ROOT, KeywordRow(u"PcieRoot")},
+    {PNP_PRODUCT_FLOPPY, KeywordRow(u"Floppy")},
+    {PNP_PRODUCT_KEYBOARD, KeywordRow(u"Keyboard")},
+    {PNP_PRODUCT_SERIAL, KeywordRow(u"Serial")},
+    {PNP_PRODUCT_PARALLEL_PORT, KeywordRow(u"ParallelPort")},
 };
 
-// Three letters and four hexadecimal digits, as in PNP0A03.
-constexpr UINTN EISA_TEXT_CHARACTERS = 11;
+// Three letters and four hexadecimal digits, as in PNP0A03, and the NUL.
+constexpr UINTN EISA_TEXT_SIZE = 8;
 
-VOID EisaIdToText(UINT32 Id, CHAR16 (&Text)[EISA_TEXT_CHARACTERS]) {
-  UnicodePrintToBuffer(Text, sizeof(Text), u"%c%c%c%04X", (UINTN)(((Id >> 10) & 0x1F) + 0x40),
-                       (UINTN)(((Id >> 5) & 0x1F) + 0x40), (UINTN)((Id & 0x1F) + 0x40),
-                       (UINTN)(Id >> 16));
+// "%c%c%c%04X" of the letters and the product number.
+VOID EisaIdText(UINT32 Id, CHAR8 (&Text)[EISA_TEXT_SIZE]) {
+  for (UINTN Index = 0; Index < 3; Index++) {
+    Text[Index] = (CHAR8)(((Id >> (10 - 5 * Index)) & 0x1F) + 0x40);
+  }
+  for (UINTN Index = 3; Index < 7; Index++)
+    Text[Index] = (CHAR8)UpperHexDigits[(Id >> (40 - 4 * Index)) & 0xF];
+  Text[7] = 0;
 }
 
 }  // namespace
@@ -36,16 +43,16 @@ VOID EFIAPI RenderAcpiNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
   const UINT32 Product = Hid >> 16;
   const UINT32 Uid = NODE_READ(Node, ACPI_HID_DEVICE_PATH, UID);
   if ((Hid & 0xFFFF) != PNP_VENDOR_HALF) {
-    TextPoolAppend(Pool, u"Acpi(0x%08x,0x%x)", (UINTN)Hid, (UINTN)Uid);
+    TextPoolAppendAscii(Pool, "Acpi(0x%08x,0x%x)", (UINTN)Hid, (UINTN)Uid);
     return;
   }
   for (const PNP_SHORTCUT &Shortcut : PnpShortcuts) {
     if (Shortcut.Product == Product) {
-      AppendHexFieldsNode(Pool, Node, Shortcut.Keyword, HEX_FIELD(ACPI_HID_DEVICE_PATH, UID));
+      AppendHexFieldsNode(Pool, Node, Shortcut.KeywordRow, HEX_FIELD(ACPI_HID_DEVICE_PATH, UID));
       return;
     }
   }
-  TextPoolAppend(Pool, u"Acpi(PNP%04x,0x%x)", (UINTN)Product, (UINTN)Uid);
+  TextPoolAppendAscii(Pool, "Acpi(PNP%04x,0x%x)", (UINTN)Product, (UINTN)Uid);
 }
 
 VOID EFIAPI RenderAcpiExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -64,69 +71,56 @@ VOID EFIAPI RenderAcpiExNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
     const CHAR16 *Keyword = nullptr;
     if (HidProduct == PNP_PRODUCT_PCI_ROOT ||
         (CidProduct == PNP_PRODUCT_PCI_ROOT && HidProduct != PNP_PRODUCT_PCIE_ROOT)) {
-      Keyword = u"PciRoot";
+      Keyword = RowKeyword(KeywordRow(u"PciRoot"));
     } else if (HidProduct == PNP_PRODUCT_PCIE_ROOT || CidProduct == PNP_PRODUCT_PCIE_ROOT) {
-      Keyword = u"PcieRoot";
+      Keyword = RowKeyword(KeywordRow(u"PcieRoot"));
     }
     if (Keyword != nullptr) {
       if (Uid == 0) {
-        TextPoolAppend(Pool, u"%s(%a)", Keyword, UidString);
+        TextPoolAppendAscii(Pool, "%s(%a)", Keyword, UidString);
       } else {
-        TextPoolAppend(Pool, u"%s(0x%x)", Keyword, (UINTN)Uid);
+        TextPoolAppendAscii(Pool, "%s(0x%x)", Keyword, (UINTN)Uid);
       }
       return;
     }
   }
 
-  CHAR16 HidText[EISA_TEXT_CHARACTERS];
-  CHAR16 CidText[EISA_TEXT_CHARACTERS];
-  EisaIdToText(Hid, HidText);
-  EisaIdToText(Cid, CidText);
+  CHAR8 HidText[EISA_TEXT_SIZE];
+  CHAR8 CidText[EISA_TEXT_SIZE];
+  EisaIdText(Hid, HidText);
+  EisaIdText(Cid, CidText);
 
   if (HidString[0] == 0 && CidString[0] == 0 && UidString[0] != 0) {
-    if (Cid == 0) {
-      TextPoolAppend(Pool, u"AcpiExp(%s,0,%a)", HidText, UidString);
-    } else {
-      TextPoolAppend(Pool, u"AcpiExp(%s,%s,%a)", HidText, CidText, UidString);
-    }
+    // A CID of 0 shows as 0.
+    TextPoolAppendAscii(Pool, "AcpiExp(%a,%a,%a)", HidText, Cid == 0 ? "0" : CidText, UidString);
     return;
   }
 
-  if (DisplayOnly != FALSE) {
-    if (Hid == 0) {
-      TextPoolAppend(Pool, u"AcpiEx(%a,", HidString);
-    } else {
-      TextPoolAppend(Pool, u"AcpiEx(%s,", HidText);
-    }
-    if (Cid == 0) {
-      TextPoolAppend(Pool, u"%a,", CidString);
-    } else {
-      TextPoolAppend(Pool, u"%s,", CidText);
-    }
-    if (Uid == 0) {
-      TextPoolAppend(Pool, u"%a)", UidString);
-    } else {
-      TextPoolAppend(Pool, u"0x%x)", (UINTN)Uid);
-    }
+  // Display only: each number of 0 gives way to its string, and the UID's comes alone.
+  const BOOLEAN Display = DisplayOnly != FALSE ? TRUE : FALSE;
+  TextPoolAppendAscii(Pool, "AcpiEx(%a,%a,", Display && Hid == 0 ? HidString : HidText,
+                      Display && Cid == 0 ? CidString : CidText);
+  if (Display && Uid == 0) {
+    TextPoolAppendAscii(Pool, "%a)", UidString);
     return;
   }
-
-  TextPoolAppend(Pool, u"AcpiEx(%s,%s,0x%x,%a,%a,%a)", HidText, CidText, (UINTN)Uid, HidString,
-                 CidString, UidString);
+  // The display form reads the UID alone.
+  TextPoolAppendAscii(Pool, Display ? "0x%x)" : "0x%x,%a,%a,%a)", (UINTN)Uid, HidString, CidString,
+                      UidString);
 }
 
 VOID EFIAPI RenderAcpiAdrNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                               BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"AcpiAdr(0x%x", (UINTN)NODE_READ(Node, ACPI_ADR_DEVICE_PATH, ADR));
+  TextPoolAppendAscii(Pool, "AcpiAdr(0x%x", (UINTN)NODE_READ(Node, ACPI_ADR_DEVICE_PATH, ADR));
   // Further addresses follow the first, as many as fit whole.
   const UINTN Length = DevicePathNodeLength(Node);
   const UINTN Further = Length >= sizeof(ACPI_ADR_DEVICE_PATH)
                             ? (Length - sizeof(ACPI_ADR_DEVICE_PATH)) / sizeof(UINT32)
                             : 0;
   for (UINTN Index = 0; Index < Further; Index++) {
-    TextPoolAppend(Pool, u",0x%x",
-                   (UINTN)ReadUnaligned32(NodeAddress(Node) + sizeof(ACPI_ADR_DEVICE_PATH) +
-                                          sizeof(UINT32) * Index));
+    TextPoolAppendAscii(Pool, ",0x%x",
+                        (UINTN)ReadUnaligned32(NodeAddress(Node) + sizeof(ACPI_ADR_DEVICE_PATH) +
+                                               sizeof(UINT32) * Index));
   }
-  TextPoolAppend(Pool, u")");
+  TextPoolAppendCharacter(Pool, u')');
 }

@@ -9,20 +9,22 @@ namespace {
 
 struct RAM_DISK_KIND {
   EFI_GUID DiskType;
-  const CHAR16 *Format;  // arguments: start, end, instance
+  UINT8 KeywordRow;  // followed by the start, end and instance
 };
 
 // Compared in this order.
 constexpr RAM_DISK_KIND RamDiskKinds[] = {
-    {EFI_VIRTUAL_DISK_GUID, u"VirtualDisk(0x%lx,0x%lx,%d)"},
-    {EFI_VIRTUAL_CD_GUID, u"VirtualCD(0x%lx,0x%lx,%d)"},
-    {EFI_PERSISTENT_VIRTUAL_DISK_GUID, u"PersistentVirtualDisk(0x%lx,0x%lx,%d)"},
-    {EFI_PERSISTENT_VIRTUAL_CD_GUID, u"PersistentVirtualCD(0x%lx,0x%lx,%d)"},
+    {EFI_VIRTUAL_DISK_GUID, KeywordRow(u"VirtualDisk")},
+    {EFI_VIRTUAL_CD_GUID, KeywordRow(u"VirtualCD")},
+    {EFI_PERSISTENT_VIRTUAL_DISK_GUID, KeywordRow(u"PersistentVirtualDisk")},
+    {EFI_PERSISTENT_VIRTUAL_CD_GUID, KeywordRow(u"PersistentVirtualCD")},
 };
 
-VOID AppendGuidNode(TEXT_POOL *Pool, const CHAR16 *Format, const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  const EFI_GUID Guid = NODE_GUID(Node, MEDIA_PROTOCOL_DEVICE_PATH, Protocol);
-  TextPoolAppend(Pool, Format, &Guid);
+// Keyword(%g) of the GUID that follows the node's header.
+VOID AppendGuidNode(TEXT_POOL *Pool, const CHAR16 *Keyword, const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  NODE_TEXT Text(Pool, Keyword);
+  Text.Guid(NODE_FIELD_ADDRESS(Node, MEDIA_PROTOCOL_DEVICE_PATH, Protocol));
+  Text.Close();
 }
 
 }  // namespace
@@ -54,7 +56,7 @@ VOID EFIAPI RenderHDNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, 
 VOID EFIAPI RenderCDROMNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   // Display only: the boot entry alone.
-  AppendHexFieldsNode(Pool, Node, u"CDROM",
+  AppendHexFieldsNode(Pool, Node, KeywordRow(u"CDROM"),
                       DisplayOnly != FALSE
                           ? HexFields(HEX_FIELD(CDROM_DEVICE_PATH, BootEntry))
                           : HexFields(HEX_FIELD(CDROM_DEVICE_PATH, BootEntry),
@@ -64,7 +66,7 @@ VOID EFIAPI RenderCDROMNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Nod
 
 VOID EFIAPI RenderMediaNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  AppendGuidNode(Pool, u"Media(%g)", Node);
+  AppendGuidNode(Pool, u"Media", Node);
 }
 
 VOID EFIAPI RenderFilePathNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -86,7 +88,7 @@ VOID EFIAPI RenderFilePathNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *
     if (Text != nullptr) Text[Count] = Character;
   }
   if (Text != nullptr) {
-    Text[Count] = 0;
+    // The pool's bytes after its text are zero, so the NUL is in place already.
     Pool->Count += Count;
     return;
   }
@@ -95,17 +97,17 @@ VOID EFIAPI RenderFilePathNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *
 
 VOID EFIAPI RenderFvNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
                          BOOLEAN AllowShortcuts) {
-  AppendGuidNode(Pool, u"Fv(%g)", Node);
+  AppendGuidNode(Pool, u"Fv", Node);
 }
 
 VOID EFIAPI RenderFvFileNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                              BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  AppendGuidNode(Pool, u"FvFile(%g)", Node);
+  AppendGuidNode(Pool, u"FvFile", Node);
 }
 
 VOID EFIAPI RenderOffsetNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                              BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  AppendHexFieldsNode(Pool, Node, u"Offset",
+  AppendHexFieldsNode(Pool, Node, KeywordRow(u"Offset"),
                       HexFields(HEX_FIELD(MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, StartingOffset),
                                 HEX_FIELD(MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, EndingOffset)));
 }
@@ -118,9 +120,10 @@ VOID EFIAPI RenderRamDiskNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *N
   const UINTN Instance = NODE_READ(Node, MEDIA_RAM_DISK_DEVICE_PATH, Instance);
   for (const RAM_DISK_KIND &Kind : RamDiskKinds) {
     if (GuidsEqual(DiskType, Kind.DiskType)) {
-      TextPoolAppend(Pool, Kind.Format, Start, End, Instance);
+      TextPoolAppendAscii(Pool, "%s(0x%lx,0x%lx,%d)", RowKeyword(Kind.KeywordRow), Start, End,
+                          Instance);
       return;
     }
   }
-  TextPoolAppend(Pool, u"RamDisk(0x%lx,0x%lx,%d,%g)", Start, End, Instance, &DiskType);
+  TextPoolAppendAscii(Pool, "RamDisk(0x%lx,0x%lx,%d,%g)", Start, End, Instance, &DiskType);
 }

@@ -4,6 +4,7 @@
 
 #include "devicepath/nodes/network_nodes.h"
 #include "devicepath/to_text/hex_bytes_text.h"
+#include "devicepath/to_text/node_text.h"
 #include "print/print.h"
 #include "support/support.h"
 
@@ -17,8 +18,8 @@ constexpr UINTN IPV6_TEXT_SIZE = 40;
 constexpr UINTN PROTOCOL_TEXT_SIZE = 8;
 
 const CHAR16 *Ipv4AddressText(CHAR16 (&Text)[IPV4_TEXT_SIZE], const UINT8 *Address) {
-  UnicodePrintToBuffer(Text, sizeof(Text), u"%d.%d.%d.%d", (UINTN)Address[0], (UINTN)Address[1],
-                       (UINTN)Address[2], (UINTN)Address[3]);
+  PrintToBuffer(Text, IPV4_TEXT_SIZE, PRINT_WIDE_OUTPUT, "%d.%d.%d.%d", (UINTN)Address[0],
+                (UINTN)Address[1], (UINTN)Address[2], (UINTN)Address[3]);
   return Text;
 }
 
@@ -34,17 +35,22 @@ const CHAR16 *Ipv6AddressText(CHAR16 (&Text)[IPV6_TEXT_SIZE], const UINT8 *Addre
 const CHAR16 *IpProtocolText(CHAR16 (&Text)[PROTOCOL_TEXT_SIZE], UINT16 Protocol) {
   if (Protocol == IP_PROTOCOL_TCP) return u"TCP";
   if (Protocol == IP_PROTOCOL_UDP) return u"UDP";
-  UnicodePrintToBuffer(Text, sizeof(Text), u"0x%x", (UINTN)Protocol);
+  PrintToBuffer(Text, PROTOCOL_TEXT_SIZE, PRINT_WIDE_OUTPUT, "0x%x", (UINTN)Protocol);
   return Text;
 }
 
-constexpr const CHAR16 *Ipv6OriginTexts[] = {u",Static,", u",StatelessAutoConfigure,"};
+// "%02x" of each of the six address bytes, in storage order.
+VOID AppendBluetoothAddress(NODE_TEXT &Text, const UINT8 *Address) {
+  UINT64 Value = 0;
+  for (UINTN Index = 0; Index < 6; Index++) Value = Value << 8 | Address[Index];
+  Text.HexDigits(Value, 12);
+}
 
 }  // namespace
 
 VOID AppendIpv6AddressText(TEXT_POOL *Pool, const UINT8 *Address) {
   CHAR16 Text[IPV6_TEXT_SIZE];
-  TextPoolAppend(Pool, u"%s", Ipv6AddressText(Text, Address));
+  TextPoolAppendText(Pool, Ipv6AddressText(Text, Address), IPV6_TEXT_SIZE - 1);
 }
 
 VOID EFIAPI RenderMACNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -54,7 +60,7 @@ VOID EFIAPI RenderMACNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
   HexBytesText(
       Address, NODE_FIELD_ADDRESS(Node, MAC_ADDR_DEVICE_PATH, MacAddress),
       InterfaceType <= 1 ? ETHERNET_ADDRESS_SIZE : sizeof(MAC_ADDR_DEVICE_PATH::MacAddress));
-  TextPoolAppend(Pool, u"MAC(%s,0x%x)", Address, (UINTN)InterfaceType);
+  TextPoolAppendAscii(Pool, "MAC(%s,0x%x)", Address, (UINTN)InterfaceType);
 }
 
 VOID EFIAPI RenderIPv4Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -62,7 +68,7 @@ VOID EFIAPI RenderIPv4Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
   CHAR16 Remote[IPV4_TEXT_SIZE];
   Ipv4AddressText(Remote, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, RemoteIpAddress));
   if ((UINT8)DisplayOnly != 0) {
-    TextPoolAppend(Pool, u"IPv4(%s)", Remote);
+    TextPoolAppendAscii(Pool, "IPv4(%s)", Remote);
     return;
   }
   CHAR16 Protocol[PROTOCOL_TEXT_SIZE];
@@ -73,15 +79,15 @@ VOID EFIAPI RenderIPv4Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
       NODE_READ(Node, IPv4_DEVICE_PATH, StaticIpAddress) != 0 ? u"Static" : u"DHCP";
   Ipv4AddressText(Local, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, LocalIpAddress));
   if (DevicePathNodeLength(Node) != sizeof(IPv4_DEVICE_PATH)) {
-    TextPoolAppend(Pool, u"IPv4(%s,%s,%s,%s)", Remote, ProtocolWord, Origin, Local);
+    TextPoolAppendAscii(Pool, "IPv4(%s,%s,%s,%s)", Remote, ProtocolWord, Origin, Local);
     return;
   }
   CHAR16 Gateway[IPV4_TEXT_SIZE];
   CHAR16 SubnetMask[IPV4_TEXT_SIZE];
   Ipv4AddressText(Gateway, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, GatewayIpAddress));
   Ipv4AddressText(SubnetMask, NODE_FIELD_ADDRESS(Node, IPv4_DEVICE_PATH, SubnetMask));
-  TextPoolAppend(Pool, u"IPv4(%s,%s,%s,%s,%s,%s)", Remote, ProtocolWord, Origin, Local, Gateway,
-                 SubnetMask);
+  TextPoolAppendAscii(Pool, "IPv4(%s,%s,%s,%s,%s,%s)", Remote, ProtocolWord, Origin, Local, Gateway,
+                      SubnetMask);
 }
 
 VOID EFIAPI RenderIPv6Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -89,7 +95,7 @@ VOID EFIAPI RenderIPv6Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
   CHAR16 Remote[IPV6_TEXT_SIZE];
   Ipv6AddressText(Remote, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, RemoteIpAddress));
   if ((UINT8)DisplayOnly != 0) {
-    TextPoolAppend(Pool, u"IPv6(%s)", Remote);
+    TextPoolAppendAscii(Pool, "IPv6(%s)", Remote);
     return;
   }
   CHAR16 Protocol[PROTOCOL_TEXT_SIZE];
@@ -97,38 +103,39 @@ VOID EFIAPI RenderIPv6Node(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
   const CHAR16 *ProtocolWord =
       IpProtocolText(Protocol, NODE_READ(Node, IPv6_DEVICE_PATH, Protocol));
   UINT8 Origin = NODE_READ(Node, IPv6_DEVICE_PATH, IpAddressOrigin);
-  const CHAR16 *OriginText = Origin < sizeof(Ipv6OriginTexts) / sizeof(Ipv6OriginTexts[0])
-                                 ? Ipv6OriginTexts[Origin]
-                                 : u",StatefulAutoConfigure,";
+  const CHAR16 *OriginText = Origin == 0   ? u"Static"
+                             : Origin == 1 ? u"StatelessAutoConfigure"
+                                           : u"StatefulAutoConfigure";
   Ipv6AddressText(Local, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, LocalIpAddress));
   if (DevicePathNodeLength(Node) != sizeof(IPv6_DEVICE_PATH)) {
-    TextPoolAppend(Pool, u"IPv6(%s,%s%s%s)", Remote, ProtocolWord, OriginText, Local);
+    TextPoolAppendAscii(Pool, "IPv6(%s,%s,%s,%s)", Remote, ProtocolWord, OriginText, Local);
     return;
   }
   CHAR16 Gateway[IPV6_TEXT_SIZE];
   Ipv6AddressText(Gateway, NODE_FIELD_ADDRESS(Node, IPv6_DEVICE_PATH, GatewayIpAddress));
-  TextPoolAppend(Pool, u"IPv6(%s,%s%s%s,0x%x,%s)", Remote, ProtocolWord, OriginText, Local,
-                 (UINTN)NODE_READ(Node, IPv6_DEVICE_PATH, PrefixLength), Gateway);
+  TextPoolAppendAscii(Pool, "IPv6(%s,%s,%s,%s,0x%x,%s)", Remote, ProtocolWord, OriginText, Local,
+                      (UINTN)NODE_READ(Node, IPv6_DEVICE_PATH, PrefixLength), Gateway);
 }
 
 VOID EFIAPI RenderiSCSINode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                             BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
   UINT16 LoginOptions = NODE_READ(Node, ISCSI_DEVICE_PATH, LoginOption);
-  TextPoolAppend(Pool, u"iSCSI(%a,0x%x,0x%s,%s,%s,%s,%s)",
-                 (const CHAR8 *)(NodeAddress(Node) + sizeof(ISCSI_DEVICE_PATH)),
-                 (UINTN)NODE_READ(Node, ISCSI_DEVICE_PATH, TargetPortalGroupTag),
-                 NODE_FIELD_HEX(Node, ISCSI_DEVICE_PATH, Lun),
-                 (LoginOptions & ISCSI_HEADER_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None",
-                 (LoginOptions & ISCSI_DATA_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None",
-                 (LoginOptions & ISCSI_AUTHENTICATION_NONE) != 0       ? u"None"
-                 : (LoginOptions & ISCSI_AUTHENTICATION_CHAP_UNI) != 0 ? u"CHAP_UNI"
-                                                                       : u"CHAP_BI",
-                 NODE_READ(Node, ISCSI_DEVICE_PATH, NetworkProtocol) == 0 ? u"TCP" : u"reserved");
+  TextPoolAppendAscii(
+      Pool, "iSCSI(%a,0x%x,0x%s,%s,%s,%s,%s)",
+      (const CHAR8 *)(NodeAddress(Node) + sizeof(ISCSI_DEVICE_PATH)),
+      (UINTN)NODE_READ(Node, ISCSI_DEVICE_PATH, TargetPortalGroupTag),
+      NODE_FIELD_HEX(Node, ISCSI_DEVICE_PATH, Lun),
+      (LoginOptions & ISCSI_HEADER_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None",
+      (LoginOptions & ISCSI_DATA_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None",
+      (LoginOptions & ISCSI_AUTHENTICATION_NONE) != 0       ? u"None"
+      : (LoginOptions & ISCSI_AUTHENTICATION_CHAP_UNI) != 0 ? u"CHAP_UNI"
+                                                            : u"CHAP_BI",
+      NODE_READ(Node, ISCSI_DEVICE_PATH, NetworkProtocol) == 0 ? u"TCP" : u"reserved");
 }
 
 VOID EFIAPI RenderVlanNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                            BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  TextPoolAppend(Pool, u"Vlan(%d)", (UINTN)NODE_READ(Node, VLAN_DEVICE_PATH, VlanId));
+  TextPoolAppendAscii(Pool, "Vlan(%d)", (UINTN)NODE_READ(Node, VLAN_DEVICE_PATH, VlanId));
 }
 
 VOID EFIAPI RenderDnsNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -138,21 +145,21 @@ VOID EFIAPI RenderDnsNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                           ? 0
                           : (Length - sizeof(DNS_DEVICE_PATH)) / DNS_SERVER_ADDRESS_SIZE;
   BOOLEAN IsIpv6 = NODE_READ(Node, DNS_DEVICE_PATH, IsIPv6) != 0;
-  TextPoolAppend(Pool, u"Dns(");
+  TextPoolAppendAscii(Pool, "Dns(");
   // One append per server, with the comma before it.
   for (UINTN Index = 0; Index < ServerCount; Index++) {
-    const CHAR16 *Format = Index != 0 ? u",%s" : u"%s";
+    const CHAR8 *Format = Index != 0 ? ",%s" : "%s";
     const UINT8 *Slot =
         NodeAddress(Node) + sizeof(DNS_DEVICE_PATH) + Index * DNS_SERVER_ADDRESS_SIZE;
     if (IsIpv6) {
       CHAR16 Text[IPV6_TEXT_SIZE];
-      TextPoolAppend(Pool, Format, Ipv6AddressText(Text, Slot));
+      TextPoolAppendAscii(Pool, Format, Ipv6AddressText(Text, Slot));
     } else {
       CHAR16 Text[IPV4_TEXT_SIZE];
-      TextPoolAppend(Pool, Format, Ipv4AddressText(Text, Slot));
+      TextPoolAppendAscii(Pool, Format, Ipv4AddressText(Text, Slot));
     }
   }
-  TextPoolAppend(Pool, u")");
+  TextPoolAppendCharacter(Pool, u')');
 }
 
 // The URI bytes fill the node to its end and need not be terminated; they print through a
@@ -167,23 +174,23 @@ VOID EFIAPI RenderUriNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
   if (Copy != nullptr) {
     CopyBytes(Copy, Uri, UriLength);
     Copy[UriLength] = 0;
-    TextPoolAppend(Pool, u"Uri(%a)", Copy);
+    TextPoolAppendAscii(Pool, "Uri(%a)", Copy);
     FreeBootPool(Copy);
     return;
   }
 
-  TextPoolAppend(Pool, u"Uri(");
+  TextPoolAppendAscii(Pool, "Uri(");
   for (UINTN Index = 0; Index < UriLength && Uri[Index] != 0; Index++) {
-    TextPoolAppend(Pool, u"%c", (UINTN)Uri[Index]);
+    TextPoolAppendCharacter(Pool, Uri[Index]);
   }
-  TextPoolAppend(Pool, u")");
+  TextPoolAppendCharacter(Pool, u')');
 }
 
 VOID EFIAPI RenderBluetoothNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                 BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Address = NODE_FIELD_ADDRESS(Node, BLUETOOTH_DEVICE_PATH, BDAddr);
-  TextPoolAppend(Pool, u"Bluetooth(%02x%02x%02x%02x%02x%02x)", (UINTN)Address[0], (UINTN)Address[1],
-                 (UINTN)Address[2], (UINTN)Address[3], (UINTN)Address[4], (UINTN)Address[5]);
+  NODE_TEXT Text(Pool, u"Bluetooth");
+  AppendBluetoothAddress(Text, NODE_FIELD_ADDRESS(Node, BLUETOOTH_DEVICE_PATH, BDAddr));
+  Text.Close();
 }
 
 VOID EFIAPI RenderWiFiNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -191,13 +198,14 @@ VOID EFIAPI RenderWiFiNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node
   CHAR8 Ssid[sizeof(WIFI_DEVICE_PATH::SSId) + 1];
   CopyBytes(Ssid, NODE_FIELD_ADDRESS(Node, WIFI_DEVICE_PATH, SSId), sizeof(WIFI_DEVICE_PATH::SSId));
   Ssid[sizeof(WIFI_DEVICE_PATH::SSId)] = 0;
-  TextPoolAppend(Pool, u"Wi-Fi(%a)", Ssid);
+  TextPoolAppendAscii(Pool, "Wi-Fi(%a)", Ssid);
 }
 
 VOID EFIAPI RenderBluetoothLENode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
                                   BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
-  const UINT8 *Address = NODE_FIELD_ADDRESS(Node, BLUETOOTH_LE_DEVICE_PATH, Address);
-  TextPoolAppend(Pool, u"BluetoothLE(%02x%02x%02x%02x%02x%02x,0x%02x)", (UINTN)Address[0],
-                 (UINTN)Address[1], (UINTN)Address[2], (UINTN)Address[3], (UINTN)Address[4],
-                 (UINTN)Address[5], (UINTN)NODE_READ(Node, BLUETOOTH_LE_DEVICE_PATH, AddressType));
+  NODE_TEXT Text(Pool, u"BluetoothLE");
+  AppendBluetoothAddress(Text, NODE_FIELD_ADDRESS(Node, BLUETOOTH_LE_DEVICE_PATH, Address));
+  Text.Word(",0x");
+  Text.HexDigits(NODE_READ(Node, BLUETOOTH_LE_DEVICE_PATH, AddressType), 2);
+  Text.Close();
 }

@@ -3,12 +3,7 @@
 
 #include "include/unaligned_access.h"
 
-namespace {
-
-// The format engine writes hexadecimal digits in upper case; these texts match it.
-constexpr CHAR16 HexDigitCharacters[] = u"0123456789ABCDEF";
-
-}  // namespace
+constexpr CHAR16 UpperHexDigits[17] = u"0123456789ABCDEF";
 
 NODE_TEXT::NODE_TEXT(TEXT_POOL *Pool, const CHAR16 *Keyword) : Pool(Pool) {
   // A failed pool has no text, so its writes go to the local text, and its append is refused.
@@ -40,6 +35,10 @@ VOID NODE_TEXT::Word(const CHAR16 *Text) {
   while (*Text != 0) *Position++ = *Text++;
 }
 
+VOID NODE_TEXT::Word(const CHAR8 *Text) {
+  while (*Text != 0) *Position++ = (UINT8)*Text++;
+}
+
 VOID NODE_TEXT::Hex(UINT64 Value) {
   *Position++ = u'0';
   *Position++ = u'x';
@@ -53,7 +52,7 @@ VOID NODE_TEXT::NextHex(UINT64 Value) {
 
 VOID NODE_TEXT::HexDigits(UINT64 Value, UINTN Digits) {
   for (UINTN Index = Digits; Index > 0; Index--) {
-    Position[Index - 1] = HexDigitCharacters[Value & 0xF];
+    Position[Index - 1] = UpperHexDigits[Value & 0xF];
     Value >>= 4;
   }
   Position += Digits;
@@ -84,10 +83,10 @@ VOID NODE_TEXT::Guid(const UINT8 *Bytes) {
   HexDigits(Node, 12);
 }
 
-VOID AppendHexFieldsNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
-                         const CHAR16 *Keyword, UINT32 Fields) {
+VOID AppendHexFieldsNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UINT8 KeywordRow,
+                         UINT32 Fields) {
   // Within NODE_TEXT_CHARACTERS for the keywords and fields the callers give (see above).
-  NODE_TEXT Text(Pool, Keyword);
+  NODE_TEXT Text(Pool, RowKeyword(KeywordRow));
   for (UINT32 Field = Fields; Field != 0; Field >>= 8) {
     // The field's bytes, little-endian, at any address.
     const UINT8 *At = NodeAddress(Node) + ((Field & 0xFF) >> 2);

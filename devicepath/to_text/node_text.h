@@ -6,8 +6,13 @@
 // character, what the engine gives for the directive it names.
 #pragma once
 
+#include "devicepath/from_text/node_parsing_table.h"
 #include "devicepath/nodes/node_fields.h"
 #include "devicepath/to_text/text_pool.h"
+
+// u"0123456789ABCDEF": the format engine writes hexadecimal digits in upper case; the texts
+// written without it match.
+extern const CHAR16 UpperHexDigits[17];
 
 // The longest text a renderer may write through one NODE_TEXT, NUL not counted.
 #define NODE_TEXT_CHARACTERS ((UINTN)96)
@@ -25,6 +30,7 @@ struct NODE_TEXT {
 
   // The characters of a NUL-terminated word, its NUL not included.
   VOID Word(const CHAR16 *Text);
+  VOID Word(const CHAR8 *Text);
   VOID Character(CHAR16 Text) { *Position++ = Text; }
   // "0x%x" and "0x%lx": 0x and the value's digits, no leading zeros.
   VOID Hex(UINT64 Value);
@@ -37,6 +43,24 @@ struct NODE_TEXT {
   // "%g" of the 16 GUID bytes at Bytes (any address): the registry form without braces.
   VOID Guid(const UINT8 *Bytes);
 };
+
+// Not defined: a keyword that KeywordRow does not find fails to compile.
+UINT8 KeywordNotInTheKindsList();
+
+// The row of Keyword in NodeParsingTable, whose keywords the renderers share, found when
+// compiling: a renderer's table holds this byte rather than a pointer and its relocation.
+consteval UINT8 KeywordRow(const CHAR16 *Keyword) {
+  for (UINTN Row = 0; Row < NODE_KEYWORD_COUNT; Row++) {
+    const CHAR16 *Candidate = NodeKeywordDescriptions[Row].Keyword;
+    UINTN Index = 0;
+    while (Candidate[Index] != 0 && Candidate[Index] == Keyword[Index]) Index++;
+    if (Candidate[Index] == Keyword[Index]) return (UINT8)Row;
+  }
+  return KeywordNotInTheKindsList();
+}
+
+// The keyword of a row KeywordRow gave.
+inline const CHAR16 *RowKeyword(UINT8 Row) { return NodeParsingTable[Row].Keyword; }
 
 // A node's integer field to be shown as "0x%x" (or "0x%lx"): its offset in the node and the
 // log2 of its width, in one byte.
@@ -52,9 +76,10 @@ constexpr UINT32 HexFields(UINT32 First, UINT32 Second = 0, UINT32 Third = 0, UI
   return First | Second << 8 | Third << 16 | Fourth << 24;
 }
 
-// Appends Keyword, "(", the Fields of Node, each as "0x%x" of its value, separated by ",",
-// and ")". Keyword and fields together stay within NODE_TEXT_CHARACTERS: four fields take at
-// most 18 + 3 x 19 characters, which with the parentheses leaves 19 for a keyword, and
-// narrower fields leave more (the longest keyword, 23 characters, has three short fields).
-VOID AppendHexFieldsNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node,
-                         const CHAR16 *Keyword, UINT32 Fields);
+// Appends the keyword of KeywordRow, "(", the Fields of Node, each as "0x%x" of its value,
+// separated by ",", and ")". Keyword and fields together stay within NODE_TEXT_CHARACTERS: four
+// fields take at most 18 + 3 x 19 characters, which with the parentheses leaves 19 for a
+// keyword, and narrower fields leave more (the longest keyword, 23 characters, has three short
+// fields).
+VOID AppendHexFieldsNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UINT8 KeywordRow,
+                         UINT32 Fields);

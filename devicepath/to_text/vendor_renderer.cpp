@@ -4,43 +4,38 @@
 #include "devicepath/device_path_guids.h"
 #include "devicepath/nodes/messaging_nodes.h"
 #include "devicepath/to_text/hex_bytes_text.h"
+#include "devicepath/to_text/node_text.h"
 #include "devicepath/to_text/sas_topology_text.h"
 
 namespace {
 
 enum VENDOR_SHORTCUT_FORM : UINT8 { VENDOR_FIXED_TEXT, VENDOR_UART_FLOW_CONTROL, VENDOR_SAS };
 
-// The pointer before the narrow fields, so a row has no padding inside it.
 struct VENDOR_SHORTCUT {
   EFI_GUID Guid;
-  const CHAR16 *Text;   // VENDOR_FIXED_TEXT only
   UINT16 NeededLength;  // the fields the form reads
   VENDOR_SHORTCUT_FORM Form;
+  UINT8 KeywordRow;  // VENDOR_FIXED_TEXT only: the text is the keyword and "()"
 };
-static_assert(sizeof(VENDOR_SHORTCUT) == 32);
+static_assert(sizeof(VENDOR_SHORTCUT) == 20);
 
 // Compared in this order.
 constexpr VENDOR_SHORTCUT VendorShortcuts[] = {
-    {EFI_PC_ANSI_GUID, u"VenPcAnsi()", sizeof(VENDOR_DEVICE_PATH), VENDOR_FIXED_TEXT},
-    {EFI_VT_100_GUID, u"VenVt100()", sizeof(VENDOR_DEVICE_PATH), VENDOR_FIXED_TEXT},
-    {EFI_VT_100_PLUS_GUID, u"VenVt100Plus()", sizeof(VENDOR_DEVICE_PATH), VENDOR_FIXED_TEXT},
-    {EFI_VT_UTF8_GUID, u"VenUtf8()", sizeof(VENDOR_DEVICE_PATH), VENDOR_FIXED_TEXT},
-    {DEVICE_PATH_MESSAGING_UART_FLOW_CONTROL, nullptr, sizeof(UART_FLOW_CONTROL_DEVICE_PATH),
-     VENDOR_UART_FLOW_CONTROL},
-    {EFI_SAS_DEVICE_PATH_GUID, nullptr, sizeof(SAS_DEVICE_PATH), VENDOR_SAS},
-    {EFI_DEBUGPORT_PROTOCOL_GUID, u"DebugPort()", sizeof(VENDOR_DEVICE_PATH), VENDOR_FIXED_TEXT},
+    {EFI_PC_ANSI_GUID, sizeof(VENDOR_DEVICE_PATH), VENDOR_FIXED_TEXT, KeywordRow(u"VenPcAnsi")},
+    {EFI_VT_100_GUID, sizeof(VENDOR_DEVICE_PATH), VENDOR_FIXED_TEXT, KeywordRow(u"VenVt100")},
+    {EFI_VT_100_PLUS_GUID, sizeof(VENDOR_DEVICE_PATH), VENDOR_FIXED_TEXT,
+     KeywordRow(u"VenVt100Plus")},
+    {EFI_VT_UTF8_GUID, sizeof(VENDOR_DEVICE_PATH), VENDOR_FIXED_TEXT, KeywordRow(u"VenUtf8")},
+    {DEVICE_PATH_MESSAGING_UART_FLOW_CONTROL, sizeof(UART_FLOW_CONTROL_DEVICE_PATH),
+     VENDOR_UART_FLOW_CONTROL, 0},
+    {EFI_SAS_DEVICE_PATH_GUID, sizeof(SAS_DEVICE_PATH), VENDOR_SAS, 0},
+    {EFI_DEBUGPORT_PROTOCOL_GUID, sizeof(VENDOR_DEVICE_PATH), VENDOR_FIXED_TEXT,
+     KeywordRow(u"DebugPort")},
 };
 
-struct VENDOR_TYPE_WORD {
-  UINT8 Type;
-  const CHAR16 *Word;
-};
-
-constexpr VENDOR_TYPE_WORD VendorTypeWords[] = {
-    {HARDWARE_DEVICE_PATH, u"Hw"}, {MESSAGING_DEVICE_PATH, u"Msg"}, {MEDIA_DEVICE_PATH, u"Media"}};
-
-// Indexed by the low two bits of the flow-control map; 3 has no text.
-constexpr const CHAR16 *FlowControlWords[] = {u"None", u"Hardware", u"XonXoff", nullptr};
+// The generic form's keyword row by node type, NODE_KEYWORD_COUNT for the types without one.
+constexpr UINT8 VendorKeywordRows[] = {NODE_KEYWORD_COUNT, KeywordRow(u"VenHw"), NODE_KEYWORD_COUNT,
+                                       KeywordRow(u"VenMsg"), KeywordRow(u"VenMedia")};
 
 const VENDOR_SHORTCUT *FindShortcut(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN AllowShortcuts) {
   if (Node->Type != MESSAGING_DEVICE_PATH || AllowShortcuts == FALSE) return nullptr;
@@ -52,11 +47,11 @@ const VENDOR_SHORTCUT *FindShortcut(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEA
 }
 
 VOID AppendSasForm(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  TextPoolAppend(Pool, u"SAS(0x%lx,0x%lx,0x%x,", NODE_READ(Node, SAS_DEVICE_PATH, SasAddress),
-                 NODE_READ(Node, SAS_DEVICE_PATH, Lun),
-                 (UINTN)NODE_READ(Node, SAS_DEVICE_PATH, RelativeTargetPort));
+  TextPoolAppendAscii(Pool, "SAS(0x%lx,0x%lx,0x%x,", NODE_READ(Node, SAS_DEVICE_PATH, SasAddress),
+                      NODE_READ(Node, SAS_DEVICE_PATH, Lun),
+                      (UINTN)NODE_READ(Node, SAS_DEVICE_PATH, RelativeTargetPort));
   AppendSasTopologyText(Pool, NODE_READ(Node, SAS_DEVICE_PATH, DeviceTopology));
-  TextPoolAppend(Pool, u",0x%x)", (UINTN)NODE_READ(Node, SAS_DEVICE_PATH, Reserved));
+  TextPoolAppendAscii(Pool, ",0x%x)", (UINTN)NODE_READ(Node, SAS_DEVICE_PATH, Reserved));
 }
 
 }  // namespace
@@ -67,12 +62,17 @@ VOID EFIAPI RenderVendorNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
   if (Shortcut != nullptr) {
     switch (Shortcut->Form) {
       case VENDOR_FIXED_TEXT:
-        TextPoolAppend(Pool, Shortcut->Text);
+        TextPoolAppendAscii(Pool, "%s()", RowKeyword(Shortcut->KeywordRow));
         return;
       case VENDOR_UART_FLOW_CONTROL: {
-        const CHAR16 *Word =
-            FlowControlWords[NODE_READ(Node, UART_FLOW_CONTROL_DEVICE_PATH, FlowControlMap) & 3];
-        if (Word != nullptr) TextPoolAppend(Pool, u"UartFlowCtrl(%s)", Word);
+        // The low two bits of the map; 3 has no text.
+        const UINT32 Map = NODE_READ(Node, UART_FLOW_CONTROL_DEVICE_PATH, FlowControlMap) & 3;
+        if (Map != 3) {
+          TextPoolAppendAscii(Pool, "UartFlowCtrl(%s)",
+                              Map == 0   ? u"None"
+                              : Map == 1 ? u"Hardware"
+                                         : u"XonXoff");
+        }
         return;
       }
       case VENDOR_SAS:
@@ -81,23 +81,23 @@ VOID EFIAPI RenderVendorNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *No
     }
   }
 
-  const CHAR16 *TypeWord = u"?";
-  for (const VENDOR_TYPE_WORD &Entry : VendorTypeWords) {
-    if (Entry.Type == Node->Type) TypeWord = Entry.Word;
-  }
+  // The generic form's keyword by the node's type (the walk gives only these three).
+  const UINT8 Row = Node->Type < sizeof(VendorKeywordRows) ? VendorKeywordRows[Node->Type]
+                                                           : (UINT8)NODE_KEYWORD_COUNT;
+  const CHAR16 *Keyword = Row != NODE_KEYWORD_COUNT ? RowKeyword(Row) : u"Ven?";
   const EFI_GUID Guid = NODE_GUID(Node, VENDOR_DEVICE_PATH, Guid);
   const UINTN Length = DevicePathNodeLength(Node);
   const UINTN DataBytes = Length - sizeof(VENDOR_DEVICE_PATH);
   const UINT8 *Data = NodeAddress(Node) + sizeof(VENDOR_DEVICE_PATH);
   if (DataBytes == 0) {
-    TextPoolAppend(Pool, u"Ven%s(%g)", TypeWord, &Guid);
+    TextPoolAppendAscii(Pool, "%s(%g)", Keyword, &Guid);
   } else if (DataBytes <= HEX_TEXT_CHUNK_BYTES) {
     CHAR16 Text[2 * HEX_TEXT_CHUNK_BYTES + 1];
-    TextPoolAppend(Pool, u"Ven%s(%g,%s)", TypeWord, &Guid, HexBytesText(Text, Data, DataBytes));
+    TextPoolAppendAscii(Pool, "%s(%g,%s)", Keyword, &Guid, HexBytesText(Text, Data, DataBytes));
   } else {
-    TextPoolAppend(Pool, u"Ven%s(%g,", TypeWord, &Guid);
+    TextPoolAppendAscii(Pool, "%s(%g,", Keyword, &Guid);
     AppendHexBytes(Pool, Data, DataBytes);
-    TextPoolAppend(Pool, u")");
+    TextPoolAppendCharacter(Pool, u')');
   }
 }
 

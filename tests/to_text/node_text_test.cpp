@@ -144,10 +144,10 @@ TEST_F(NodeTextTest, HexFieldsAreTheEngines0xXFieldsInOrder) {
                                    HEX_FIELD(FIELDS, Word), HEX_FIELD(FIELDS, Half));
       const UINT32 Fields = Count == 4 ? All : All & ((1u << (8 * Count)) - 1);
       TEXT_POOL ByFormat = {}, ByFields = {};
-      const CHAR16 *const Formats[] = {u"K(0x%lx)", u"K(0x%lx,0x%x)", u"K(0x%lx,0x%x,0x%x)",
-                                       u"K(0x%lx,0x%x,0x%x,0x%x)"};
+      const CHAR16 *const Formats[] = {u"Pci(0x%lx)", u"Pci(0x%lx,0x%x)", u"Pci(0x%lx,0x%x,0x%x)",
+                                       u"Pci(0x%lx,0x%x,0x%x,0x%x)"};
       TextPoolAppend(&ByFormat, Formats[Count - 1], Long, (UINTN)Byte, (UINTN)Word, (UINTN)Half);
-      AppendHexFieldsNode(&ByFields, Node, u"K", Fields);
+      AppendHexFieldsNode(&ByFields, Node, KeywordRow(u"Pci"), Fields);
       EXPECT_EQ(ByFields.Count, ByFormat.Count);
       EXPECT_EQ(ByFields.Capacity, ByFormat.Capacity);
       EXPECT_EQ(std::u16string(ByFields.Text, ByFields.Count),
@@ -155,6 +155,26 @@ TEST_F(NodeTextTest, HexFieldsAreTheEngines0xXFieldsInOrder) {
       FreeBootPool(ByFormat.Text);
       FreeBootPool(ByFields.Text);
     }
+  }
+}
+
+// An 8-bit word gives the characters of the same UTF-16 word.
+TEST_F(NodeTextTest, AsciiWordIsTheWideWord) {
+  ExpectSameAsFormat([&](NODE_TEXT &Text) { Text.Word(",MBR,0x~"); },
+                     [&](TEXT_POOL *Pool) { TextPoolAppend(Pool, u"K(,MBR,0x~)"); });
+  ExpectSameAsFormat([&](NODE_TEXT &Text) { Text.Word(""); },
+                     [&](TEXT_POOL *Pool) { TextPoolAppend(Pool, u"K()"); });
+}
+
+// A keyword's row is its row of NodeParsingTable, whose keyword the renderers then write.
+TEST_F(NodeTextTest, KeywordRowIsTheParsingTablesRow) {
+  constexpr UINT8 Rows[] = {KeywordRow(u"Path"), KeywordRow(u"Pci"), KeywordRow(u"PciRoot"),
+                            KeywordRow(u"UsbTestAndMeasurement"), KeywordRow(u"Sata")};
+  const char16_t *const Keywords[] = {u"Path", u"Pci", u"PciRoot", u"UsbTestAndMeasurement",
+                                      u"Sata"};
+  for (UINTN Index = 0; Index < sizeof(Rows); Index++) {
+    EXPECT_EQ(std::u16string(NodeParsingTable[Rows[Index]].Keyword), Keywords[Index]);
+    EXPECT_EQ(RowKeyword(Rows[Index]), NodeParsingTable[Rows[Index]].Keyword);
   }
 }
 

@@ -160,8 +160,8 @@ TEST_F(BusStorageRenderTest, UsbWwidSerialNumber) {
   });
 }
 
-// Without the pool copy the characters come straight from the node: the same text, and no
-// read beyond the node's end.
+// The characters come straight from the node, with no copy of them: the same text with every
+// allocation after the pool's own failing, and no read beyond the node's end.
 TEST_F(BusStorageRenderTest, UsbWwidWithoutSerialCopy) {
   struct {
     const char *Name;
@@ -175,9 +175,14 @@ TEST_F(BusStorageRenderTest, UsbWwidWithoutSerialCopy) {
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Name);
     HeapNode Node(16, Case.Body);
-    Firmware.FailNthAllocation(1);  // the copy is the first allocation: the pool is empty
-    EXPECT_EQ(Render(RenderUsbWwidNode, Node), Case.Expected);
+    TEXT_POOL Pool = {};
+    TextPoolReserve(&Pool, 96);
+    Firmware.FailNthAllocation(1);
+    DriverUnderTest().RendererFor(RenderUsbWwidNode)(&Pool, Node.Node(), FALSE, FALSE);
     Firmware.ClearAllocationFailures();
+    ASSERT_FALSE(TextPoolFailed(&Pool));
+    EXPECT_EQ(Narrow(Pool.Text), Case.Expected);
+    FreeBootPool(Pool.Text);
   }
 }
 
