@@ -64,10 +64,14 @@ constexpr ERROR_ROWS ErrorRows = BuildErrorRows();
 static_assert(ErrorRows.Row[TEXT_TO_PATH_ERROR_COUNT - 1].MessageStart + sizeof "malformed GUID" ==
               sizeof ErrorMessages);
 
-// Indexed by NODE_BUILD_FAULT.
-constexpr TEXT_TO_PATH_ERROR StrictErrors[] = {
-    TEXT_TO_PATH_NO_ERROR, TEXT_TO_PATH_NUMBER_TOO_LARGE, TEXT_TO_PATH_MALFORMED_NUMBER,
-    TEXT_TO_PATH_MALFORMED_ADDRESS, TEXT_TO_PATH_MALFORMED_GUID};
+// A strict builder's fault as the conversion's error: both lists in the same order.
+constexpr TEXT_TO_PATH_ERROR StrictError(NODE_BUILD_FAULT Fault) {
+  return (TEXT_TO_PATH_ERROR)((UINTN)Fault + TEXT_TO_PATH_NUMBER_TOO_LARGE -
+                              NODE_BUILD_NUMBER_TOO_LARGE);
+}
+static_assert(StrictError(NODE_BUILD_MALFORMED_NUMBER) == TEXT_TO_PATH_MALFORMED_NUMBER &&
+              StrictError(NODE_BUILD_MALFORMED_ADDRESS) == TEXT_TO_PATH_MALFORMED_ADDRESS &&
+              StrictError(NODE_BUILD_MALFORMED_GUID) == TEXT_TO_PATH_MALFORMED_GUID);
 
 // One node's text: the keyword (or file path text) and, when present, the parameter text,
 // its keyword's row in the parsing table and its commas outside parentheses.
@@ -112,7 +116,7 @@ VOID Report(TEXT_TO_PATH_RESULT *Result, TEXT_TO_PATH_ERROR Error, UINTN NodeInd
 }
 
 // Where a loop that passes characters stopped, opaque to the optimiser: it then advances one
-// index in the loop, rather than also carrying each later use (an offset, an end) along.
+// cursor in the loop, rather than also carrying each later use (an offset, an end) along.
 template <typename T>
 inline void KeepOneIndex(T *Index) {
   __asm__("" : "+r"(*Index));
@@ -145,17 +149,22 @@ bool ScanFileName(const CHAR16 *Text, UINTN Position, NODE_SPAN *Span, FAULT *Fa
 // Splits the node that starts at Start; the text is known to be terminated.
 bool ScanNode(const CHAR16 *Text, UINTN Start, NODE_SPAN *Span, FAULT *Fault) {
   UINTN Position = Start;
-  while (IsBlank(Text[Position])) Position++;
+  // Letters, digits and most punctuation lie above the blanks: one test passes them.
+  while (Text[Position] <= u' ' && IsBlank(Text[Position])) Position++;
   Span->NameStart = Position;
   // Letters, digits and backslashes lie above "/", every character that ends a name at or
   // below it: one test passes most of a name, the mask is looked at for the rest.
-  for (;; Position++) {
-    while (Text[Position] > u'/') Position++;
-    KeepOneIndex(&Position);
-    if (EndsName(Text[Position])) break;
+  const CHAR16 *Cursor = Text + Position;
+  for (;; Cursor++) {
+    while (*Cursor > u'/') Cursor++;
+    KeepOneIndex(&Cursor);
+    if (EndsName(*Cursor)) break;
   }
+  Position = (UINTN)(Cursor - Text);
   UINTN NameEnd = Position;
-  while (NameEnd > Span->NameStart && IsBlank(Text[NameEnd - 1])) NameEnd--;
+  while (NameEnd > Span->NameStart && Text[NameEnd - 1] <= u' ' && IsBlank(Text[NameEnd - 1])) {
+    NameEnd--;
+  }
   Span->NameEnd = NameEnd;
   Span->HasParameters = Text[Position] == u'(';
   if (Text[Position] == u')') {
@@ -172,25 +181,32 @@ bool ScanNode(const CHAR16 *Text, UINTN Start, NODE_SPAN *Span, FAULT *Fault) {
     }
     const UINTN Open = Position++;
     Span->ParametersStart = Position;
-    Span->CommaCount = 0;
+    const CHAR16 *const Parameters = Text + Position;
+    Cursor = Parameters;
+    UINTN CommaCount = 0;
     // Balanced parentheses inside the parameters are part of them: BBS(HD,VirtScsi(0,3,0)
     // Disk,0x0).
-    for (UINTN Depth = 1;; Position++) {
+    for (UINTN Depth = 1;; Cursor++) {
       // Most characters are none of NUL, "(", ")" and ",": one test passes them.
-      while (Text[Position] > u',') Position++;
-      KeepOneIndex(&Position);
-      const CHAR16 Character = Text[Position];
+      while (*Cursor > u',') Cursor++;
+      KeepOneIndex(&Cursor);
+      const CHAR16 Character = *Cursor;
       // The parser's parameters end at the commas outside parentheses.
-      if (Character == u',' && Depth == 1 && Span->CommaCount++ < PARAMETER_COMMAS_KEPT) {
-        Span->Commas[Span->CommaCount - 1] = (UINT32)(Position - Span->ParametersStart);
-      }
-      if (Character == u')' && --Depth == 0) break;
-      if (Character == 0) {
+      if (Character == u',') {
+        if (Depth == 1 && CommaCount++ < PARAMETER_COMMAS_KEPT) {
+          Span->Commas[CommaCount - 1] = (UINT32)(Cursor - Parameters);
+        }
+      } else if (Character == u')') {
+        if (--Depth == 0) break;
+      } else if (Character == 0) {
         *Fault = {TEXT_TO_PATH_UNBALANCED_PARENTHESIS, Open};
         return false;
+      } else {
+        Depth += Character == u'(';
       }
-      Depth += Character == u'(';
     }
+    Span->CommaCount = CommaCount;
+    Position = (UINTN)(Cursor - Text);
     Span->ParametersEnd = Position++;
     while (IsBlank(Text[Position])) Position++;
     if (Text[Position] != 0 && !IsSeparator(Text[Position])) {
@@ -226,25 +242,31 @@ EFI_DEVICE_PATH_PROTOCOL *BuildFilePathNode(NODE_BUILDER *Builder, const CHAR16 
 // Parameter texts up to this many characters are copied to the stack, longer ones to the pool.
 constexpr UINTN SHORT_PARAMETERS_LIMIT = 255;
 
-// Runs the span's parser on a writable, terminated copy of its parameters at Copy, with the
-// commas the scan found; the copy is the caller's and is not part of the node.
-EFI_DEVICE_PATH_PROTOCOL *ParseCopy(NODE_BUILDER *Builder, const NODE_SPAN &Span, CHAR16 *Copy,
-                                    const CHAR16 *Parameters, UINTN Count) {
-  // The compiler's own copy: the host C library's, or the image's small runtime loop.
-  __builtin_memcpy(Copy, Parameters, Count * sizeof(CHAR16));
-  Copy[Count] = 0;
-  Builder->Parameters = Copy;
+// Where the parsers get their writable parameter texts: a whole text that fits is copied here
+// once, at the same offsets, and each parser takes its parameters in place, cut at their ")";
+// otherwise each node's parameters are copied here (or, when longer, to the pool) in turn.
+struct TEXT_COPY {
+  CHAR16 Characters[SHORT_PARAMETERS_LIMIT + 1];
+  bool Whole;
+};
+
+// Runs the span's parser on its writable parameters at Parameters, Count characters, which it
+// terminates, with the commas the scan found; they are the caller's and not part of the node.
+EFI_DEVICE_PATH_PROTOCOL *ParseParameters(NODE_BUILDER *Builder, const NODE_SPAN &Span,
+                                          CHAR16 *Parameters, UINTN Count) {
+  Parameters[Count] = 0;
+  Builder->Parameters = Parameters;
   Builder->Commas = Span.Commas;
   Builder->CommaCount = Span.CommaCount;
-  Builder->ParametersEnd = Copy + Count;
-  EFI_DEVICE_PATH_PROTOCOL *Node = BuildNodeOfRow(Builder, Copy, Span.Row);
+  Builder->ParametersEnd = Parameters + Count;
+  EFI_DEVICE_PATH_PROTOCOL *Node = BuildNodeOfRow(Builder, Parameters, Span.Row);
   Builder->Parameters = nullptr;
   return Node;
 }
 
 // Builds the node of a scanned span; the parser gets its own writable, terminated copy.
 EFI_DEVICE_PATH_PROTOCOL *BuildNode(NODE_BUILDER *Builder, const CHAR16 *Text,
-                                    const NODE_SPAN &Span, FAULT *Fault) {
+                                    const NODE_SPAN &Span, TEXT_COPY *Copy, FAULT *Fault) {
   const UINTN NameLength = Span.NameEnd - Span.NameStart;
   if (!Span.HasParameters) {
     EFI_DEVICE_PATH_PROTOCOL *Node = BuildFilePathNode(Builder, Text + Span.NameStart, NameLength);
@@ -256,26 +278,30 @@ EFI_DEVICE_PATH_PROTOCOL *BuildNode(NODE_BUILDER *Builder, const CHAR16 *Text,
     return nullptr;
   }
   const UINTN Count = Span.ParametersEnd - Span.ParametersStart;
-  EFI_DEVICE_PATH_PROTOCOL *Node = nullptr;
   Builder->ParametersPosition = Span.ParametersStart;
-  if (Count <= SHORT_PARAMETERS_LIMIT) {
-    CHAR16 Copy[SHORT_PARAMETERS_LIMIT + 1];
-    Node = ParseCopy(Builder, Span, Copy, Text + Span.ParametersStart, Count);
+  CHAR16 *Parameters = Copy->Characters;
+  CHAR16 *Block = nullptr;
+  if (Copy->Whole) {
+    Parameters += Span.ParametersStart;
   } else {
-    auto *Copy = (CHAR16 *)AllocateBootPool((Count + 1) * sizeof(CHAR16));
-    if (Copy == nullptr) {
-      *Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
-      return nullptr;
+    if (Count > SHORT_PARAMETERS_LIMIT) {
+      Parameters = Block = (CHAR16 *)AllocateBootPool((Count + 1) * sizeof(CHAR16));
+      if (Block == nullptr) {
+        *Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
+        return nullptr;
+      }
     }
-    Node = ParseCopy(Builder, Span, Copy, Text + Span.ParametersStart, Count);
-    FreeBootPool(Copy);
+    // The compiler's own copy: the host C library's, or the image's small runtime loop.
+    __builtin_memcpy(Parameters, Text + Span.ParametersStart, Count * sizeof(CHAR16));
   }
+  EFI_DEVICE_PATH_PROTOCOL *Node = ParseParameters(Builder, Span, Parameters, Count);
+  if (Block != nullptr) FreeBootPool(Block);
   if (Node == nullptr) {
     *Fault = {TEXT_TO_PATH_NODE_NOT_BUILT, Span.NameStart};
   } else if (Builder->Fault != NODE_BUILD_NO_FAULT) {
     // A node built in place is not yet part of the path; one of its own is released.
     if ((UINT8 *)Node != Builder->Bytes + Builder->Size) FreeBootPool(Node);
-    *Fault = {StrictErrors[Builder->Fault], Builder->FaultPosition};
+    *Fault = {StrictError(Builder->Fault), Builder->FaultPosition};
     return nullptr;
   }
   return Node;
@@ -333,11 +359,14 @@ EFI_DEVICE_PATH_PROTOCOL *ConvertPathText(const CHAR16 *Text, BOOLEAN Strict,
   UINTN Start = 0;
   UINTN NodeIndex = 0;
   FAULT Fault = {TEXT_TO_PATH_NO_ERROR, 0};
+  TEXT_COPY Copy;
+  Copy.Whole = Length <= SHORT_PARAMETERS_LIMIT;
+  if (Copy.Whole) __builtin_memcpy(Copy.Characters, Text, Length * sizeof(CHAR16));
   while (!Done) {
     NODE_SPAN Span;
     if (!ScanNode(Text, Start, &Span, &Fault)) break;
     // Most parsers build their node in place, at the end of the path.
-    EFI_DEVICE_PATH_PROTOCOL *Node = BuildNode(&Path, Text, Span, &Fault);
+    EFI_DEVICE_PATH_PROTOCOL *Node = BuildNode(&Path, Text, Span, &Copy, &Fault);
     if (Node == nullptr) {
       // The path, not the parser, ran out of room: reported as for a node copied in.
       if (Path.GrowthFailed) Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
@@ -395,7 +424,9 @@ EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text, TEXT_TO_PATH_RESU
       Fault = {TEXT_TO_PATH_NOT_ONE_NODE, Span.End};
     } else {
       NODE_BUILDER Alone = {};
-      Node = BuildNode(&Alone, Text, Span, &Fault);
+      TEXT_COPY Copy;
+      Copy.Whole = false;
+      Node = BuildNode(&Alone, Text, Span, &Copy, &Fault);
     }
   }
   Report(Result, Fault.Error, 0, Fault.Position);

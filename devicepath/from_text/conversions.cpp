@@ -129,20 +129,9 @@ namespace {
 // otherwise the base is chosen by an "0x" after spaces and zeros (TextToUintn). A null or
 // over-long text gives 0, as the strict conversions refuse it; the length is measured only when
 // the number stops before the text's end, so a parameter cut at its comma is read once.
-UINT64 LenientValue(const CHAR16 *Text, bool Hex) {
-  if (Text == nullptr) return 0;
-  // The usual forms first: at most 16 hexadecimal digits, which cannot overflow, that end the
-  // text, after "0x" or, where the reading is hexadecimal, without it.
-  const bool Prefix = Text[0] == u'0' && (Text[1] | 0x20) == u'x';
-  if (Prefix || Hex) {
-    UINTN Value = 0;
-    const CHAR16 *Digit = Prefix ? Text + 2 : Text;
-    const CHAR16 *Last = Digit + 16;
-    for (UINTN Nibble; Digit < Last && (Nibble = DigitValue(*Digit)) < 16; Digit++) {
-      Value = Value << 4 | Nibble;
-    }
-    if (*Digit == 0) return Value;
-  }
+// LenientValue of a text that is not one of its usual forms; kept apart, so that those take
+// no more than they need.
+__attribute__((noinline)) UINT64 OtherLenientValue(const CHAR16 *Text, bool Hex) {
   const CHAR16 *Position = Text;
   // The base choice passes over spaces only: after a tab the text reads as decimal.
   bool TabSkipped = false;
@@ -168,6 +157,23 @@ UINT64 LenientValue(const CHAR16 *Text, bool Hex) {
     return 0;
   }
   return Value;
+}
+
+UINT64 LenientValue(const CHAR16 *Text, bool Hex) {
+  if (Text == nullptr) return 0;
+  // The usual forms first: at most 16 hexadecimal digits, which cannot overflow, that end the
+  // text, after "0x" or, where the reading is hexadecimal, without it.
+  const bool Prefix = Text[0] == u'0' && (Text[1] | 0x20) == u'x';
+  if (Prefix || Hex) {
+    UINTN Value = 0;
+    const CHAR16 *Digit = Prefix ? Text + 2 : Text;
+    const CHAR16 *Last = Digit + 16;
+    for (UINTN Nibble; Digit < Last && (Nibble = DigitValue(*Digit)) < 16; Digit++) {
+      Value = Value << 4 | Nibble;
+    }
+    if (*Digit == 0) return Value;
+  }
+  return OtherLenientValue(Text, Hex);
 }
 
 }  // namespace
@@ -259,7 +265,7 @@ EFI_STATUS TextToGuidBytes(const CHAR16 *Text, VOID *Guid) {
     Bytes[Destination[Byte]] = (UINT8)(High * 16 + Low);
     Position += 2;
   }
-  CopyBytes(Guid, Bytes, sizeof(Bytes));
+  __builtin_memcpy(Guid, Bytes, sizeof(Bytes));
   return EFI_SUCCESS;
 }
 
@@ -295,7 +301,7 @@ EFI_STATUS TextToIpv4Address(const CHAR16 *Text, UINT8 *Address) {
       Position++;
     }
   }
-  CopyBytes(Address, Work, sizeof(Work));
+  __builtin_memcpy(Address, Work, sizeof(Work));
   return EFI_SUCCESS;
 }
 
@@ -359,7 +365,7 @@ EFI_STATUS TextToIpv6Address(const CHAR16 *Text, UINT8 *Address) {
   if (Stored == 16) {
     // A double colon must stand for at least one group.
     if (DoubleColonAt != 16) return EFI_UNSUPPORTED;
-    CopyBytes(Result, Work, 16);
+    __builtin_memcpy(Result, Work, 16);
   } else {
     if (DoubleColonAt == 16) return EFI_UNSUPPORTED;
     const UINTN Gap = 16 - Stored;
@@ -367,6 +373,6 @@ EFI_STATUS TextToIpv6Address(const CHAR16 *Text, UINT8 *Address) {
     ZeroBytes(Result + DoubleColonAt, Gap);
     CopyBytes(Result + DoubleColonAt + Gap, Work + DoubleColonAt, Stored - DoubleColonAt);
   }
-  CopyBytes(Address, Result, 16);
+  __builtin_memcpy(Address, Result, 16);
   return EFI_SUCCESS;
 }

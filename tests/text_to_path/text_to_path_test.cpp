@@ -273,6 +273,24 @@ TEST_F(TextToPath, StrictConversionRefusesWhatTheLenientOneChanges) {
   }
 }
 
+// A text of up to 255 characters is copied once, whole, for its parsers, a longer one node by
+// node: either way the path is the same, and a strict fault is placed in the whole text.
+TEST_F(TextToPath, ShortAndLongTextsConvertAlike) {
+  const std::u16string Nodes = u"PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)";
+  const std::vector<UINT8> Expected = Convert(Nodes.c_str());
+  ASSERT_FALSE(Expected.empty());
+  const std::u16string Faulty = u"Pci(0x100,0x0)";
+  for (const size_t Length : {254, 255, 256, 300}) {
+    const std::u16string Text = Nodes + std::u16string(Length - Nodes.size(), u' ');
+    EXPECT_EQ(Convert(Text.c_str()), Expected) << Length;
+    const std::u16string Padded = std::u16string(Length - Faulty.size(), u' ') + Faulty;
+    TEXT_TO_PATH_RESULT Strict = {};
+    EXPECT_EQ(TextToDevicePathStrict(Padded.c_str(), &Strict), nullptr) << Length;
+    EXPECT_EQ(Strict.Error, TEXT_TO_PATH_NUMBER_TOO_LARGE) << Length;
+    EXPECT_EQ(Strict.Position, Length - Faulty.size() + 4) << Length;
+  }
+}
+
 TEST_F(TextToPath, OverLongTextIsRefused) {
   const std::u16string Text(TEXT_LENGTH_LIMIT + 1, u'a');
   EXPECT_TRUE(Convert(Text.c_str()).empty());
