@@ -336,10 +336,11 @@ UINTN UsableTextLength(const CHAR16 *Text) {
   return Text == nullptr ? TEXT_LENGTH_LIMIT + 1 : StrLenBounded(Text, TEXT_LENGTH_LIMIT + 1);
 }
 
-bool TextIsUsable(const CHAR16 *Text) { return UsableTextLength(Text) <= TEXT_LENGTH_LIMIT; }
-
-EFI_DEVICE_PATH_PROTOCOL *ConvertPathText(const CHAR16 *Text, BOOLEAN Strict,
-                                          TEXT_TO_PATH_RESULT *Result) {
+// The three conversions in one body, so that a node is scanned and built in one place only: a
+// whole path (Strict or not), or with OneNode a single node in a pool block of its own, without
+// an End node.
+EFI_DEVICE_PATH_PROTOCOL *ConvertText(const CHAR16 *Text, BOOLEAN Strict, bool OneNode,
+                                      TEXT_TO_PATH_RESULT *Result) {
   const UINTN Length = UsableTextLength(Text);
   if (Length > TEXT_LENGTH_LIMIT) {
     Report(Result, TEXT_TO_PATH_INVALID_TEXT, 0, 0);
@@ -350,12 +351,12 @@ EFI_DEVICE_PATH_PROTOCOL *ConvertPathText(const CHAR16 *Text, BOOLEAN Strict,
   // buffer, which doubles from there when the nodes need more (a long text grows as before,
   // so its time stays linear).
   Path.FirstCapacity = (Length < FIRST_PATH_BUFFER_LIMIT ? Length : FIRST_PATH_BUFFER_LIMIT) + 64;
-  Path.InPlace = TRUE;
+  Path.InPlace = !OneNode;
   Path.Strict = Strict;
   UINTN FirstNonBlank = 0;
   while (IsBlank(Text[FirstNonBlank])) FirstNonBlank++;
-  // A text of blanks only is the empty path: the End node alone.
-  bool Done = Text[FirstNonBlank] == 0;
+  // A text of blanks only is the empty path: the End node alone (but no node).
+  bool Done = !OneNode && Text[FirstNonBlank] == 0;
   UINTN Start = 0;
   UINTN NodeIndex = 0;
   FAULT Fault = {TEXT_TO_PATH_NO_ERROR, 0};
@@ -365,12 +366,20 @@ EFI_DEVICE_PATH_PROTOCOL *ConvertPathText(const CHAR16 *Text, BOOLEAN Strict,
   while (!Done) {
     NODE_SPAN Span;
     if (!ScanNode(Text, Start, &Span, &Fault)) break;
+    if (OneNode && Text[Span.End] != 0) {
+      Fault = {TEXT_TO_PATH_NOT_ONE_NODE, Span.End};
+      break;
+    }
     // Most parsers build their node in place, at the end of the path.
     EFI_DEVICE_PATH_PROTOCOL *Node = BuildNode(&Path, Text, Span, &Copy, &Fault);
     if (Node == nullptr) {
       // The path, not the parser, ran out of room: reported as for a node copied in.
       if (Path.GrowthFailed) Fault = {TEXT_TO_PATH_OUT_OF_RESOURCES, Span.NameStart};
       break;
+    }
+    if (OneNode) {
+      Report(Result, TEXT_TO_PATH_NO_ERROR, 0, 0);
+      return Node;
     }
     bool Appended = true;
     if ((UINT8 *)Node == Path.Bytes + Path.Size) {
@@ -404,31 +413,13 @@ EFI_DEVICE_PATH_PROTOCOL *ConvertPathText(const CHAR16 *Text, BOOLEAN Strict,
 }  // namespace
 
 EFI_DEVICE_PATH_PROTOCOL *TextToDevicePath(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) {
-  return ConvertPathText(Text, FALSE, Result);
+  return ConvertText(Text, FALSE, false, Result);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *TextToDevicePathStrict(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) {
-  return ConvertPathText(Text, TRUE, Result);
+  return ConvertText(Text, TRUE, false, Result);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *TextToDeviceNode(const CHAR16 *Text, TEXT_TO_PATH_RESULT *Result) {
-  if (!TextIsUsable(Text)) {
-    Report(Result, TEXT_TO_PATH_INVALID_TEXT, 0, 0);
-    return nullptr;
-  }
-  NODE_SPAN Span;
-  FAULT Fault = {TEXT_TO_PATH_NO_ERROR, 0};
-  EFI_DEVICE_PATH_PROTOCOL *Node = nullptr;
-  if (ScanNode(Text, 0, &Span, &Fault)) {
-    if (Text[Span.End] != 0) {
-      Fault = {TEXT_TO_PATH_NOT_ONE_NODE, Span.End};
-    } else {
-      NODE_BUILDER Alone = {};
-      TEXT_COPY Copy;
-      Copy.Whole = false;
-      Node = BuildNode(&Alone, Text, Span, &Copy, &Fault);
-    }
-  }
-  Report(Result, Fault.Error, 0, Fault.Position);
-  return Node;
+  return ConvertText(Text, FALSE, true, Result);
 }
