@@ -3,9 +3,30 @@
 #include "print/value_renderings.h"
 #include "support/support.h"
 
+// Where speed is asked for, a routine the main loop calls from several places is inlined (its
+// state stays in registers), loops read two characters a step and copies and fills go by
+// words; where size is (the driver image), routines stay whole, loops plain, and copies go to
+// the image's string instructions.
+#if defined(__OPTIMIZE_SIZE__)
+#define FOR_SPEED 0
+#define SPEED_INLINE
+#else
+#define FOR_SPEED 1
+#define SPEED_INLINE __attribute__((always_inline))
+#endif
+
 // The eight hexadecimal digits of Value (always upper case), most significant first, as the bytes
-// of a word in memory order: each nibble spread to a byte, then turned into its character at once.
+// of a word in memory order: for speed each nibble spread to a byte, then turned into its
+// character at once; for size a nibble at a time.
 UINT64 HexWord(UINT32 Value) {
+  if (!FOR_SPEED) {
+    UINT64 Word = 0;
+    for (UINTN Digit = 0; Digit < 8; Digit++) {
+      const UINT32 Nibble = (Value >> (28 - 4 * Digit)) & 0xF;
+      Word |= (UINT64)(Nibble + (Nibble < 10 ? '0' : 'A' - 10)) << (8 * Digit);
+    }
+    return Word;
+  }
   UINT64 Spread = Value;
   Spread = (Spread | (Spread << 16)) & 0x0000FFFF0000FFFFull;
   Spread = (Spread | (Spread << 8)) & 0x00FF00FF00FF00FFull;
@@ -51,6 +72,10 @@ VOID CopyWord(CHAR8 *To, const UINT8 *From) {
 }
 
 VOID CopyRun(CHAR8 *To, const VOID *From, UINTN Count) {
+  if (!FOR_SPEED) {
+    __builtin_memcpy(To, From, Count);
+    return;
+  }
   const UINT8 *Source = (const UINT8 *)From;
   if (Count >= 8) {
     SHORT_LOOP
@@ -71,6 +96,10 @@ VOID CopyRun(CHAR8 *To, const VOID *From, UINTN Count) {
 // Stores Count bytes of a pattern that repeats every byte or every two bytes (Count even), by
 // whole words as CopyRun copies.
 VOID FillRun(CHAR8 *To, UINT64 Pattern, UINTN Count) {
+  if (!FOR_SPEED) {
+    for (UINTN Index = 0; Index < Count; Index++) To[Index] = (CHAR8)(Pattern >> (8 * (Index & 1)));
+    return;
+  }
   if (Count >= 8) {
     SHORT_LOOP
     for (UINTN Index = 0; Index + 8 < Count; Index += 8) __builtin_memcpy(To + Index, &Pattern, 8);
@@ -141,6 +170,11 @@ VOID PutWide(PRINT_SINK &Sink, const UINT8 *Text, UINTN Count) { PutText(Sink, T
 // The characters of a NUL-terminated 8-bit text, or (Step 2) UTF-16 text given as bytes, two
 // a step: the second is read only once the first is known not to be the NUL.
 UINTN TextLength(const UINT8 *Text, UINTN Step) {
+  if (!FOR_SPEED) {
+    UINTN Count = 0;
+    while ((Text[Step * Count] | Text[Step * Count + Step - 1]) != 0) Count++;
+    return Count;
+  }
   SHORT_LOOP
   for (UINTN Count = 0;; Count += 2, Text += 2 * Step) {
     if ((Text[0] | Text[Step - 1]) == 0) return Count;
@@ -151,10 +185,10 @@ UINTN TextLength(const UINT8 *Text, UINTN Step) {
 // Emits an 8-bit or UTF-16 text (the directive's text item): blanks for the width and for a
 // precision beyond the text, then the text, at most Precision characters when a precision
 // was given.
-VOID EmitText(PRINT_SINK &Sink, UINTN Flags, UINTN Width, UINTN Precision, const VOID *Text,
-              BOOLEAN Wide) {
-  // The text's length, up to the precision when one was given (a separate loop without the
-  // bound for the common whole text).
+SPEED_INLINE VOID EmitText(PRINT_SINK &Sink, UINTN Flags, UINTN Width, UINTN Precision,
+                           const VOID *Text, BOOLEAN Wide) {
+  // The text's length, up to the precision when one was given (without the bound, the common
+  // whole text is measured two characters a step).
   const UINT8 *Units = (const UINT8 *)Text;
   const UINTN Step = Wide ? 2 : 1;
   UINTN Count = 0;
@@ -226,6 +260,27 @@ constexpr UINTN LAYOUT_FLAGS =
 // The widest field the short layout builds in the call's own storage and emits at once.
 constexpr UINTN SHORT_FIELD = 24;
 
+// The characters of a "d", "u", "x", "X" or "p" value without precision, sign or grouping,
+// its directive flags already set: its digits and a minus sign. No digit is made.
+UINTN ShortNumberCount(UINTN Flags, UINT64 Slot) {
+  UINT64 Value = (Flags & PRINT_64BIT) ? Slot : (UINT64)(UINT32)Slot;
+  UINTN Count = 0;
+  if (!(Flags & (PRINT_HEX | PRINT_UNSIGNED))) {
+    const INT64 Signed = (Flags & PRINT_64BIT) ? (INT64)Slot : (INT64)(INT32)(UINT32)Slot;
+    if (Signed < 0) {
+      Count = 1;
+      Value = 0 - (UINT64)Signed;
+    }
+  }
+  if (Flags & PRINT_HEX) return Count + HexCount(Value);
+  SHORT_LOOP
+  do {
+    Count++;
+    Value /= 10;
+  } while (Value != 0);
+  return Count;
+}
+
 // Lays out and emits a "d", "u", "x", "X" or "p" value whose directive flags are already set:
 // blanks for the width, the sign or blank prefix, zeros up to the precision (or, zero-filled,
 // the width), the digits, and blanks after them when left-aligned.
@@ -237,27 +292,17 @@ VOID EmitNumber(PRINT_SINK &Sink, UINTN Flags, UINTN Width, UINTN Precision, UIN
   if ((Flags & LAYOUT_FLAGS) == 0) {
     // No precision, sign or grouping: the digits and a minus sign before them, filled to the
     // width with blanks on either side, or with zeros after the sign.
+    if (Sink.Position == nullptr) {
+      const UINTN Count = ShortNumberCount(Flags, Slot);
+      Sink.Counted += (Flags & PRINT_HAS_WIDTH) && Width > Count ? Width : Count;
+      return;
+    }
     UINT64 Value = (Flags & PRINT_64BIT) ? Slot : (UINT64)(UINT32)Slot;
     BOOLEAN Negative = FALSE;
     if (!(Flags & (PRINT_HEX | PRINT_UNSIGNED))) {
       const INT64 Signed = (Flags & PRINT_64BIT) ? (INT64)Slot : (INT64)(INT32)(UINT32)Slot;
       Negative = Signed < 0;
       Value = Negative ? 0 - (UINT64)Signed : (UINT64)Signed;
-    }
-    if (Sink.Position == nullptr) {
-      // Counting needs only how many characters there are: no digit is made.
-      UINTN Count = Negative;
-      if (Flags & PRINT_HEX) {
-        Count += HexCount(Value);
-      } else {
-        SHORT_LOOP
-        do {
-          Count++;
-          Value /= 10;
-        } while (Value != 0);
-      }
-      Sink.Counted += (Flags & PRINT_HAS_WIDTH) && Width > Count ? Width : Count;
-      return;
     }
     if (Flags & PRINT_HEX) {
       First = HexDigits(End, Value);
@@ -363,6 +408,10 @@ BOOLEAN EndsLiteralRun(CHAR16 Character) {
 // character at a time, two a step: the second is read only once the first is known not to be
 // the NUL.
 UINTN LiteralRunEnd(const FORMAT_TEXT &Format, UINTN Position) {
+  if (!FOR_SPEED) {
+    while (!EndsLiteralRun(Format.At(Position))) Position++;
+    return Position;
+  }
   const UINT8 *Bytes = Format.Bytes;
   if (Format.Shift) {
     SHORT_LOOP
@@ -559,6 +608,45 @@ UINTN EmitDirective(PRINT_SINK &Sink, const FORMAT_TEXT &Format, UINTN Index, va
   return Index;
 }
 
+// Counts, from the start of a UTF-16 format (what the text pool counts), its literal runs and
+// its plainest directives, which need no layout to be counted: "d", "u", "x" and "X" numbers
+// and "a" and "s" texts, with at most "-" and "0" flags, a width and "l". Stops at the first
+// character of anything else (other flags and conversions, a precision, a line break, the
+// NUL), whose arguments it has not read, for the main loop to go on from; returns its index.
+UINTN CountPlain(const UINT8 *Format, UINTN &Counted, va_list *Slots) {
+  UINTN Index = 0, Total = 0;
+  for (;;) {
+    const UINTN Start = Index;
+    Index = LiteralRunEnd({Format, 1}, Index);
+    Total += Index - Start;
+    UINTN Next = Index + 1, Width = 0;
+    CHAR16 Conversion = LoadUnit(Format + 2 * Index);
+    if (Conversion != u'%') break;
+    while ((Conversion = LoadUnit(Format + 2 * Next)) == u'-' || Conversion == u'0') Next++;
+    for (UINTN Digit; (Digit = (UINTN)Conversion - u'0') < 10;) {
+      Width = Width * 10 + Digit;
+      Conversion = LoadUnit(Format + 2 * ++Next);
+    }
+    const BOOLEAN Long = (Conversion | 0x20) == u'l' ? TRUE : FALSE;
+    if (Long) Conversion = LoadUnit(Format + 2 * ++Next);
+    const UINTN Kind = Conversion < 0x80 ? DirectiveKinds.Of[Conversion] : KIND_SELF;
+    if (Kind < KIND_DECIMAL || Kind > KIND_WIDE_TEXT || Kind == KIND_POINTER) break;
+    const UINT64 Slot = va_arg(*Slots, UINT64);
+    UINTN Count;
+    if (Kind >= KIND_NARROW_TEXT) {
+      const UINT8 *Text = (const UINT8 *)(UINTN)Slot;
+      Count = Text == nullptr ? sizeof(NullStringText) - 1
+                              : TextLength(Text, Kind == KIND_WIDE_TEXT ? 2 : 1);
+    } else {
+      Count = ShortNumberCount(NumberSets[Kind - KIND_DECIMAL] | (Long ? PRINT_64BIT : 0), Slot);
+    }
+    Total += Count > Width ? Count : Width;
+    Index = Next + 1;
+  }
+  Counted = Total;
+  return Index;
+}
+
 }  // namespace
 
 UINTN PrintCore(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format,
@@ -584,6 +672,7 @@ UINTN PrintCore(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format,
   va_list Slots;
   va_copy(Slots, Arguments);
   UINTN Index = 0;
+  if (CountOnly && Text.Shift) Index = CountPlain(Text.Bytes, Sink.Counted, &Slots);
   for (;;) {
     // The literal characters up to the next NUL, "%" or line break go out at once.
     const UINTN Run = LiteralRunEnd(Text, Index) - Index;

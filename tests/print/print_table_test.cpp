@@ -117,6 +117,10 @@ std::vector<PrintCase> Table() {
       {u"%-+-5d|", {42}, 0, AMPLE, u"+42  |", 6},
       {u"%l5lx", {0x1FFFFFFFFull}, 0, AMPLE, u"1FFFFFFFF", 9},
       {u"%0d %3.0d|", {5, 0}, 0, AMPLE, u"5    |", 6},
+      // Flags and widths in either order, "l" or "L" before the conversion, null texts in a width.
+      {u"%0-5x|%5-3d|%00d|%-0d|", {0x1F, 7, 5, (UINT64)-3}, 0, AMPLE, u"1F   |7  |5|-3|", 15},
+      {u"%Lx|%llx|%ls|", {0x123456789ull, 0x12, Ptr(Wide)}, 0, AMPLE, u"123456789|12|wide|", 18},
+      {u"%15a|%-2s|", {0, 0}, 0, AMPLE, u"  <null string>|<null string>|", 30},
       // Fields of 24 characters are laid out whole, wider ones piece by piece: both sides.
       {u"%024d", {(UINT64)-42}, 0, AMPLE, u"-" + Repeat(u'0', 21) + u"42", 24},
       {u"%025d", {(UINT64)-42}, W_OUT, AMPLE, u"-" + Repeat(u'0', 22) + u"42", 25},
@@ -369,6 +373,21 @@ TEST(PrintTable, CountingMatchesUnlimitedWriting) {
     const UINTN Written = RunCase(Case, Bytes.data(), Counted + 16, Flags);
     EXPECT_EQ(Counted, Written);
     if (Case.BufferSize == AMPLE) EXPECT_EQ(Counted, Case.Result);
+  }
+}
+
+// The same for every row in all four pairs of format and output widths: counting reads a UTF-16
+// format its own way.
+TEST(PrintTable, CountingMatchesWritingInEveryWidth) {
+  for (const PrintCase &Case : Table()) {
+    if (Case.Refused || (Case.Flags & PRINT_COUNT_ONLY)) continue;
+    for (const UINTN Widths : {UINTN(0), W_FMT, W_OUT, W_FMT | W_OUT}) {
+      SCOPED_TRACE(Describe(Case) + " widths " + std::to_string(Widths));
+      const UINTN Counted = RunCase(Case, nullptr, 0, Widths | PRINT_COUNT_ONLY);
+      const size_t CharSize = (Widths & W_OUT) ? 2 : 1;
+      std::vector<UINT8> Bytes((Counted + 16) * CharSize, SENTINEL);
+      EXPECT_EQ(Counted, RunCase(Case, Bytes.data(), Counted + 16, Widths));
+    }
   }
 }
 
