@@ -16,7 +16,14 @@ inline constexpr EFI_GUID DXE_SERVICES_TABLE_GUID = {
 inline constexpr EFI_GUID EFI_PCI_ENUMERATION_COMPLETE_PROTOCOL_GUID = {
     0x30CFE3E7, 0x3DE1, 0x4586, {0xBE, 0x20, 0xDE, 0xAB, 0xA1, 0xB3, 0xB7, 0x93}};
 
+// At run time the two GUIDs are compared as two 64-bit halves each.
 inline constexpr bool GuidsEqual(const EFI_GUID &A, const EFI_GUID &B) {
+  if (!__builtin_is_constant_evaluated()) {
+    UINT64 Left[2], Right[2];
+    __builtin_memcpy(Left, &A, sizeof Left);
+    __builtin_memcpy(Right, &B, sizeof Right);
+    return ((Left[0] ^ Right[0]) | (Left[1] ^ Right[1])) == 0;
+  }
   if (A.Data1 != B.Data1 || A.Data2 != B.Data2 || A.Data3 != B.Data3) return false;
   for (int I = 0; I < 8; I++) {
     if (A.Data4[I] != B.Data4[I]) return false;
