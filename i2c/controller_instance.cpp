@@ -38,13 +38,14 @@ CONTROLLER_HOLD::CONTROLLER_HOLD(const I2C_CONTROLLER_INSTANCE *Record)
     : Busy(&ControllerBusy[Record->ControllerIndex % I2C_CONTROLLER_COUNT]) {
   // RaiseTPL returns the level it left, and must never lower it: a raise to the top learns the
   // caller's level, and the raise that stays is to the higher of it and TPL_CALLBACK.
-  const EFI_TPL Caller = BootServicesTable->RaiseTPL(TPL_HIGH_LEVEL);
-  BootServicesTable->RestoreTPL(Caller);
-  CallerTpl = BootServicesTable->RaiseTPL(Caller > TPL_CALLBACK ? Caller : TPL_CALLBACK);
+  EFI_BOOT_SERVICES *const Services = BootServicesTable;
+  const EFI_TPL Caller = Services->RaiseTPL(TPL_HIGH_LEVEL);
+  Services->RestoreTPL(Caller);
+  CallerTpl = Services->RaiseTPL(Caller > TPL_CALLBACK ? Caller : TPL_CALLBACK);
   // A call nested between this test and the mark runs to its end before this one goes on.
   if (*Busy != 0) {
     Busy = nullptr;
-    BootServicesTable->RestoreTPL(CallerTpl);
+    Services->RestoreTPL(CallerTpl);
     return;
   }
   *Busy = 1;
@@ -54,4 +55,8 @@ CONTROLLER_HOLD::~CONTROLLER_HOLD() {
   if (Busy == nullptr) return;
   *Busy = 0;
   BootServicesTable->RestoreTPL(CallerTpl);
+}
+
+EFI_STATUS CONTROLLER_HOLD::HeldAndPresent(UINT64 Registers) const {
+  return Held() ? CheckControllerPresent(Registers) : EFI_ALREADY_STARTED;
 }

@@ -65,6 +65,9 @@ class CONTROLLER_HOLD {
   CONTROLLER_HOLD &operator=(const CONTROLLER_HOLD &) = delete;
   // False when another call holds the controller; the caller then returns EFI_ALREADY_STARTED.
   BOOLEAN Held() const { return Busy != nullptr; }
+  // EFI_ALREADY_STARTED when not held, else whether the controller at Registers answers
+  // (CheckControllerPresent): the first test of every operation that holds a controller.
+  EFI_STATUS HeldAndPresent(UINT64 Registers) const;
 
  private:
   volatile UINT8 *Busy;

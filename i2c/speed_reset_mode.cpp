@@ -31,8 +31,7 @@ EFI_STATUS EFIAPI GetBusFrequency(I2C_HOST_PROTOCOL *This, UINTN *BusClockHertz)
     return EFI_INVALID_PARAMETER;
   }
   CONTROLLER_HOLD Hold(InstanceFromProtocol(This));
-  if (!Hold.Held()) return EFI_ALREADY_STARTED;
-  EFI_STATUS Status = CheckControllerPresent(RegistersOf(This));
+  EFI_STATUS Status = Hold.HeldAndPresent(RegistersOf(This));
   if (EFI_ERROR(Status)) {
     return Status;
   }
@@ -47,9 +46,8 @@ EFI_STATUS EFIAPI SetBusFrequency(I2C_HOST_PROTOCOL *This, UINTN BusClockHertz) 
     return EFI_UNSUPPORTED;
   }
   CONTROLLER_HOLD Hold(InstanceFromProtocol(This));
-  if (!Hold.Held()) return EFI_ALREADY_STARTED;
   UINT64 Registers = RegistersOf(This);
-  EFI_STATUS Status = CheckControllerPresent(Registers);
+  EFI_STATUS Status = Hold.HeldAndPresent(Registers);
   if (EFI_ERROR(Status)) {
     return Status;
   }
@@ -63,9 +61,8 @@ EFI_STATUS EFIAPI SetBusFrequency(I2C_HOST_PROTOCOL *This, UINTN BusClockHertz) 
 
 EFI_STATUS EFIAPI Reset(I2C_HOST_PROTOCOL *This) {
   CONTROLLER_HOLD Hold(InstanceFromProtocol(This));
-  if (!Hold.Held()) return EFI_ALREADY_STARTED;
   UINT64 Registers = RegistersOf(This);
-  EFI_STATUS Status = CheckControllerPresent(Registers);
+  EFI_STATUS Status = Hold.HeldAndPresent(Registers);
   if (EFI_ERROR(Status)) {
     return Status;
   }
@@ -82,9 +79,8 @@ EFI_STATUS EFIAPI Reset(I2C_HOST_PROTOCOL *This) {
 
 EFI_STATUS EFIAPI SetMode(I2C_HOST_PROTOCOL *This, UINT32 Mode) {
   CONTROLLER_HOLD Hold(InstanceFromProtocol(This));
-  if (!Hold.Held()) return EFI_ALREADY_STARTED;
   UINT64 Registers = RegistersOf(This);
-  EFI_STATUS Status = CheckControllerPresent(Registers);
+  EFI_STATUS Status = Hold.HeldAndPresent(Registers);
   if (EFI_ERROR(Status)) {
     return Status;
   }
