@@ -28,7 +28,10 @@ BOOLEAN BytesZero(const UINT8 *Bytes, UINTN Count) {
 // node's text: no NUL, parentheses that pair up (a lone ")" ends the node), and no comma
 // outside them (which would start the next parameter). A file name, printed alone, also holds
 // no "/" outside them, and its first "(" follows a backslash (else the name is a keyword).
-BOOLEAN ReadsBackWhole(const UINT8 *Text, UINTN Width, UINTN Count, BOOLEAN FileName) {
+// Out of line, so that the file path's scan keeps its own registers wherever the compiler folds
+// the checks around it together.
+__attribute__((noinline)) BOOLEAN ReadsBackWhole(const UINT8 *Text, UINTN Width, UINTN Count,
+                                                 BOOLEAN FileName) {
   UINTN Depth = 0;
   BOOLEAN Backslash = FileName == FALSE ? TRUE : FALSE;
   for (UINTN Index = 0; Index < Count; Index++) {
@@ -77,17 +80,17 @@ ROW_CHECK_RESULT AcpiExRowCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Leng
                       ? TRUE
                       : FALSE;
   UINTN Position = sizeof(ACPI_EXTENDED_HID_DEVICE_PATH);
-  UINTN Lengths[3];
-  for (UINTN &StringLength : Lengths) {
+  UINTN Empty = 0;  // bit N: string N is empty
+  for (UINTN String = 0; String < 3; String++) {
     const UINTN End = NulInside(Node, Position, Length);
     if (End == Length) return ROW_DOES_NOT_FIT;
-    StringLength = End - Position;
-    if (IsOneParameter(NodeAddress(Node) + Position, 1, StringLength) == FALSE) Holds = FALSE;
+    if (End == Position) Empty |= (UINTN)1 << String;
+    if (IsOneParameter(NodeAddress(Node) + Position, 1, End - Position) == FALSE) Holds = FALSE;
     Position = End + 1;
   }
   if (Position != Length) return ROW_TEXT_LOSES_BYTES;
-  if (Lengths[0] == 0 && Lengths[2] == 0 && Lengths[1] != 0 &&
-      NODE_READ(Node, ACPI_EXTENDED_HID_DEVICE_PATH, UID) != 0) {
+  // Only the UID string: the AcpiExp form.
+  if (Empty == 5 && NODE_READ(Node, ACPI_EXTENDED_HID_DEVICE_PATH, UID) != 0) {
     return ROW_TEXT_LOSES_BYTES;
   }
   return (ROW_CHECK_RESULT)Holds;
@@ -209,12 +212,10 @@ BOOLEAN DnsTextHoldsNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length) {
   const UINTN Slots = Length - sizeof(DNS_DEVICE_PATH);
   if (Slots == 0 || Slots % DNS_SERVER_ADDRESS_SIZE != 0) return FALSE;
   const UINT8 Family = NODE_READ(Node, DNS_DEVICE_PATH, IsIPv6);
-  if (Family > 1) return FALSE;
-  for (UINTN Slot = 0; Family == 0 && Slot < Slots; Slot += DNS_SERVER_ADDRESS_SIZE) {
-    if (BytesZero(NodeAddress(Node) + sizeof(DNS_DEVICE_PATH) + Slot + 4,
-                  DNS_SERVER_ADDRESS_SIZE - 4) == FALSE) {
-      return FALSE;
-    }
+  if (Family != 0) return Family == 1 ? TRUE : FALSE;
+  for (UINTN Position = sizeof(DNS_DEVICE_PATH) + 4; Position < Length;
+       Position += DNS_SERVER_ADDRESS_SIZE) {
+    if (BytesZero(NodeAddress(Node) + Position, DNS_SERVER_ADDRESS_SIZE - 4) == FALSE) return FALSE;
   }
   return TRUE;
 }
