@@ -41,10 +41,10 @@
   KIND(Controller, 4, HARDWARE_DEVICE_PATH, HW_CONTROLLER_DP, CONTROLLER_DEVICE_PATH, RenderCtrlNode, sizeof(CONTROLLER_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"Ctrl", ParseCtrl, Controller, NumberRecipe(CtrlNumbers)) \
   KIND(Bmc, 5, HARDWARE_DEVICE_PATH, HW_BMC_DP, BMC_DEVICE_PATH, RenderBMCNode, sizeof(BMC_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"BMC", ParseBMC, Bmc, OWN_PARSER) \
+  KEYWORD(u"BMC", ParseBMC, Bmc, FieldsRecipe(BmcFields)) \
   GENERIC(u"AcpiPath", ParseAcpiPath, ACPI_DEVICE_PATH) \
   KIND(Acpi, 6, ACPI_DEVICE_PATH, ACPI_DP, ACPI_HID_DEVICE_PATH, RenderAcpiNode, sizeof(ACPI_HID_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"Acpi", ParseAcpi, Acpi, OWN_PARSER) \
+  KEYWORD(u"Acpi", ParseAcpi, Acpi, FieldsRecipe(AcpiFields)) \
   KEYWORD(u"PciRoot", ParsePciRoot, Acpi, PnpRecipe(PNP_PRODUCT_PCI_ROOT)) \
   KEYWORD(u"PcieRoot", ParsePcieRoot, Acpi, PnpRecipe(PNP_PRODUCT_PCIE_ROOT)) \
   KEYWORD(u"Floppy", ParseFloppy, Acpi, PnpRecipe(PNP_PRODUCT_FLOPPY)) \
@@ -62,23 +62,23 @@
   KIND(Scsi, 10, MESSAGING_DEVICE_PATH, MSG_SCSI_DP, SCSI_DEVICE_PATH, RenderScsiNode, sizeof(SCSI_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"Scsi", ParseScsi, Scsi, NumberRecipe(ScsiNumbers)) \
   KIND(FibreChannel, 11, MESSAGING_DEVICE_PATH, MSG_FIBRECHANNEL_DP, FIBRECHANNEL_DEVICE_PATH, RenderFibreNode, sizeof(FIBRECHANNEL_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"Fibre", ParseFibre, FibreChannel, FibreRecipe()) \
+  KEYWORD(u"Fibre", ParseFibre, FibreChannel, FieldsRecipe(FibreFields)) \
   KIND(FibreChannelEx, 12, MESSAGING_DEVICE_PATH, MSG_FIBRECHANNELEX_DP, FIBRECHANNELEX_DEVICE_PATH, RenderFibreExNode, sizeof(FIBRECHANNELEX_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"FibreEx", ParseFibreEx, FibreChannelEx, FibreRecipe()) \
+  KEYWORD(u"FibreEx", ParseFibreEx, FibreChannelEx, FieldsRecipe(FibreExFields)) \
   KIND(I1394, 18, MESSAGING_DEVICE_PATH, MSG_1394_DP, F1394_DEVICE_PATH, RenderI1394Node, sizeof(F1394_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"I1394", ParseI1394, I1394, OWN_PARSER) \
+  KEYWORD(u"I1394", ParseI1394, I1394, FieldsRecipe(I1394Fields)) \
   KIND(Usb, 19, MESSAGING_DEVICE_PATH, MSG_USB_DP, USB_DEVICE_PATH, RenderUSBNode, sizeof(USB_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"USB", ParseUSB, Usb, NumberRecipe(UsbNumbers)) \
   KIND(I2o, 24, MESSAGING_DEVICE_PATH, MSG_I2O_DP, I2O_DEVICE_PATH, RenderI2ONode, sizeof(I2O_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"I2O", ParseI2O, I2o, NumberRecipe(I2oNumbers)) \
   KIND(Infiniband, 28, MESSAGING_DEVICE_PATH, MSG_INFINIBAND_DP, INFINIBAND_DEVICE_PATH, RenderInfinibandNode, sizeof(INFINIBAND_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"Infiniband", ParseInfiniband, Infiniband, OWN_PARSER) \
+  KEYWORD(u"Infiniband", ParseInfiniband, Infiniband, FieldsRecipe(InfinibandFields)) \
   KIND(MessagingVendor, 30, MESSAGING_DEVICE_PATH, MSG_VENDOR_DP, VENDOR_DEVICE_PATH, RenderVendorNode, sizeof(VENDOR_DEVICE_PATH), VendorRowCheck, NODE_VARIABLE) \
   KEYWORD(u"VenMsg", ParseVenMsg, MessagingVendor, VendorRecipe()) \
-  KEYWORD(u"VenPcAnsi", ParseVenPcAnsi, MessagingVendor, FixedVendorRecipe(EFI_PC_ANSI_GUID)) \
-  KEYWORD(u"VenVt100", ParseVenVt100, MessagingVendor, FixedVendorRecipe(EFI_VT_100_GUID)) \
-  KEYWORD(u"VenVt100Plus", ParseVenVt100Plus, MessagingVendor, FixedVendorRecipe(EFI_VT_100_PLUS_GUID)) \
-  KEYWORD(u"VenUtf8", ParseVenUtf8, MessagingVendor, FixedVendorRecipe(EFI_VT_UTF8_GUID)) \
+  KEYWORD(u"VenPcAnsi", ParseVenPcAnsi, MessagingVendor, FieldsRecipe(FixedVendorFields, EFI_PC_ANSI_GUID)) \
+  KEYWORD(u"VenVt100", ParseVenVt100, MessagingVendor, FieldsRecipe(FixedVendorFields, EFI_VT_100_GUID)) \
+  KEYWORD(u"VenVt100Plus", ParseVenVt100Plus, MessagingVendor, FieldsRecipe(FixedVendorFields, EFI_VT_100_PLUS_GUID)) \
+  KEYWORD(u"VenUtf8", ParseVenUtf8, MessagingVendor, FieldsRecipe(FixedVendorFields, EFI_VT_UTF8_GUID)) \
   KEYWORD(u"UartFlowCtrl", ParseUartFlowCtrl, MessagingVendor, OWN_PARSER) \
   KEYWORD(u"SAS", ParseSAS, MessagingVendor, OWN_PARSER) \
   KIND(SasEx, 13, MESSAGING_DEVICE_PATH, MSG_SASEX_DP, SASEX_DEVICE_PATH, RenderSasExNode, sizeof(SASEX_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
@@ -91,7 +91,7 @@
   KEYWORD(u"SD", ParseSD, Sd, NumberRecipe(SdNumbers)) \
   KIND(Emmc, 17, MESSAGING_DEVICE_PATH, MSG_EMMC_DP, EMMC_DEVICE_PATH, RendereMMCNode, sizeof(EMMC_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"eMMC", ParseeMMC, Emmc, NumberRecipe(EmmcNumbers)) \
-  KEYWORD(u"DebugPort", ParseDebugPort, MessagingVendor, FixedVendorRecipe(EFI_DEBUGPORT_PROTOCOL_GUID)) \
+  KEYWORD(u"DebugPort", ParseDebugPort, MessagingVendor, FieldsRecipe(FixedVendorFields, EFI_DEBUGPORT_PROTOCOL_GUID)) \
   KIND(MacAddress, 25, MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP, MAC_ADDR_DEVICE_PATH, RenderMACNode, sizeof(MAC_ADDR_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"MAC", ParseMAC, MacAddress, OWN_PARSER) \
   KIND(Ipv4, 26, MESSAGING_DEVICE_PATH, MSG_IPv4_DP, IPv4_DEVICE_PATH, RenderIPv4Node, NODE_FIELD_END(IPv4_DEVICE_PATH, StaticIpAddress), NO_FIT_CHECK, NODE_FIXED) \
@@ -124,17 +124,17 @@
   KIND(Iscsi, 31, MESSAGING_DEVICE_PATH, MSG_ISCSI_DP, ISCSI_DEVICE_PATH, RenderiSCSINode, sizeof(ISCSI_DEVICE_PATH) + 1, IscsiRowCheck, NODE_VARIABLE) \
   KEYWORD(u"iSCSI", ParseiSCSI, Iscsi, OWN_PARSER) \
   KIND(Vlan, 32, MESSAGING_DEVICE_PATH, MSG_VLAN_DP, VLAN_DEVICE_PATH, RenderVlanNode, sizeof(VLAN_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"Vlan", ParseVlan, Vlan, OWN_PARSER) \
+  KEYWORD(u"Vlan", ParseVlan, Vlan, FieldsRecipe(VlanFields)) \
   KIND(Dns, 33, MESSAGING_DEVICE_PATH, MSG_DNS_DP, DNS_DEVICE_PATH, RenderDnsNode, sizeof(DNS_DEVICE_PATH), NO_FIT_CHECK, NODE_VARIABLE) \
   KEYWORD(u"Dns", ParseDns, Dns, OWN_PARSER) \
   KIND(Uri, 34, MESSAGING_DEVICE_PATH, MSG_URI_DP, URI_DEVICE_PATH, RenderUriNode, sizeof(URI_DEVICE_PATH), NO_FIT_CHECK, NODE_VARIABLE) \
   KEYWORD(u"Uri", ParseUri, Uri, OWN_PARSER) \
   KIND(Bluetooth, 35, MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_DP, BLUETOOTH_DEVICE_PATH, RenderBluetoothNode, sizeof(BLUETOOTH_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"Bluetooth", ParseBluetooth, Bluetooth, OWN_PARSER) \
+  KEYWORD(u"Bluetooth", ParseBluetooth, Bluetooth, FieldsRecipe(BluetoothFields)) \
   KIND(WiFi, 36, MESSAGING_DEVICE_PATH, MSG_WIFI_DP, WIFI_DEVICE_PATH, RenderWiFiNode, sizeof(WIFI_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"Wi-Fi", ParseWiFi, WiFi, OWN_PARSER) \
   KIND(BluetoothLe, 37, MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_LE_DP, BLUETOOTH_LE_DEVICE_PATH, RenderBluetoothLENode, sizeof(BLUETOOTH_LE_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"BluetoothLE", ParseBluetoothLE, BluetoothLe, OWN_PARSER) \
+  KEYWORD(u"BluetoothLE", ParseBluetoothLE, BluetoothLe, FieldsRecipe(BluetoothLeFields)) \
   GENERIC(u"MediaPath", ParseMediaPath, MEDIA_DEVICE_PATH) \
   KIND(HardDrive, 38, MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP, HARDDRIVE_DEVICE_PATH, RenderHDNode, sizeof(HARDDRIVE_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"HD", ParseHD, HardDrive, OWN_PARSER) \
@@ -143,20 +143,20 @@
   KIND(MediaVendor, 40, MEDIA_DEVICE_PATH, MEDIA_VENDOR_DP, VENDOR_DEVICE_PATH, RenderVendorNode, sizeof(VENDOR_DEVICE_PATH), NO_FIT_CHECK, NODE_VARIABLE) \
   KEYWORD(u"VenMedia", ParseVenMedia, MediaVendor, VendorRecipe()) \
   KIND(MediaProtocol, 41, MEDIA_DEVICE_PATH, MEDIA_PROTOCOL_DP, MEDIA_PROTOCOL_DEVICE_PATH, RenderMediaNode, sizeof(MEDIA_PROTOCOL_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"Media", ParseMedia, MediaProtocol, MediaGuidRecipe()) \
+  KEYWORD(u"Media", ParseMedia, MediaProtocol, FieldsRecipe(MediaGuidFields)) \
   KIND(FilePath, 42, MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, FILEPATH_DEVICE_PATH, RenderFilePathNode, sizeof(FILEPATH_DEVICE_PATH), FilePathRowCheck, NODE_VARIABLE) \
   KIND(FirmwareVolume, 43, MEDIA_DEVICE_PATH, MEDIA_PIWG_FW_VOL_DP, MEDIA_PROTOCOL_DEVICE_PATH, RenderFvNode, sizeof(MEDIA_PROTOCOL_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"Fv", ParseFv, FirmwareVolume, MediaGuidRecipe()) \
+  KEYWORD(u"Fv", ParseFv, FirmwareVolume, FieldsRecipe(MediaGuidFields)) \
   KIND(FirmwareFile, 44, MEDIA_DEVICE_PATH, MEDIA_PIWG_FW_FILE_DP, MEDIA_PROTOCOL_DEVICE_PATH, RenderFvFileNode, sizeof(MEDIA_PROTOCOL_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"FvFile", ParseFvFile, FirmwareFile, MediaGuidRecipe()) \
+  KEYWORD(u"FvFile", ParseFvFile, FirmwareFile, FieldsRecipe(MediaGuidFields)) \
   KIND(OffsetRange, 45, MEDIA_DEVICE_PATH, MEDIA_RELATIVE_OFFSET_RANGE_DP, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, RenderOffsetNode, sizeof(MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"Offset", ParseOffset, OffsetRange, OWN_PARSER) \
+  KEYWORD(u"Offset", ParseOffset, OffsetRange, FieldsRecipe(OffsetFields)) \
   KIND(RamDisk, 46, MEDIA_DEVICE_PATH, MEDIA_RAM_DISK_DP, MEDIA_RAM_DISK_DEVICE_PATH, RenderRamDiskNode, sizeof(MEDIA_RAM_DISK_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"RamDisk", ParseRamDisk, RamDisk, RamDiskRecipe()) \
-  KEYWORD(u"VirtualDisk", ParseVirtualDisk, RamDisk, RamDiskRecipe(EFI_VIRTUAL_DISK_GUID)) \
-  KEYWORD(u"VirtualCD", ParseVirtualCD, RamDisk, RamDiskRecipe(EFI_VIRTUAL_CD_GUID)) \
-  KEYWORD(u"PersistentVirtualDisk", ParsePersistentVirtualDisk, RamDisk, RamDiskRecipe(EFI_PERSISTENT_VIRTUAL_DISK_GUID)) \
-  KEYWORD(u"PersistentVirtualCD", ParsePersistentVirtualCD, RamDisk, RamDiskRecipe(EFI_PERSISTENT_VIRTUAL_CD_GUID)) \
+  KEYWORD(u"RamDisk", ParseRamDisk, RamDisk, FieldsRecipe(RamDiskFields)) \
+  KEYWORD(u"VirtualDisk", ParseVirtualDisk, RamDisk, FieldsRecipe(RamDiskTypeFields, EFI_VIRTUAL_DISK_GUID)) \
+  KEYWORD(u"VirtualCD", ParseVirtualCD, RamDisk, FieldsRecipe(RamDiskTypeFields, EFI_VIRTUAL_CD_GUID)) \
+  KEYWORD(u"PersistentVirtualDisk", ParsePersistentVirtualDisk, RamDisk, FieldsRecipe(RamDiskTypeFields, EFI_PERSISTENT_VIRTUAL_DISK_GUID)) \
+  KEYWORD(u"PersistentVirtualCD", ParsePersistentVirtualCD, RamDisk, FieldsRecipe(RamDiskTypeFields, EFI_PERSISTENT_VIRTUAL_CD_GUID)) \
   GENERIC(u"BbsPath", ParseBbsPath, BBS_DEVICE_PATH) \
   KIND(Bbs, 47, BBS_DEVICE_PATH, BBS_BBS_DP, BBS_BBS_DEVICE_PATH, RenderBBSNode, sizeof(BBS_BBS_DEVICE_PATH), BbsRowCheck, NODE_VARIABLE) \
   KEYWORD(u"BBS", ParseBBS, Bbs, OWN_PARSER) \

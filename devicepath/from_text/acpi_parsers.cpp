@@ -25,19 +25,6 @@ EFI_DEVICE_PATH_PROTOCOL *ResizeNode(EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Size)
 
 }  // namespace
 
-EFI_DEVICE_PATH_PROTOCOL *ParseAcpi(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Parameters[2];
-  SplitParameters(Builder, ParameterText, Parameters, 2);
-  const CHAR16 *Hid = Parameters[0];
-  const CHAR16 *Uid = Parameters[1];
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, ACPI_HID_DEVICE_PATH, HID, TextToEisaId(Hid));
-  NODE_WRITE_NUMBER(Builder, Node, ACPI_HID_DEVICE_PATH, UID, Uid);
-  return Node;
-}
-
 EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Parameters[6];
   SplitParameters(Builder, ParameterText, Parameters, 6);

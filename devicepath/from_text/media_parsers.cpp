@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "devicepath/from_text/node_parsers.h"
 
-#include "devicepath/device_path_guids.h"
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/node_builder.h"
-#include "devicepath/from_text/node_recipes.h"
 #include "devicepath/nodes/media_nodes.h"
 
 namespace {
@@ -15,41 +13,6 @@ constexpr PARAMETER_WORD BbsDeviceWords[] = {
 };
 
 }  // namespace
-
-EFI_DEVICE_PATH_PROTOCOL *ParseMediaGuidNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
-                                             UINT8 SubType) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *GuidText = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, MEDIA_DEVICE_PATH, SubType, sizeof(MEDIA_PROTOCOL_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  TextToGuidField(Builder, GuidText,
-                  NODE_FIELD_ADDRESS(Node, MEDIA_PROTOCOL_DEVICE_PATH, Protocol));
-  return Node;
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseRamDiskNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
-                                           const EFI_GUID *DiskType) {
-  CHAR16 *Parameters[3];
-  CHAR16 *Cursor = SplitParameters(Builder, ParameterText, Parameters, 3);
-  const CHAR16 *Start = Parameters[0];
-  const CHAR16 *End = Parameters[1];
-  const CHAR16 *Instance = Parameters[2];
-  const CHAR16 *DiskTypeText = DiskType == nullptr ? NextParameter(&Cursor) : nullptr;
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_RAM_DISK_DP,
-                                                 sizeof(MEDIA_RAM_DISK_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE_NUMBER(Builder, Node, MEDIA_RAM_DISK_DEVICE_PATH, StartingAddress, Start);
-  NODE_WRITE_NUMBER(Builder, Node, MEDIA_RAM_DISK_DEVICE_PATH, EndingAddress, End);
-  UINT8 *TypeGuid = NODE_FIELD_ADDRESS(Node, MEDIA_RAM_DISK_DEVICE_PATH, TypeGuid);
-  if (DiskType != nullptr) {
-    WriteGuidBytes(TypeGuid, *DiskType);
-  } else {
-    TextToGuidField(Builder, DiskTypeText, TypeGuid);
-  }
-  NODE_WRITE_NUMBER(Builder, Node, MEDIA_RAM_DISK_DEVICE_PATH, Instance, Instance);
-  return Node;
-}
 
 EFI_DEVICE_PATH_PROTOCOL *ParseHD(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Parameters[5];
@@ -77,21 +40,6 @@ EFI_DEVICE_PATH_PROTOCOL *ParseHD(NODE_BUILDER *Builder, CHAR16 *ParameterText) 
   } else {
     NODE_WRITE_NUMBER(Builder, Node, HARDDRIVE_DEVICE_PATH, SignatureType, Format);
   }
-  return Node;
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseOffset(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Parameters[2];
-  SplitParameters(Builder, ParameterText, Parameters, 2);
-  const CHAR16 *Start = Parameters[0];
-  const CHAR16 *End = Parameters[1];
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, MEDIA_DEVICE_PATH, MEDIA_RELATIVE_OFFSET_RANGE_DP,
-                    sizeof(MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, StartingOffset,
-             TextToUint64Value(Start));
-  NODE_WRITE_NUMBER(Builder, Node, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, EndingOffset, End);
   return Node;
 }
 

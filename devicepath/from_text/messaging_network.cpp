@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Parsers of the network messaging nodes: MAC address, IPv4, IPv6, iSCSI, VLAN, DNS and URI.
+// Parsers of the network messaging nodes: MAC address, IPv4, IPv6, iSCSI, DNS and URI (VLAN is a
+// field node, node_recipes.h).
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
@@ -148,16 +149,6 @@ EFI_DEVICE_PATH_PROTOCOL *ParseiSCSI(NODE_BUILDER *Builder, CHAR16 *ParameterTex
   NODE_WRITE(Node, ISCSI_DEVICE_PATH, LoginOption, Options);
   const BOOLEAN Tcp = ParameterIsEmpty(Protocol) || ParameterIs(Protocol, u"TCP");
   NODE_WRITE(Node, ISCSI_DEVICE_PATH, NetworkProtocol, Tcp ? 0 : 1);
-  return Node;
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseVlan(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *VlanId = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_VLAN_DP, sizeof(VLAN_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE_NUMBER(Builder, Node, VLAN_DEVICE_PATH, VlanId, VlanId);
   return Node;
 }
 

@@ -28,49 +28,76 @@ struct ROW_RECIPE_SOURCE {
   NODE_RECIPE_SOURCE Recipe;
   UINT8 Type;
   UINT8 SubType;
+  UINT16 Length;
 };
 #define RECIPE_SOURCE_ROW(Keyword, Parser, Kind, Recipe) \
   {Recipe, NodeKindDescriptions[NODE_KIND_##Kind].Type,  \
-   NodeKindDescriptions[NODE_KIND_##Kind].SubType},
+   NodeKindDescriptions[NODE_KIND_##Kind].SubType,       \
+   NodeKindDescriptions[NODE_KIND_##Kind].LayoutSize},
 #define GENERIC_RECIPE_SOURCE_ROW(Keyword, Parser, Type) \
-  {{GENERIC_NODE_BODY, nullptr, 0, nullptr}, Type, 0},
+  {{GENERIC_NODE_BODY, nullptr, 0, nullptr, nullptr}, Type, 0, 0},
 constexpr ROW_RECIPE_SOURCE RecipeSources[] = {
     DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, RECIPE_SOURCE_ROW, GENERIC_RECIPE_SOURCE_ROW)};
 static_assert(sizeof(RecipeSources) / sizeof(RecipeSources[0]) == NODE_PARSING_ROW_COUNT);
 
 // What BuildNodeOfRow reads of a row: its body and one byte, the body's value itself (a node
-// type or subtype) or the index of it in a table beside the rows.
+// type) or the index of it in a table beside the rows.
 struct NODE_RECIPE {
   UINT8 Body;
   UINT8 Argument;
 };
-constexpr UINT8 NO_DISK_TYPE = 0xFF;
 
 constexpr BOOLEAN TakesValue(NODE_RECIPE_BODY Body) {
   return Body == PNP_NODE_BODY || Body == USB_CLASS_BODY || Body == VENDOR_NODE_BODY;
 }
 
-constexpr UINTN CountRecipes(BOOLEAN Numbers, BOOLEAN Values, BOOLEAN Guids) {
+// The fields a FIELD_NODE lists.
+constexpr UINTN FieldCount(const FIELD_NODE &Node) {
   UINTN Count = 0;
-  for (const ROW_RECIPE_SOURCE &Row : RecipeSources) {
-    if (Numbers && Row.Recipe.Body == NUMBER_NODE_BODY) Count++;
-    if (Values && TakesValue(Row.Recipe.Body)) Count++;
-    if (Guids && Row.Recipe.Guid != nullptr) Count++;
+  while (Count < FIELD_NODE_FIELDS && Node.Fields[Count].Size != 0) Count++;
+  return Count;
+}
+
+// The first row before Row with the same FIELD_NODE, or Row.
+constexpr UINTN FirstRowOfFields(UINTN Row) {
+  for (UINTN Earlier = 0; Earlier < Row; Earlier++) {
+    if (RecipeSources[Earlier].Recipe.Fields == RecipeSources[Row].Recipe.Fields) return Earlier;
+  }
+  return Row;
+}
+
+enum RECIPE_TABLE { NUMBER_TABLE, VALUE_TABLE, FIELD_HEAD_TABLE, FIELD_TABLE, GUID_TABLE };
+
+constexpr UINTN RecipeTableLength(RECIPE_TABLE Table) {
+  UINTN Count = 0;
+  for (UINTN Row = 0; Row < NODE_PARSING_ROW_COUNT; Row++) {
+    const NODE_RECIPE_SOURCE &Recipe = RecipeSources[Row].Recipe;
+    if (Table == NUMBER_TABLE) Count += Recipe.Body == NUMBER_NODE_BODY;
+    if (Table == VALUE_TABLE) Count += TakesValue(Recipe.Body);
+    if (Table == FIELD_HEAD_TABLE) Count += Recipe.Body == FIELDS_BODY;
+    if (Table == FIELD_TABLE && Recipe.Body == FIELDS_BODY && FirstRowOfFields(Row) == Row) {
+      Count += FieldCount(*Recipe.Fields);
+    }
+    if (Table == GUID_TABLE) Count += Recipe.Guid != nullptr;
   }
   return Count;
 }
 
 struct NODE_RECIPE_TABLES {
   NODE_RECIPE Rows[NODE_PARSING_ROW_COUNT];
-  NUMBER_NODE Numbers[CountRecipes(TRUE, FALSE, FALSE)];
-  UINT32 Values[CountRecipes(FALSE, TRUE, FALSE)];
-  EFI_GUID Guids[CountRecipes(FALSE, FALSE, TRUE)];
+  NUMBER_NODE Numbers[RecipeTableLength(NUMBER_TABLE)];
+  UINT32 Values[RecipeTableLength(VALUE_TABLE)];
+  FIELD_NODE_HEAD FieldHeads[RecipeTableLength(FIELD_HEAD_TABLE)];
+  NODE_FIELD Fields[RecipeTableLength(FIELD_TABLE)];
+  EFI_GUID Guids[RecipeTableLength(GUID_TABLE)];
 };
 
 constexpr NODE_RECIPE_TABLES BuildRecipeTables() {
   NODE_RECIPE_TABLES Tables = {};
   UINTN Numbers = 0;
   UINTN Values = 0;
+  UINTN FieldHeads = 0;
+  UINTN Fields = 0;
   UINTN Guids = 0;
   // The own parsers' cases follow the list, as their enumerators do.
   UINTN OwnBody = LAST_SHARED_BODY + 1;
@@ -86,15 +113,32 @@ constexpr NODE_RECIPE_TABLES BuildRecipeTables() {
                                   ? (UINT32)Source.Type | (UINT32)Source.SubType << 8
                                   : Source.Recipe.Value;
       Argument = Values++;
-    } else if (Source.Recipe.Guid != nullptr) {
-      Tables.Guids[Guids] = *Source.Recipe.Guid;
-      Argument = Guids++;
-    } else if (Body == RAM_DISK_BODY) {
-      Argument = NO_DISK_TYPE;
+    } else if (Body == FIELDS_BODY) {
+      const FIELD_NODE &Node = *Source.Recipe.Fields;
+      FIELD_NODE_HEAD Head = {
+          Source.Type, Source.SubType, (UINT8)Source.Length, 0, 0, (UINT8)FieldCount(Node), 0};
+      const UINTN First = FirstRowOfFields(Row);
+      if (First == Row) {
+        Head.FirstField = (UINT8)Fields;
+        for (UINTN Field = 0; Field < Head.FieldCount; Field++)
+          Tables.Fields[Fields++] = Node.Fields[Field];
+      } else {
+        Head.FirstField = Tables.FieldHeads[Tables.Rows[First].Argument].FirstField;
+      }
+      for (UINTN Field = 0; Field < Head.FieldCount; Field++) {
+        const NODE_FIELD &Each = Node.Fields[Field];
+        if (Each.Conversion != FIELD_FIXED_GUID && Each.Parameter >= Head.ParameterCount) {
+          Head.ParameterCount = (UINT8)(Each.Parameter + 1);
+        }
+      }
+      if (Source.Recipe.Guid != nullptr) {
+        Tables.Guids[Guids] = *Source.Recipe.Guid;
+        Head.Guid = (UINT8)Guids++;
+      }
+      Tables.FieldHeads[FieldHeads] = Head;
+      Argument = FieldHeads++;
     } else if (Body == GENERIC_NODE_BODY) {
       Argument = Source.Type;
-    } else if (Body == MEDIA_GUID_BODY || Body == FIBRE_NODE_BODY) {
-      Argument = Source.SubType;
     }
     Tables.Rows[Row] = {(UINT8)(Body == OWN_PARSER_BODY ? OwnBody++ : Body), (UINT8)Argument};
   }
@@ -110,7 +154,24 @@ constexpr UINTN CountOwnParsers() {
 }
 static_assert(LAST_SHARED_BODY + 1 + CountOwnParsers() == OWN_BODY_END,
               "every row of OWN_PARSER has its case, in the order of the list");
-static_assert(sizeof(RecipeTables.Guids) / sizeof(EFI_GUID) < NO_DISK_TYPE);
+
+// Every field lies inside its node, and a FIELD_NODE's parameters fit ParseFieldNode's split.
+constexpr BOOLEAN FieldNodesFit() {
+  for (const FIELD_NODE_HEAD &Head : RecipeTables.FieldHeads) {
+    if (Head.ParameterCount > FIELD_NODE_FIELDS) return FALSE;
+    for (UINTN Field = Head.FirstField; Field < Head.FirstField + Head.FieldCount; Field++) {
+      const NODE_FIELD &Each = RecipeTables.Fields[Field];
+      if (Each.Offset < sizeof(EFI_DEVICE_PATH_PROTOCOL) || Each.Offset + Each.Size > Head.Length)
+        return FALSE;
+      const BOOLEAN Whole = Each.Conversion == FIELD_GUID || Each.Conversion == FIELD_FIXED_GUID;
+      if (Whole != (Each.Size == sizeof(EFI_GUID)) && Each.Conversion != FIELD_HEX_BYTES)
+        return FALSE;
+      if (Each.Conversion == FIELD_REVERSED && Each.Size != sizeof(UINT64)) return FALSE;
+    }
+  }
+  return TRUE;
+}
+static_assert(FieldNodesFit());
 
 }  // namespace
 
@@ -137,21 +198,15 @@ EFI_DEVICE_PATH_PROTOCOL *BuildNodeOfRow(NODE_BUILDER *Builder, CHAR16 *Paramete
       const UINT32 Value = RecipeTables.Values[Argument];
       return ParseVendorNode(Builder, ParameterText, (UINT8)Value, (UINT8)(Value >> 8));
     }
-    case FIXED_VENDOR_BODY:
-      return NewFixedVendorNode(Builder, RecipeTables.Guids[Argument]);
     case USB_CLASS_BODY: {
       const UINT32 Value = RecipeTables.Values[Argument];
       return ParseUsbClassNode(
           Builder, ParameterText,
           {(UINT8)Value, (UINT8)(Value >> 8), (UINT8)(Value >> 16), (UINT8)(Value >> 24)});
     }
-    case MEDIA_GUID_BODY:
-      return ParseMediaGuidNode(Builder, ParameterText, Argument);
-    case RAM_DISK_BODY:
-      return ParseRamDiskNode(Builder, ParameterText,
-                              Argument == NO_DISK_TYPE ? nullptr : &RecipeTables.Guids[Argument]);
-    case FIBRE_NODE_BODY:
-      return ParseFibreNode(Builder, ParameterText, Argument, Argument == MSG_FIBRECHANNELEX_DP);
+    case FIELDS_BODY:
+      return ParseFieldNode(Builder, ParameterText, RecipeTables.FieldHeads[Argument],
+                            RecipeTables.Fields, RecipeTables.Guids);
       DEVICE_PATH_NODE_KINDS(NO_NODE_ROW, BUILD_OWN_NODE_CASE, NO_NODE_ROW)
     default:
       return nullptr;

@@ -14,12 +14,50 @@ enum NODE_RECIPE_BODY : UINT8 {
   PNP_NODE_BODY,      // ParsePnpAcpiNode of the row's product number
   GENERIC_NODE_BODY,  // ParseGenericNode of the row's node type, or of the first parameter's
   VENDOR_NODE_BODY,   // ParseVendorNode of the kind's type and subtype
-  FIXED_VENDOR_BODY,  // a messaging vendor node of the row's GUID alone
   USB_CLASS_BODY,     // ParseUsbClassNode of the row's class preset
-  MEDIA_GUID_BODY,    // a media node of one GUID parameter, of the kind's subtype
-  RAM_DISK_BODY,      // ParseRamDiskNode of the row's disk type GUID, or of the text's
-  FIBRE_NODE_BODY,    // ParseFibreNode of the kind's subtype
+  FIELDS_BODY,        // ParseFieldNode of the row's FIELD_NODE, as the kind's type and subtype
   OWN_PARSER_BODY,    // the keyword's own parser (each has a case of its own from here on)
+};
+
+// How a field of a FIELD_NODE is read from its parameter.
+enum NODE_FIELD_CONVERSION : UINT8 {
+  FIELD_NUMBER,      // BuildNumber against the field's width
+  FIELD_LENIENT,     // TextToUintn
+  FIELD_HEX,         // HexTextToUint64: hexadecimal, with "0x" or without
+  FIELD_EISA_ID,     // TextToEisaId
+  FIELD_REVERSED,    // TextToUintn stored most significant byte first
+  FIELD_GUID,        // TextToGuidField
+  FIELD_HEX_BYTES,   // HexTextToBytes, two digits a byte of the field
+  FIELD_FIXED_GUID,  // the row's GUID, from no parameter
+};
+
+struct NODE_FIELD {
+  UINT8 Conversion;
+  UINT8 Parameter;  // its number, from 0 (none for FIELD_FIXED_GUID)
+  UINT8 Offset;
+  UINT8 Size;  // bytes; 0 past a FIELD_NODE's last field
+};
+#define FIELD_OF(Conversion, Layout, Field, Parameter) \
+  { Conversion, Parameter, offsetof(Layout, Field), sizeof(Layout::Field) }
+#define FIELD_NODE_FIELDS 5
+
+// A node of fixed fields (the row's kind gives its type, subtype and length), each field read
+// from its parameter in the order of the list: the order in which a strict builder notes the
+// first fault.
+struct FIELD_NODE {
+  NODE_FIELD Fields[FIELD_NODE_FIELDS];
+};
+
+// What BuildNodeOfRow reads of a FIELDS_BODY row: the node's header, the parameters to split
+// off, and its fields, FieldCount of them from FirstField of the recipe table's fields.
+struct FIELD_NODE_HEAD {
+  UINT8 Type;
+  UINT8 SubType;
+  UINT8 Length;
+  UINT8 ParameterCount;
+  UINT8 FirstField;
+  UINT8 FieldCount;
+  UINT8 Guid;  // FIELD_FIXED_GUID's, in the recipe table's GUIDs
 };
 
 // A row's recipe as the list spells it; BuildNodeOfRow reads a compact form made from it.
@@ -27,37 +65,38 @@ struct NODE_RECIPE_SOURCE {
   NODE_RECIPE_BODY Body;
   const NUMBER_NODE *Numbers;  // NUMBER_NODE_BODY
   UINT32 Value;                // PNP_NODE_BODY: product; USB_CLASS_BODY: USB_CLASS_PRESET bytes
-  const EFI_GUID *Guid;        // FIXED_VENDOR_BODY, RAM_DISK_BODY (null: from the text)
+  const FIELD_NODE *Fields;    // FIELDS_BODY
+  const EFI_GUID *Guid;        // FIELDS_BODY: FIELD_FIXED_GUID's
 };
 
 // The recipe forms of the list's last column.
-inline constexpr NODE_RECIPE_SOURCE OWN_PARSER = {OWN_PARSER_BODY, nullptr, 0, nullptr};
+inline constexpr NODE_RECIPE_SOURCE OWN_PARSER = {OWN_PARSER_BODY, nullptr, 0, nullptr, nullptr};
 constexpr NODE_RECIPE_SOURCE NumberRecipe(const NUMBER_NODE &Numbers) {
-  return {NUMBER_NODE_BODY, &Numbers, 0, nullptr};
+  return {NUMBER_NODE_BODY, &Numbers, 0, nullptr, nullptr};
 }
 constexpr NODE_RECIPE_SOURCE PnpRecipe(UINT32 ProductNumber) {
-  return {PNP_NODE_BODY, nullptr, ProductNumber, nullptr};
+  return {PNP_NODE_BODY, nullptr, ProductNumber, nullptr, nullptr};
 }
-constexpr NODE_RECIPE_SOURCE VendorRecipe() { return {VENDOR_NODE_BODY, nullptr, 0, nullptr}; }
-constexpr NODE_RECIPE_SOURCE FixedVendorRecipe(const EFI_GUID &Guid) {
-  return {FIXED_VENDOR_BODY, nullptr, 0, &Guid};
+constexpr NODE_RECIPE_SOURCE VendorRecipe() {
+  return {VENDOR_NODE_BODY, nullptr, 0, nullptr, nullptr};
 }
 // USB_CLASS_PRESET's bytes in order: class in text, class, subclass in text, subclass.
 constexpr NODE_RECIPE_SOURCE UsbClassRecipe() {
-  return {USB_CLASS_BODY, nullptr, 0x00010001u, nullptr};
+  return {USB_CLASS_BODY, nullptr, 0x00010001u, nullptr, nullptr};
 }
 constexpr NODE_RECIPE_SOURCE UsbClassRecipe(UINT8 Class) {
-  return {USB_CLASS_BODY, nullptr, 0x00010000u | (UINT32)Class << 8, nullptr};
+  return {USB_CLASS_BODY, nullptr, 0x00010000u | (UINT32)Class << 8, nullptr, nullptr};
 }
 constexpr NODE_RECIPE_SOURCE UsbClassRecipe(UINT8 Class, UINT8 SubClass) {
-  return {USB_CLASS_BODY, nullptr, (UINT32)Class << 8 | (UINT32)SubClass << 24, nullptr};
+  return {USB_CLASS_BODY, nullptr, (UINT32)Class << 8 | (UINT32)SubClass << 24, nullptr, nullptr};
 }
-constexpr NODE_RECIPE_SOURCE MediaGuidRecipe() { return {MEDIA_GUID_BODY, nullptr, 0, nullptr}; }
-constexpr NODE_RECIPE_SOURCE RamDiskRecipe() { return {RAM_DISK_BODY, nullptr, 0, nullptr}; }
-constexpr NODE_RECIPE_SOURCE RamDiskRecipe(const EFI_GUID &DiskType) {
-  return {RAM_DISK_BODY, nullptr, 0, &DiskType};
+constexpr NODE_RECIPE_SOURCE FieldsRecipe(const FIELD_NODE &Fields) {
+  return {FIELDS_BODY, nullptr, 0, &Fields, nullptr};
 }
-constexpr NODE_RECIPE_SOURCE FibreRecipe() { return {FIBRE_NODE_BODY, nullptr, 0, nullptr}; }
+// A FIELD_NODE whose FIELD_FIXED_GUID field takes Guid.
+constexpr NODE_RECIPE_SOURCE FieldsRecipe(const FIELD_NODE &Fields, const EFI_GUID &Guid) {
+  return {FIELDS_BODY, nullptr, 0, &Fields, &Guid};
+}
 
 // The keywords whose every field is one number parameter.
 
@@ -137,19 +176,61 @@ inline constexpr NUMBER_NODE CdromNumbers = {
      NUMBER_FIELD_OF(CDROM_DEVICE_PATH, PartitionStart, 1),
      NUMBER_FIELD_OF(CDROM_DEVICE_PATH, PartitionSize, 2)}};
 
+// The keywords of fixed fields that are not all plain numbers.
+inline constexpr FIELD_NODE AcpiFields = {{FIELD_OF(FIELD_EISA_ID, ACPI_HID_DEVICE_PATH, HID, 0),
+                                           FIELD_OF(FIELD_NUMBER, ACPI_HID_DEVICE_PATH, UID, 1)}};
+// The base address is always hexadecimal, prefix or not.
+inline constexpr FIELD_NODE BmcFields = {{FIELD_OF(FIELD_NUMBER, BMC_DEVICE_PATH, InterfaceType, 0),
+                                          FIELD_OF(FIELD_HEX, BMC_DEVICE_PATH, BaseAddress, 1)}};
+inline constexpr FIELD_NODE FibreFields = {
+    {FIELD_OF(FIELD_LENIENT, FIBRECHANNEL_DEVICE_PATH, WWN, 0),
+     FIELD_OF(FIELD_LENIENT, FIBRECHANNEL_DEVICE_PATH, Lun, 1)}};
+// The extended node stores its numbers byte-reversed.
+inline constexpr FIELD_NODE FibreExFields = {
+    {FIELD_OF(FIELD_REVERSED, FIBRECHANNELEX_DEVICE_PATH, WWN, 0),
+     FIELD_OF(FIELD_REVERSED, FIBRECHANNELEX_DEVICE_PATH, Lun, 1)}};
+inline constexpr FIELD_NODE I1394Fields = {{FIELD_OF(FIELD_HEX, F1394_DEVICE_PATH, Guid, 0)}};
+inline constexpr FIELD_NODE InfinibandFields = {
+    {FIELD_OF(FIELD_NUMBER, INFINIBAND_DEVICE_PATH, ResourceFlags, 0),
+     FIELD_OF(FIELD_GUID, INFINIBAND_DEVICE_PATH, PortGid, 1),
+     FIELD_OF(FIELD_NUMBER, INFINIBAND_DEVICE_PATH, ServiceId, 2),
+     FIELD_OF(FIELD_NUMBER, INFINIBAND_DEVICE_PATH, TargetPortId, 3),
+     FIELD_OF(FIELD_NUMBER, INFINIBAND_DEVICE_PATH, DeviceId, 4)}};
+// A vendor node whose only content is its GUID; the parameter text is not used.
+inline constexpr FIELD_NODE FixedVendorFields = {
+    {FIELD_OF(FIELD_FIXED_GUID, VENDOR_DEVICE_PATH, Guid, 0)}};
+inline constexpr FIELD_NODE VlanFields = {{FIELD_OF(FIELD_NUMBER, VLAN_DEVICE_PATH, VlanId, 0)}};
+inline constexpr FIELD_NODE BluetoothFields = {
+    {FIELD_OF(FIELD_HEX_BYTES, BLUETOOTH_DEVICE_PATH, BDAddr, 0)}};
+inline constexpr FIELD_NODE BluetoothLeFields = {
+    {FIELD_OF(FIELD_HEX_BYTES, BLUETOOTH_LE_DEVICE_PATH, Address, 0),
+     FIELD_OF(FIELD_NUMBER, BLUETOOTH_LE_DEVICE_PATH, AddressType, 1)}};
+// The media nodes of one GUID: protocol, firmware volume and firmware file.
+inline constexpr FIELD_NODE MediaGuidFields = {
+    {FIELD_OF(FIELD_GUID, MEDIA_PROTOCOL_DEVICE_PATH, Protocol, 0)}};
+inline constexpr FIELD_NODE OffsetFields = {
+    {FIELD_OF(FIELD_LENIENT, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, StartingOffset, 0),
+     FIELD_OF(FIELD_NUMBER, MEDIA_RELATIVE_OFFSET_RANGE_DEVICE_PATH, EndingOffset, 1)}};
+// RamDisk takes the disk type GUID from its fourth parameter, the others name theirs.
+inline constexpr FIELD_NODE RamDiskFields = {
+    {FIELD_OF(FIELD_NUMBER, MEDIA_RAM_DISK_DEVICE_PATH, StartingAddress, 0),
+     FIELD_OF(FIELD_NUMBER, MEDIA_RAM_DISK_DEVICE_PATH, EndingAddress, 1),
+     FIELD_OF(FIELD_GUID, MEDIA_RAM_DISK_DEVICE_PATH, TypeGuid, 3),
+     FIELD_OF(FIELD_NUMBER, MEDIA_RAM_DISK_DEVICE_PATH, Instance, 2)}};
+inline constexpr FIELD_NODE RamDiskTypeFields = {
+    {FIELD_OF(FIELD_NUMBER, MEDIA_RAM_DISK_DEVICE_PATH, StartingAddress, 0),
+     FIELD_OF(FIELD_NUMBER, MEDIA_RAM_DISK_DEVICE_PATH, EndingAddress, 1),
+     FIELD_OF(FIELD_FIXED_GUID, MEDIA_RAM_DISK_DEVICE_PATH, TypeGuid, 0),
+     FIELD_OF(FIELD_NUMBER, MEDIA_RAM_DISK_DEVICE_PATH, Instance, 2)}};
+
 // The shared bodies of the parser files.
 // The node of a generic keyword: of node type Type, or of the type its first parameter gives.
 EFI_DEVICE_PATH_PROTOCOL *ParseGenericRow(NODE_BUILDER *Builder, CHAR16 *ParameterText, UINT8 Type);
-EFI_DEVICE_PATH_PROTOCOL *NewFixedVendorNode(NODE_BUILDER *Builder, const EFI_GUID &Guid);
-// The node of one GUID parameter, of type media and SubType.
-EFI_DEVICE_PATH_PROTOCOL *ParseMediaGuidNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
-                                             UINT8 SubType);
-// The RAM-disk node; a null DiskType takes the disk type GUID from the fourth parameter.
-EFI_DEVICE_PATH_PROTOCOL *ParseRamDiskNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
-                                           const EFI_GUID *DiskType);
-// "Fibre" and "FibreEx"; the extended node stores its numbers byte-reversed.
-EFI_DEVICE_PATH_PROTOCOL *ParseFibreNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
-                                         UINT8 SubType, BOOLEAN Reversed);
+// The node of Head, its fields Fields[0] to Fields[Head.FieldCount - 1]; Guids holds the GUID
+// of a FIELD_FIXED_GUID field.
+EFI_DEVICE_PATH_PROTOCOL *ParseFieldNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
+                                         const FIELD_NODE_HEAD &Head, const NODE_FIELD *Fields,
+                                         const EFI_GUID *Guids);
 
 // ONLY_OWN_PARSER(Recipe, Macro, Parser): Macro(Parser) for a row whose recipe is OWN_PARSER,
 // nothing for a row of a shared body.
@@ -160,8 +241,5 @@ EFI_DEVICE_PATH_PROTOCOL *ParseFibreNode(NODE_BUILDER *Builder, CHAR16 *Paramete
 #define ONLY_OWN_NumberRecipe(...) NOT_OWN_PARSER
 #define ONLY_OWN_PnpRecipe(...) NOT_OWN_PARSER
 #define ONLY_OWN_VendorRecipe(...) NOT_OWN_PARSER
-#define ONLY_OWN_FixedVendorRecipe(...) NOT_OWN_PARSER
 #define ONLY_OWN_UsbClassRecipe(...) NOT_OWN_PARSER
-#define ONLY_OWN_MediaGuidRecipe(...) NOT_OWN_PARSER
-#define ONLY_OWN_RamDiskRecipe(...) NOT_OWN_PARSER
-#define ONLY_OWN_FibreRecipe(...) NOT_OWN_PARSER
+#define ONLY_OWN_FieldsRecipe(...) NOT_OWN_PARSER
