@@ -241,6 +241,22 @@ CHAR8 *HexDigits(CHAR8 *End, UINT64 Value) {
 // Writes Value's decimal digits ending just before End, with a comma after every third from
 // the right when Grouping; returns the first. One division (a multiplication) per digit.
 CHAR8 *DecimalDigits(CHAR8 *End, UINT64 Value, BOOLEAN Grouping) {
+  if (FOR_SPEED && !Grouping) {
+    // Two digits a division: the tens of a pair below 100 by a multiplication and a shift.
+    SHORT_LOOP
+    for (; Value >= 100; Value /= 100) {
+      const UINT32 Pair = (UINT32)(Value % 100), Tens = (Pair * 205) >> 11;
+      *--End = (CHAR8)('0' + Pair - Tens * 10);
+      *--End = (CHAR8)('0' + Tens);
+    }
+    if (Value >= 10) {
+      const UINT32 Tens = ((UINT32)Value * 205) >> 11;
+      *--End = (CHAR8)('0' + (UINT32)Value - Tens * 10);
+      Value = Tens;
+    }
+    *--End = (CHAR8)('0' + Value);
+    return End;
+  }
   for (UINTN Group = Grouping ? 3 : ~(UINTN)0;;) {
     const UINT64 Quotient = Value / 10;
     *--End = (CHAR8)('0' + (Value - Quotient * 10));
@@ -425,6 +441,29 @@ UINTN LiteralRunEnd(const FORMAT_TEXT &Format, UINTN Position) {
     if (EndsLiteralRun(Bytes[Position])) return Position;
     if (EndsLiteralRun(Bytes[Position + 1])) return Position + 1;
   }
+}
+
+// The length of an 8-bit format, read no further than one character past the limit, eight
+// characters a step, each read once the one before it is not the NUL (where speed is asked
+// for; kept out of line, the main loop keeps its registers).
+__attribute__((noinline)) UINTN NarrowFormatLength(const UINT8 *Format) {
+  const UINT8 *Position = Format;
+  SHORT_LOOP
+  for (const UINT8 *Last = Format + TEXT_LENGTH_LIMIT - 7; Position < Last; Position += 8) {
+    if (Position[0] == 0) return (UINTN)(Position - Format);
+    if (Position[1] == 0) return (UINTN)(Position - Format) + 1;
+    if (Position[2] == 0) return (UINTN)(Position - Format) + 2;
+    if (Position[3] == 0) return (UINTN)(Position - Format) + 3;
+    if (Position[4] == 0) return (UINTN)(Position - Format) + 4;
+    if (Position[5] == 0) return (UINTN)(Position - Format) + 5;
+    if (Position[6] == 0) return (UINTN)(Position - Format) + 6;
+    if (Position[7] == 0) return (UINTN)(Position - Format) + 7;
+  }
+  SHORT_LOOP
+  for (; Position <= Format + TEXT_LENGTH_LIMIT; Position++) {
+    if (*Position == 0) break;
+  }
+  return (UINTN)(Position - Format);
 }
 
 // A line feed or carriage return at Index: CR LF, or a lone CR. Returns how many characters
@@ -661,8 +700,9 @@ UINTN PrintCore(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format,
   PRINT_SINK Sink = {nullptr, nullptr, 0, (Flags & PRINT_WIDE_OUTPUT) ? 1u : 0u};
   if (!CountOnly) {
     if (Buffer == nullptr || BufferSize == 0) return 0;
-    const UINTN Length = Text.Shift ? StrLenBounded((const CHAR16 *)Format, TEXT_LENGTH_LIMIT + 1)
-                                    : AsciiStrLenBounded((const CHAR8 *)Format);
+    const UINTN Length = Text.Shift  ? StrLenBounded((const CHAR16 *)Format, TEXT_LENGTH_LIMIT + 1)
+                         : FOR_SPEED ? NarrowFormatLength(Text.Bytes)
+                                     : AsciiStrLenBounded((const CHAR8 *)Format);
     if (Length > TEXT_LENGTH_LIMIT) return 0;
     // Count-only mode never writes, whatever buffer it is given.
     Sink.Position = (CHAR8 *)Buffer;
