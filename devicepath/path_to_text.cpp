@@ -27,7 +27,7 @@ BOOLEAN IsEndOfPath(const EFI_DEVICE_PATH_PROTOCOL *Node) {
 // other verdict).
 NODE_VERDICT JudgeNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
                        BOOLEAN AllowShortcuts, const NODE_RENDERING_ENTRY **Entry) {
-  if (Node == nullptr || Available < NODE_HEADER_SIZE) return NODE_HEADER_TRUNCATED;
+  if (Available < NODE_HEADER_SIZE) return NODE_HEADER_TRUNCATED;
   if (IsEndOfPath(Node)) return NODE_END_OF_PATH;
   const UINTN Length = DevicePathNodeLength(Node);
   if (Length < NODE_HEADER_SIZE || Length > Available) return NODE_BAD_LENGTH;
@@ -40,6 +40,11 @@ NODE_VERDICT JudgeNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
   }
   return Result == ROW_DOES_NOT_FIT ? NODE_FAILS_CHECKS : NODE_TEXT_LOSES_BYTES;
 }
+
+static_assert(offsetof(PATH_NODE_REPORT, SubType) == offsetof(PATH_NODE_REPORT, Type) + 1 &&
+                  offsetof(PATH_NODE_REPORT, Length) == offsetof(PATH_NODE_REPORT, Type) + 2 &&
+                  sizeof(PATH_NODE_REPORT::Length) == 2,
+              "a report holds the node's header bytes in their order");
 
 // What each verdict adds to a path's findings.
 constexpr UINT8 VerdictFindings[] = {
@@ -124,6 +129,7 @@ VOID AppendGenericNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UI
 
 NODE_VERDICT CheckDevicePathNode(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Available,
                                  BOOLEAN AllowShortcuts) {
+  if (Node == nullptr) return NODE_HEADER_TRUNCATED;
   const NODE_RENDERING_ENTRY *Entry = nullptr;
   return JudgeNode(Node, Available, AllowShortcuts, &Entry);
 }
@@ -172,11 +178,8 @@ EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnl
     Found |= VerdictFindings[Verdict];
     if (Visitor != nullptr) {
       PATH_NODE_REPORT Report = {Offset, 0, 0, 0, Verdict, TextStart, TextCount};
-      if (Verdict != NODE_HEADER_TRUNCATED) {
-        Report.Type = Node->Type;
-        Report.SubType = Node->SubType;
-        Report.Length = (UINT16)DevicePathNodeLength(Node);
-      }
+      // The header's type, subtype and Length as they stand.
+      if (Verdict != NODE_HEADER_TRUNCATED) WriteUnaligned32(&Report.Type, ReadUnaligned32(Node));
       Visitor(Context, &Report);
     }
     if (Verdict == NODE_BAD_LENGTH || Verdict == NODE_HEADER_TRUNCATED ||
