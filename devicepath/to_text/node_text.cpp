@@ -27,7 +27,6 @@ VOID NODE_TEXT::Close() {
     return;
   }
   // The bytes after the old text were zero, so the new NUL is already in place.
-  *Position = 0;
   Pool->Count += Count;
 }
 
