@@ -229,6 +229,13 @@ UINTN HexCount(UINT64 Value) { return Value == 0 ? 1 : (UINTN)(67 - __builtin_cl
 
 CHAR8 *HexDigits(CHAR8 *End, UINT64 Value) {
   const UINTN Count = HexCount(Value);
+  if (FOR_SPEED && Count <= 2) {
+    // One or two digits are cheaper each by itself than a whole word.
+    const UINT32 Low = (UINT32)Value & 0xF, High = (UINT32)(Value >> 4) & 0xF;
+    End[-1] = (CHAR8)(Low + (Low < 10 ? '0' : 'A' - 10));
+    End[-2] = (CHAR8)(High + (High < 10 ? '0' : 'A' - 10));
+    return End - Count;
+  }
   const UINT64 Low = HexWord((UINT32)Value);
   __builtin_memcpy(End - 8, &Low, 8);
   if (Count > 8) {
@@ -308,11 +315,6 @@ VOID EmitNumber(PRINT_SINK &Sink, UINTN Flags, UINTN Width, UINTN Precision, UIN
   if ((Flags & LAYOUT_FLAGS) == 0) {
     // No precision, sign or grouping: the digits and a minus sign before them, filled to the
     // width with blanks on either side, or with zeros after the sign.
-    if (Sink.Position == nullptr) {
-      const UINTN Count = ShortNumberCount(Flags, Slot);
-      Sink.Counted += (Flags & PRINT_HAS_WIDTH) && Width > Count ? Width : Count;
-      return;
-    }
     UINT64 Value = (Flags & PRINT_64BIT) ? Slot : (UINT64)(UINT32)Slot;
     BOOLEAN Negative = FALSE;
     if (!(Flags & (PRINT_HEX | PRINT_UNSIGNED))) {
@@ -712,7 +714,14 @@ UINTN PrintCore(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format,
   va_list Slots;
   va_copy(Slots, Arguments);
   UINTN Index = 0;
-  if (CountOnly && Text.Shift) Index = CountPlain(Text.Bytes, Sink.Counted, &Slots);
+  if (CountOnly && Text.Shift) {
+    Index = CountPlain(Text.Bytes, Sink.Counted, &Slots);
+    // Counted to the NUL: nothing is left for the main loop.
+    if (LoadUnit(Text.Bytes + 2 * Index) == 0) {
+      va_end(Slots);
+      return Index > TEXT_LENGTH_LIMIT ? 0 : Sink.Counted;
+    }
+  }
   for (;;) {
     // The literal characters up to the next NUL, "%" or line break go out at once.
     const UINTN Run = LiteralRunEnd(Text, Index) - Index;
