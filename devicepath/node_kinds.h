@@ -58,7 +58,7 @@
   KEYWORD(u"AcpiAdr", ParseAcpiAdr, AcpiAdr, OWN_PARSER) \
   GENERIC(u"Msg", ParseMsg, MESSAGING_DEVICE_PATH) \
   KIND(Atapi, 9, MESSAGING_DEVICE_PATH, MSG_ATAPI_DP, ATAPI_DEVICE_PATH, RenderAtaNode, sizeof(ATAPI_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"Ata", ParseAta, Atapi, OWN_PARSER) \
+  KEYWORD(u"Ata", ParseAta, Atapi, FieldsRecipe(AtaFields)) \
   KIND(Scsi, 10, MESSAGING_DEVICE_PATH, MSG_SCSI_DP, SCSI_DEVICE_PATH, RenderScsiNode, sizeof(SCSI_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"Scsi", ParseScsi, Scsi, NumberRecipe(ScsiNumbers)) \
   KIND(FibreChannel, 11, MESSAGING_DEVICE_PATH, MSG_FIBRECHANNEL_DP, FIBRECHANNEL_DEVICE_PATH, RenderFibreNode, sizeof(FIBRECHANNEL_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
@@ -79,10 +79,10 @@
   KEYWORD(u"VenVt100", ParseVenVt100, MessagingVendor, FieldsRecipe(FixedVendorFields, EFI_VT_100_GUID)) \
   KEYWORD(u"VenVt100Plus", ParseVenVt100Plus, MessagingVendor, FieldsRecipe(FixedVendorFields, EFI_VT_100_PLUS_GUID)) \
   KEYWORD(u"VenUtf8", ParseVenUtf8, MessagingVendor, FieldsRecipe(FixedVendorFields, EFI_VT_UTF8_GUID)) \
-  KEYWORD(u"UartFlowCtrl", ParseUartFlowCtrl, MessagingVendor, OWN_PARSER) \
-  KEYWORD(u"SAS", ParseSAS, MessagingVendor, OWN_PARSER) \
+  KEYWORD(u"UartFlowCtrl", ParseUartFlowCtrl, MessagingVendor, FieldsRecipe(UartFlowControlFields, DEVICE_PATH_MESSAGING_UART_FLOW_CONTROL)) \
+  KEYWORD(u"SAS", ParseSAS, MessagingVendor, FieldsRecipe(SasFields, EFI_SAS_DEVICE_PATH_GUID)) \
   KIND(SasEx, 13, MESSAGING_DEVICE_PATH, MSG_SASEX_DP, SASEX_DEVICE_PATH, RenderSasExNode, sizeof(SASEX_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
-  KEYWORD(u"SasEx", ParseSasEx, SasEx, OWN_PARSER) \
+  KEYWORD(u"SasEx", ParseSasEx, SasEx, FieldsRecipe(SasExFields)) \
   KIND(NvmeNamespace, 14, MESSAGING_DEVICE_PATH, MSG_NVME_NAMESPACE_DP, NVME_NAMESPACE_DEVICE_PATH, RenderNVMeNode, sizeof(NVME_NAMESPACE_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \
   KEYWORD(u"NVMe", ParseNVMe, NvmeNamespace, OWN_PARSER) \
   KIND(Ufs, 15, MESSAGING_DEVICE_PATH, MSG_UFS_DP, UFS_DEVICE_PATH, RenderUFSNode, sizeof(UFS_DEVICE_PATH), NO_FIT_CHECK, NODE_FIXED) \

@@ -25,9 +25,20 @@ EFI_DEVICE_PATH_PROTOCOL *ResizeNode(EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Size)
 
 }  // namespace
 
-EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+namespace {
+
+// The AcpiEx node from the text of AcpiEx (HID, CID, UID, HID string, CID string, UID string) or
+// of AcpiExp (HID, CID, UID string: no UID and empty HID and CID strings, and a CID that starts
+// with "0" or is empty stands for none).
+EFI_DEVICE_PATH_PROTOCOL *ParseAcpiExNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
+                                          BOOLEAN ExpForm) {
   CHAR16 *Parameters[6];
-  SplitParameters(Builder, ParameterText, Parameters, 6);
+  CHAR16 Empty[1] = {0};
+  SplitParameters(Builder, ParameterText, Parameters, ExpForm ? 3 : 6);
+  if (ExpForm) {
+    Parameters[5] = Parameters[2];
+    Parameters[2] = Parameters[3] = Parameters[4] = Empty;
+  }
   const CHAR16 *Hid = Parameters[0];
   const CHAR16 *Cid = Parameters[1];
   const CHAR16 *Uid = Parameters[2];
@@ -43,7 +54,8 @@ EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(NODE_BUILDER *Builder, CHAR16 *ParameterTe
   if (Node == nullptr) return nullptr;
   NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, HID, TextToEisaId(Hid));
   NODE_WRITE_NUMBER(Builder, Node, ACPI_EXTENDED_HID_DEVICE_PATH, UID, Uid);
-  NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, CID, TextToEisaId(Cid));
+  const BOOLEAN NoCid = ExpForm && Cid[0] == u'0';
+  NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, CID, NoCid ? 0 : TextToEisaId(Cid));
   // The node keeps the strings in the order HID, UID, CID.
   UINT8 *Strings = NodeAddress(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH);
   Strings = StoreNarrowString(Strings, HidString, HidLength);
@@ -52,24 +64,14 @@ EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(NODE_BUILDER *Builder, CHAR16 *ParameterTe
   return Node;
 }
 
+}  // namespace
+
+EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
+  return ParseAcpiExNode(Builder, ParameterText, FALSE);
+}
+
 EFI_DEVICE_PATH_PROTOCOL *ParseAcpiExp(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Parameters[3];
-  SplitParameters(Builder, ParameterText, Parameters, 3);
-  const CHAR16 *Hid = Parameters[0];
-  const CHAR16 *Cid = Parameters[1];
-  const CHAR16 *UidString = Parameters[2];
-  const UINTN UidLength = ParameterTextLength(UidString);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewSizedDeviceNode(Builder, ACPI_DEVICE_PATH, ACPI_EXTENDED_DP,
-                         sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 3 + UidLength);
-  if (Node == nullptr) return nullptr;
-  NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, HID, TextToEisaId(Hid));
-  const UINT32 CidValue = (Cid[0] == 0 || Cid[0] == u'0') ? 0 : TextToEisaId(Cid);
-  NODE_WRITE(Node, ACPI_EXTENDED_HID_DEVICE_PATH, CID, CidValue);
-  // Empty HID string, the UID string, empty CID string; the zero fill supplies the NULs.
-  UINT8 *Strings = NodeAddress(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 1;
-  StoreNarrowString(Strings, UidString, UidLength);
-  return Node;
+  return ParseAcpiExNode(Builder, ParameterText, TRUE);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ParseAcpiAdr(NODE_BUILDER *Builder, CHAR16 *ParameterText) {

@@ -6,10 +6,23 @@
 #include "devicepath/from_text/node_recipes.h"
 #include "support/support.h"
 
+namespace {
+
+constexpr PARAMETER_WORD AtaControllerWords[] = {{u"Primary", 0}, {u"Secondary", 1}};
+constexpr PARAMETER_WORD AtaDriveWords[] = {{u"Master", 0}, {u"Slave", 1}};
+constexpr PARAMETER_WORD FlowControlWords[] = {{u"XonXoff", 2}, {u"Hardware", 1}};
+
+UINTN WordOrNumber(const PARAMETER_WORD (&Words)[2], const CHAR16 *Parameter) {
+  UINTN Value;
+  return FindParameterWord(Words, Parameter, &Value) ? Value : TextToUintn(Parameter);
+}
+
+}  // namespace
+
 EFI_DEVICE_PATH_PROTOCOL *ParseFieldNode(NODE_BUILDER *Builder, CHAR16 *ParameterText,
                                          const FIELD_NODE_HEAD &Head, const NODE_FIELD *Fields,
                                          const EFI_GUID *Guids) {
-  CHAR16 *Parameters[FIELD_NODE_FIELDS];
+  CHAR16 *Parameters[FIELD_NODE_PARAMETERS];
   SplitParameters(Builder, ParameterText, Parameters, Head.ParameterCount);
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, Head.Type, Head.SubType, Head.Length);
   if (Node == nullptr) return nullptr;
@@ -30,6 +43,21 @@ EFI_DEVICE_PATH_PROTOCOL *ParseFieldNode(NODE_BUILDER *Builder, CHAR16 *Paramete
       case FIELD_EISA_ID:
         Value = TextToEisaId(Text);
         break;
+      case FIELD_SAS_TOPOLOGY:
+        Value = SasTopologyWord(&Parameters[Each.Parameter]);
+        break;
+      case FIELD_ATA_CONTROLLER:
+        Value = WordOrNumber(AtaControllerWords, Text);
+        break;
+      case FIELD_ATA_DRIVE:
+        Value = WordOrNumber(AtaDriveWords, Text);
+        break;
+      case FIELD_FLOW_CONTROL: {
+        UINTN Map = 0;
+        FindParameterWord(FlowControlWords, Text, &Map);
+        Value = Map;
+        break;
+      }
       case FIELD_REVERSED:
         WriteReversed64(Bytes, TextToUintn(Text));
         continue;

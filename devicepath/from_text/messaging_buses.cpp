@@ -1,38 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Parsers of the ATA node, whose controller and drive take words or numbers, and of the SATA
-// node (a boot path's, so its own code). The other bus nodes are number or field nodes
-// (node_recipes.h).
+// The parser of the SATA node (a boot path's, so its own code). The other bus nodes are number
+// or field nodes (node_recipes.h).
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
 #include "devicepath/from_text/node_builder.h"
 #include "devicepath/nodes/messaging_nodes.h"
 #include "support/support.h"
-
-namespace {
-
-constexpr PARAMETER_WORD AtaControllerWords[] = {{u"Primary", 0}, {u"Secondary", 1}};
-constexpr PARAMETER_WORD AtaDriveWords[] = {{u"Master", 0}, {u"Slave", 1}};
-
-UINTN WordOrNumber(const PARAMETER_WORD (&Words)[2], const CHAR16 *Parameter) {
-  UINTN Value;
-  return FindParameterWord(Words, Parameter, &Value) ? Value : TextToUintn(Parameter);
-}
-
-}  // namespace
-
-EFI_DEVICE_PATH_PROTOCOL *ParseAta(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_ATAPI_DP, sizeof(ATAPI_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  CHAR16 *Cursor = ParameterText;
-  NODE_WRITE(Node, ATAPI_DEVICE_PATH, PrimarySecondary,
-             WordOrNumber(AtaControllerWords, NextParameter(&Cursor)));
-  NODE_WRITE(Node, ATAPI_DEVICE_PATH, SlaveMaster,
-             WordOrNumber(AtaDriveWords, NextParameter(&Cursor)));
-  NODE_WRITE_NUMBER(Builder, Node, ATAPI_DEVICE_PATH, Lun, NextParameter(&Cursor));
-  return Node;
-}
 
 EFI_DEVICE_PATH_PROTOCOL *ParseSata(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Parameters[3];

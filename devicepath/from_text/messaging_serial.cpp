@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Parsers of the serial-line messaging nodes: UART settings and UART flow control.
-#include "devicepath/device_path_guids.h"
+// The parser of the UART node (UART flow control is a field node, node_recipes.h).
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
@@ -10,7 +9,6 @@
 
 namespace {
 
-constexpr PARAMETER_WORD FlowControlWords[] = {{u"XonXoff", 2}, {u"Hardware", 1}};
 constexpr PARAMETER_WORD DefaultBaudRateWords[] = {{u"DEFAULT", 115200}};
 constexpr PARAMETER_WORD DefaultDataBitsWords[] = {{u"DEFAULT", 8}};
 constexpr PARAMETER_WORD StopBitsWords[] = {{u"D", 0}, {u"1", 1}, {u"1.5", 2}, {u"2", 3}};
@@ -57,20 +55,5 @@ EFI_DEVICE_PATH_PROTOCOL *ParseUart(NODE_BUILDER *Builder, CHAR16 *ParameterText
   NODE_WRITE(Node, UART_DEVICE_PATH, Parity, ParityOf(Parity));
   NODE_WRITE(Node, UART_DEVICE_PATH, StopBits,
              FindParameterWord(StopBitsWords, StopBits, &Word) ? Word : TextToUintn(StopBits));
-  return Node;
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseUartFlowCtrl(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *FlowControl = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_VENDOR_DP,
-                                                 sizeof(UART_FLOW_CONTROL_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  WriteGuidBytes(NODE_FIELD_ADDRESS(Node, VENDOR_DEVICE_PATH, Guid),
-                 DEVICE_PATH_MESSAGING_UART_FLOW_CONTROL);
-  // There is no numeric form: an unknown word means no flow control.
-  UINTN Map = 0;
-  FindParameterWord(FlowControlWords, FlowControl, &Map);
-  NODE_WRITE(Node, UART_FLOW_CONTROL_DEVICE_PATH, FlowControlMap, Map);
   return Node;
 }

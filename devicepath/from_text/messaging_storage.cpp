@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Parsers of the storage messaging nodes: SAS, SAS Ex and NVMe namespace (UFS, SD and eMMC are
-// number nodes).
+// The parser of the NVMe namespace node, and the topology word of the SAS and SasEx field nodes
+// (UFS, SD and eMMC are number nodes).
 #include "devicepath/device_path_guids.h"
 #include "devicepath/from_text/conversions.h"
 #include "devicepath/from_text/messaging_fields.h"
 #include "devicepath/from_text/messaging_parsers.h"
 #include "devicepath/from_text/node_builder.h"
+#include "devicepath/from_text/node_recipes.h"
 #include "devicepath/nodes/messaging_nodes.h"
 #include "support/support.h"
 
@@ -18,34 +19,34 @@ constexpr PARAMETER_WORD SasConnectionWords[] = {{u"Expanded", 1}, {u"Direct", 0
 #define SAS_TOPOLOGY_TWO_BYTES 0x0002
 #define SAS_TOPOLOGY_SATA 0x0010
 
-// The parameters that describe a SAS device's topology, in text order.
-struct SAS_TOPOLOGY_TEXT {
-  const CHAR16 *Kind;
-  const CHAR16 *Location;
-  const CHAR16 *Connection;
-  const CHAR16 *DriveBay;
-};
+}  // namespace
 
-UINT16 SasTopologyWord(const SAS_TOPOLOGY_TEXT &Text) {
-  if (ParameterIs(Text.Kind, u"NoTopology")) return 0;
-  const BOOLEAN Sata = ParameterIs(Text.Kind, u"SATA");
-  if (!Sata && !ParameterIs(Text.Kind, u"SAS")) return (UINT16)TextToUintn(Text.Kind);
+UINT16 SasTopologyWord(const CHAR16 *const *Topology) {
+  const CHAR16 *Kind = Topology[0];
+  const CHAR16 *LocationText = Topology[1];
+  const CHAR16 *ConnectionText = Topology[2];
+  const CHAR16 *DriveBay = Topology[3];
+  if (ParameterIs(Kind, u"NoTopology")) return 0;
+  const BOOLEAN Sata = ParameterIs(Kind, u"SATA");
+  if (!Sata && !ParameterIs(Kind, u"SAS")) return (UINT16)TextToUintn(Kind);
 
   // The text counts drive bays from 1, the topology word from 0.
-  const UINT16 Bay = (UINT16)TextToUintn(Text.DriveBay);
+  const UINT16 Bay = (UINT16)TextToUintn(DriveBay);
   UINT16 Word = Bay == 0 ? (UINT16)SAS_TOPOLOGY_ONE_BYTE
                          : (UINT16)((((UINT16)(Bay - 1)) << 8) | SAS_TOPOLOGY_TWO_BYTES);
   if (Sata) Word |= SAS_TOPOLOGY_SATA;
   UINTN Location;
-  if (!FindParameterWord(SasLocationWords, Text.Location, &Location)) {
-    Location = TextToUintn(Text.Location) & 1;
+  if (!FindParameterWord(SasLocationWords, LocationText, &Location)) {
+    Location = TextToUintn(LocationText) & 1;
   }
   UINTN Connection;
-  if (!FindParameterWord(SasConnectionWords, Text.Connection, &Connection)) {
-    Connection = TextToUintn(Text.Connection) & 3;
+  if (!FindParameterWord(SasConnectionWords, ConnectionText, &Connection)) {
+    Connection = TextToUintn(ConnectionText) & 3;
   }
   return (UINT16)(Word | (Location << 5) | (Connection << 6));
 }
+
+namespace {
 
 // An EUI-64 in its usual spelling, eight groups of two hexadecimal digits, read in place: the
 // last group is the lowest byte. FALSE for any other text, which the groups' conversions read.
@@ -71,54 +72,6 @@ BOOLEAN ReadEuiPairs(const CHAR16 *Text, UINT64 *Eui) {
 }
 
 }  // namespace
-
-EFI_DEVICE_PATH_PROTOCOL *ParseSAS(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Parameters[3];
-  CHAR16 *Cursor = SplitParameters(Builder, ParameterText, Parameters, 3);
-  const CHAR16 *Address = Parameters[0];
-  const CHAR16 *Lun = Parameters[1];
-  const CHAR16 *TargetPort = Parameters[2];
-  SAS_TOPOLOGY_TEXT Topology;
-  Topology.Kind = NextParameter(&Cursor);
-  Topology.Location = NextParameter(&Cursor);
-  Topology.Connection = NextParameter(&Cursor);
-  Topology.DriveBay = NextParameter(&Cursor);
-  const CHAR16 *Reserved = NextParameter(&Cursor);
-
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_VENDOR_DP, sizeof(SAS_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  WriteGuidBytes(NODE_FIELD_ADDRESS(Node, VENDOR_DEVICE_PATH, Guid), EFI_SAS_DEVICE_PATH_GUID);
-  NODE_WRITE_NUMBER(Builder, Node, SAS_DEVICE_PATH, Reserved, Reserved);
-  NODE_WRITE_NUMBER(Builder, Node, SAS_DEVICE_PATH, SasAddress, Address);
-  NODE_WRITE_NUMBER(Builder, Node, SAS_DEVICE_PATH, Lun, Lun);
-  NODE_WRITE(Node, SAS_DEVICE_PATH, DeviceTopology, SasTopologyWord(Topology));
-  NODE_WRITE_NUMBER(Builder, Node, SAS_DEVICE_PATH, RelativeTargetPort, TargetPort);
-  return Node;
-}
-
-EFI_DEVICE_PATH_PROTOCOL *ParseSasEx(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
-  CHAR16 *Parameters[3];
-  CHAR16 *Cursor = SplitParameters(Builder, ParameterText, Parameters, 3);
-  const CHAR16 *Address = Parameters[0];
-  const CHAR16 *Lun = Parameters[1];
-  const CHAR16 *TargetPort = Parameters[2];
-  SAS_TOPOLOGY_TEXT Topology;
-  Topology.Kind = NextParameter(&Cursor);
-  Topology.Location = NextParameter(&Cursor);
-  Topology.Connection = NextParameter(&Cursor);
-  Topology.DriveBay = NextParameter(&Cursor);
-
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Builder, MESSAGING_DEVICE_PATH, MSG_SASEX_DP, sizeof(SASEX_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  WriteReversed64(NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, SasAddress),
-                  TextToUint64Value(Address));
-  WriteReversed64(NODE_FIELD_ADDRESS(Node, SASEX_DEVICE_PATH, Lun), TextToUint64Value(Lun));
-  NODE_WRITE(Node, SASEX_DEVICE_PATH, DeviceTopology, SasTopologyWord(Topology));
-  NODE_WRITE_NUMBER(Builder, Node, SASEX_DEVICE_PATH, RelativeTargetPort, TargetPort);
-  return Node;
-}
 
 EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(NODE_BUILDER *Builder, CHAR16 *ParameterText) {
   CHAR16 *Parameters[2];

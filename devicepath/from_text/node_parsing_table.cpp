@@ -115,8 +115,9 @@ constexpr NODE_RECIPE_TABLES BuildRecipeTables() {
       Argument = Values++;
     } else if (Body == FIELDS_BODY) {
       const FIELD_NODE &Node = *Source.Recipe.Fields;
+      const UINTN Length = Node.Length != 0 ? Node.Length : Source.Length;
       FIELD_NODE_HEAD Head = {
-          Source.Type, Source.SubType, (UINT8)Source.Length, 0, 0, (UINT8)FieldCount(Node), 0};
+          Source.Type, Source.SubType, (UINT8)Length, 0, (UINT8)FieldCount(Node), 0, 0};
       const UINTN First = FirstRowOfFields(Row);
       if (First == Row) {
         Head.FirstField = (UINT8)Fields;
@@ -127,9 +128,10 @@ constexpr NODE_RECIPE_TABLES BuildRecipeTables() {
       }
       for (UINTN Field = 0; Field < Head.FieldCount; Field++) {
         const NODE_FIELD &Each = Node.Fields[Field];
-        if (Each.Conversion != FIELD_FIXED_GUID && Each.Parameter >= Head.ParameterCount) {
-          Head.ParameterCount = (UINT8)(Each.Parameter + 1);
-        }
+        const UINTN Taken = Each.Conversion == FIELD_FIXED_GUID     ? 0
+                            : Each.Conversion == FIELD_SAS_TOPOLOGY ? Each.Parameter + 4
+                                                                    : Each.Parameter + 1;
+        if (Taken > Head.ParameterCount) Head.ParameterCount = (UINT8)Taken;
       }
       if (Source.Recipe.Guid != nullptr) {
         Tables.Guids[Guids] = *Source.Recipe.Guid;
@@ -158,7 +160,7 @@ static_assert(LAST_SHARED_BODY + 1 + CountOwnParsers() == OWN_BODY_END,
 // Every field lies inside its node, and a FIELD_NODE's parameters fit ParseFieldNode's split.
 constexpr BOOLEAN FieldNodesFit() {
   for (const FIELD_NODE_HEAD &Head : RecipeTables.FieldHeads) {
-    if (Head.ParameterCount > FIELD_NODE_FIELDS) return FALSE;
+    if (Head.ParameterCount > FIELD_NODE_PARAMETERS) return FALSE;
     for (UINTN Field = Head.FirstField; Field < Head.FirstField + Head.FieldCount; Field++) {
       const NODE_FIELD &Each = RecipeTables.Fields[Field];
       if (Each.Offset < sizeof(EFI_DEVICE_PATH_PROTOCOL) || Each.Offset + Each.Size > Head.Length)

@@ -21,31 +21,39 @@ enum NODE_RECIPE_BODY : UINT8 {
 
 // How a field of a FIELD_NODE is read from its parameter.
 enum NODE_FIELD_CONVERSION : UINT8 {
-  FIELD_NUMBER,      // BuildNumber against the field's width
-  FIELD_LENIENT,     // TextToUintn
-  FIELD_HEX,         // HexTextToUint64: hexadecimal, with "0x" or without
-  FIELD_EISA_ID,     // TextToEisaId
-  FIELD_REVERSED,    // TextToUintn stored most significant byte first
-  FIELD_GUID,        // TextToGuidField
-  FIELD_HEX_BYTES,   // HexTextToBytes, two digits a byte of the field
-  FIELD_FIXED_GUID,  // the row's GUID, from no parameter
+  FIELD_NUMBER,          // BuildNumber against the field's width
+  FIELD_LENIENT,         // TextToUintn
+  FIELD_HEX,             // HexTextToUint64: hexadecimal, with "0x" or without
+  FIELD_EISA_ID,         // TextToEisaId
+  FIELD_REVERSED,        // TextToUintn stored most significant byte first
+  FIELD_GUID,            // TextToGuidField
+  FIELD_HEX_BYTES,       // HexTextToBytes, two digits a byte of the field
+  FIELD_FIXED_GUID,      // the row's GUID, from no parameter
+  FIELD_SAS_TOPOLOGY,    // SasTopologyWord of four parameters from this one on
+  FIELD_ATA_CONTROLLER,  // "Primary" 0, "Secondary" 1, otherwise TextToUintn
+  FIELD_ATA_DRIVE,       // "Master" 0, "Slave" 1, otherwise TextToUintn
+  FIELD_FLOW_CONTROL,    // "XonXoff" 2, "Hardware" 1, otherwise 0: there is no numeric form
 };
 
 struct NODE_FIELD {
-  UINT8 Conversion;
-  UINT8 Parameter;  // its number, from 0 (none for FIELD_FIXED_GUID)
+  UINT8 Conversion : 4;
+  UINT8 Parameter : 4;  // its number, from 0 (none for FIELD_FIXED_GUID)
   UINT8 Offset;
   UINT8 Size;  // bytes; 0 past a FIELD_NODE's last field
 };
+static_assert(sizeof(NODE_FIELD) == 3);
 #define FIELD_OF(Conversion, Layout, Field, Parameter) \
   { Conversion, Parameter, offsetof(Layout, Field), sizeof(Layout::Field) }
-#define FIELD_NODE_FIELDS 5
+#define FIELD_NODE_FIELDS 6
+// The most parameters a FIELD_NODE reads.
+#define FIELD_NODE_PARAMETERS 8
 
 // A node of fixed fields (the row's kind gives its type, subtype and length), each field read
 // from its parameter in the order of the list: the order in which a strict builder notes the
 // first fault.
 struct FIELD_NODE {
   NODE_FIELD Fields[FIELD_NODE_FIELDS];
+  UINT8 Length = 0;  // the node's, when it is not the size of the kind's layout
 };
 
 // What BuildNodeOfRow reads of a FIELDS_BODY row: the node's header, the parameters to split
@@ -54,11 +62,12 @@ struct FIELD_NODE_HEAD {
   UINT8 Type;
   UINT8 SubType;
   UINT8 Length;
-  UINT8 ParameterCount;
+  UINT8 ParameterCount : 4;
+  UINT8 FieldCount : 4;
   UINT8 FirstField;
-  UINT8 FieldCount;
   UINT8 Guid;  // FIELD_FIXED_GUID's, in the recipe table's GUIDs
 };
+static_assert(sizeof(FIELD_NODE_HEAD) == 6);
 
 // A row's recipe as the list spells it; BuildNodeOfRow reads a compact form made from it.
 struct NODE_RECIPE_SOURCE {
@@ -223,7 +232,36 @@ inline constexpr FIELD_NODE RamDiskTypeFields = {
      FIELD_OF(FIELD_FIXED_GUID, MEDIA_RAM_DISK_DEVICE_PATH, TypeGuid, 0),
      FIELD_OF(FIELD_NUMBER, MEDIA_RAM_DISK_DEVICE_PATH, Instance, 2)}};
 
+inline constexpr FIELD_NODE AtaFields = {
+    {FIELD_OF(FIELD_ATA_CONTROLLER, ATAPI_DEVICE_PATH, PrimarySecondary, 0),
+     FIELD_OF(FIELD_ATA_DRIVE, ATAPI_DEVICE_PATH, SlaveMaster, 1),
+     FIELD_OF(FIELD_NUMBER, ATAPI_DEVICE_PATH, Lun, 2)}};
+// A messaging vendor node of its own GUID.
+inline constexpr FIELD_NODE UartFlowControlFields = {
+    {FIELD_OF(FIELD_FIXED_GUID, UART_FLOW_CONTROL_DEVICE_PATH, Vendor.Guid, 0),
+     FIELD_OF(FIELD_FLOW_CONTROL, UART_FLOW_CONTROL_DEVICE_PATH, FlowControlMap, 0)},
+    sizeof(UART_FLOW_CONTROL_DEVICE_PATH)};
+// The SAS node is a messaging vendor node of its own GUID, its numbers little-endian; SasEx
+// stores address and LUN most significant byte first. The topology reads the fourth to seventh
+// parameters.
+inline constexpr FIELD_NODE SasFields = {
+    {FIELD_OF(FIELD_FIXED_GUID, SAS_DEVICE_PATH, Vendor.Guid, 0),
+     FIELD_OF(FIELD_NUMBER, SAS_DEVICE_PATH, Reserved, 7),
+     FIELD_OF(FIELD_NUMBER, SAS_DEVICE_PATH, SasAddress, 0),
+     FIELD_OF(FIELD_NUMBER, SAS_DEVICE_PATH, Lun, 1),
+     FIELD_OF(FIELD_SAS_TOPOLOGY, SAS_DEVICE_PATH, DeviceTopology, 3),
+     FIELD_OF(FIELD_NUMBER, SAS_DEVICE_PATH, RelativeTargetPort, 2)},
+    sizeof(SAS_DEVICE_PATH)};
+inline constexpr FIELD_NODE SasExFields = {
+    {FIELD_OF(FIELD_REVERSED, SASEX_DEVICE_PATH, SasAddress, 0),
+     FIELD_OF(FIELD_REVERSED, SASEX_DEVICE_PATH, Lun, 1),
+     FIELD_OF(FIELD_SAS_TOPOLOGY, SASEX_DEVICE_PATH, DeviceTopology, 3),
+     FIELD_OF(FIELD_NUMBER, SASEX_DEVICE_PATH, RelativeTargetPort, 2)}};
+
 // The shared bodies of the parser files.
+// The SAS topology word of the four parameters at Topology: kind, location, connection and
+// drive bay.
+UINT16 SasTopologyWord(const CHAR16 *const *Topology);
 // The node of a generic keyword: of node type Type, or of the type its first parameter gives.
 EFI_DEVICE_PATH_PROTOCOL *ParseGenericRow(NODE_BUILDER *Builder, CHAR16 *ParameterText, UINT8 Type);
 // The node of Head, its fields Fields[0] to Fields[Head.FieldCount - 1]; Guids holds the GUID
