@@ -36,7 +36,7 @@ VOID *ReallocateBootPool(UINTN OldSize, UINTN NewSize, VOID *OldBuffer) {
   // resident in full.
   const UINTN Count = OldBuffer == nullptr ? 0 : OldSize < NewSize ? OldSize : NewSize;
   if (OldBuffer != nullptr) {
-    if (Count != 0 && New != OldBuffer) CopyBytes(New, OldBuffer, Count);
+    CopyBytes(New, OldBuffer, Count);
     FreeBootPool(OldBuffer);
   }
   // A page at a time from the end down, so the first bytes an append writes next are the

@@ -12,17 +12,26 @@ constexpr UINTN LOCAL_TEXT_CHARACTERS = 256;
 
 // The characters the engine may write at the end of the text, its NUL included. The engine
 // refuses a buffer above its limit, so the room handed over is capped there; one append is far
-// shorter, its fields lying inside a node of at most 65,535 bytes.
+// shorter, its fields lying inside a node of at most 65,535 bytes. Not for a failed pool; one
+// without text has no capacity either.
 UINTN RoomLeft(const TEXT_POOL *Pool) {
-  if (Pool->Text == nullptr) return 0;
   const UINTN Room = (Pool->Capacity - 2 * Pool->Count) / 2;
   return Room > TEXT_LENGTH_LIMIT ? TEXT_LENGTH_LIMIT : Room;
 }
 
-// Moves the text into a zero-filled buffer of NewCapacity bytes; FALSE when the pool has failed.
-BOOLEAN Enlarge(TEXT_POOL *Pool, UINTN NewCapacity) {
+// Pools from this size on grow to the text projected for the whole input (see
+// TextPoolProjectGrowth); smaller ones double, their text too short to project from.
+constexpr UINTN PROJECTED_GROWTH_FROM = 16384;
+// The room a node is taken to need: bytes of text per byte of the node, above what any kind
+// writes on average.
+constexpr UINTN NODE_TEXT_BYTES_PER_BYTE = 16;
+
+// Moves the text into a zero-filled buffer of NewCapacity bytes; FALSE when there is none, the
+// pool then failed, or with Keep as it was.
+BOOLEAN Enlarge(TEXT_POOL *Pool, UINTN NewCapacity, BOOLEAN Keep = FALSE) {
   CHAR16 *Larger = (CHAR16 *)ReallocateBootPool(Pool->Count * 2, NewCapacity, Pool->Text);
   if (Larger == nullptr) {
+    if (Keep) return FALSE;
     // The old buffer is still ours: release it and leave the pool visibly failed.
     if (Pool->Text != nullptr) FreeBootPool(Pool->Text);
     Pool->Text = nullptr;
@@ -107,15 +116,35 @@ CHAR16 *TextPoolAppendCharacter(TEXT_POOL *Pool, CHAR16 Character) {
 
 CHAR16 *TextPoolAppendText(TEXT_POOL *Pool, const VOID *Text, UINTN Count) {
   if (TextPoolFailed(Pool) || !MakeRoom(Pool, Count)) return nullptr;
+  // The NUL after it is one of the zero bytes past the text.
   CopyBytes(Pool->Text + Pool->Count, Text, Count * sizeof(CHAR16));
   Pool->Count += Count;
-  Pool->Text[Pool->Count] = 0;
   return Pool->Text;
 }
 
 VOID TextPoolReserve(TEXT_POOL *Pool, UINTN Characters) {
-  if (Pool->Text == nullptr && !TextPoolFailed(Pool))
-    Enlarge(Pool, (Characters + 1) * sizeof(CHAR16));
+  // Only a pool without text and not failed has no capacity.
+  if (Pool->Capacity == 0) Enlarge(Pool, (Characters + 1) * sizeof(CHAR16));
+}
+
+VOID TextPoolProjectGrowth(TEXT_POOL *Pool, UINTN Done, UINTN Total, UINTN Next) {
+  const UINTN Capacity = Pool->Capacity;
+  const UINTN Used = Pool->Count * sizeof(CHAR16);
+  const UINTN Wanted = Used + Next * NODE_TEXT_BYTES_PER_BYTE;
+  // A pool without text is below the size; a failed one's capacity holds anything.
+  if (Capacity < PROJECTED_GROWTH_FROM || Wanted <= Capacity) return;
+  // A product past 64 bits (a text and an input of over 4 GiB each) wraps: the step is then
+  // not the projected one but still within the bounds below, never below the buffer.
+  UINTN Projected = Used * Total / Done;
+  // A projection the buffer holds is left to the ordinary growth, so that every step is by more
+  // than the sixteenth added (growth stays geometric when the text per byte creeps up).
+  if (Projected <= Capacity) return;
+  Projected += Projected / 16;
+  // A projection from a short text may be far off: one of more than 64 times the buffer is cut
+  // to 32 times, so that a text that does reach it has then outgrown the new buffer twice over
+  // and its next step's old buffer is about half the final text.
+  if (Projected > 64 * Capacity) Projected = 32 * Capacity;
+  Enlarge(Pool, Projected, TRUE);
 }
 
 VOID TextPoolShorten(TEXT_POOL *Pool, UINTN Count) {

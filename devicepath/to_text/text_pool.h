@@ -26,6 +26,15 @@ inline UINTN TextPoolLength(const TEXT_POOL *Pool) { return Pool->Count; }
 // failed. A failed allocation leaves the pool failed, as a failed append does.
 VOID TextPoolReserve(TEXT_POOL *Pool, UINTN Characters);
 
+// Called before each node of a long input, when Done of its Total bytes have been rendered
+// and the node holds Next bytes: a pool of at least 16 KiB without room for 16 bytes of text a
+// byte of the node grows at once to the text written so far per input byte times Total, and a
+// sixteenth (a step of more than 64 times its buffer taken as 32 times), so that a long text's
+// last growth holds neither twice the text nor a large old buffer beside it. Nothing when the
+// step is under a sixteenth of the buffer or the enlargement fails: the pool is then as it was
+// and its ordinary growth runs when it must. Done is above 0 once a pool holds 16 KiB.
+VOID TextPoolProjectGrowth(TEXT_POOL *Pool, UINTN Done, UINTN Total, UINTN Next);
+
 // Cuts the text back to its first Count characters (nothing when it is no longer), clearing
 // what goes, so every byte after the terminator stays zero.
 VOID TextPoolShorten(TEXT_POOL *Pool, UINTN Count);

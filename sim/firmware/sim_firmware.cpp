@@ -208,6 +208,8 @@ EFI_STATUS SimFirmware::AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Bu
   // Fresh pool memory is not cleared: give it a recognisable pattern instead of zeros.
   std::memset(Block, 0xAF, Size);
   LiveBlocks[Block] = POOL_BLOCK{Block, Size, Type, Allocations};
+  LiveBytes += Size;
+  if (LiveBytes > PeakBytes) PeakBytes = LiveBytes;
   // A freed block at the same address is gone for good now.
   FreedBlocks.erase(Block);
   *Buffer = Block;
@@ -224,6 +226,7 @@ EFI_STATUS SimFirmware::FreePool(VOID *Buffer) {
   }
   POOL_BLOCK Block = Live->second;
   LiveBlocks.erase(Live);
+  LiveBytes -= Block.Size;
   if (FreedPool == FREED_POOL::Released) {
     std::free(Block.Address);
     return EFI_SUCCESS;

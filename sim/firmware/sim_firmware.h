@@ -60,6 +60,11 @@ class SimFirmware {
   void SetFreedPool(FREED_POOL Policy) { FreedPool = Policy; }
   // Bytes of freed blocks still held (always 0 when they are released).
   size_t KeptFreedBytes() const;
+  // Bytes of the live blocks, and the most they came to at once since ResetPoolPeak() (or
+  // since the firmware was made).
+  size_t LivePoolBytes() const { return LiveBytes; }
+  size_t PeakPoolBytes() const { return PeakBytes; }
+  void ResetPoolPeak() { PeakBytes = LiveBytes; }
 
   // ---- Pages ------------------------------------------------------------------------------
   enum class PAGE_PLACEMENT { Below4Gb, Above4Gb };
@@ -168,6 +173,7 @@ class SimFirmware {
   std::vector<std::string> ErrorLog;
 
   std::map<void *, POOL_BLOCK> LiveBlocks;
+  size_t LiveBytes = 0, PeakBytes = 0;
   std::map<void *, POOL_BLOCK> FreedBlocks;  // kept until destruction so double frees show
   FREED_POOL FreedPool = FREED_POOL::Kept;
 

@@ -280,4 +280,66 @@ TEST_F(TextPoolTest, FailedReserveLeavesAFailedEmptyPool) {
   EXPECT_EQ(Firmware.AllocationCount(), Allocations);
 }
 
+// A pool of 16,384 bytes holding 8,000 characters (16,000 bytes of 16,002 with the NUL), before
+// a node of Next bytes, Done of Total input bytes rendered: the capacity it is left with.
+TEST_F(TextPoolTest, ProjectedGrowthTakesTheTextPerInputByteTimesTheInput) {
+  const struct {
+    const char *Name;
+    UINTN Done, Total, Next, Capacity;
+  } Cases[] = {
+      {"room for the node's 16 bytes a byte", 1000, 4000, 24, 16384},
+      {"four times the text and a sixteenth", 1000, 4000, 25, 64000 + 4000},
+      {"just under 64 times taken whole", 1000, 61680, 25, 986880 + 61680},
+      {"just over 64 times cut to 32", 1000, 61690, 25, 32 * 16384},
+      {"a sixteenth more left alone", 1000, 1024, 25, 16384},
+      {"just past a sixteenth more", 1000, 1025, 25, 16400 + 1025},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TEXT_POOL Projected = {};
+    TextPoolReserve(&Projected, 8191);
+    ASSERT_EQ(Projected.Capacity, 16384u);
+    const std::u16string Text(8000, u'p');
+    TextPoolAppendText(&Projected, Text.data(), Text.size());
+    TextPoolProjectGrowth(&Projected, Case.Done, Case.Total, Case.Next);
+    EXPECT_EQ(Projected.Capacity, Case.Capacity);
+    EXPECT_EQ(std::u16string(Projected.Text, Projected.Capacity / 2),
+              Text + std::u16string(Projected.Capacity / 2 - Text.size(), 0));
+    FreeBootPool(Projected.Text);
+  }
+}
+
+// Pools under 16 KiB, without text or failed are left alone; an enlargement that fails leaves
+// the pool as it was, and its next append grows it as usual.
+TEST_F(TextPoolTest, ProjectedGrowthLeavesSmallFailedAndUnenlargedPoolsAsTheyWere) {
+  const std::u16string Letters(8000, u'q');
+  TEXT_POOL Small = {}, Empty = {}, Failed = {nullptr, 0, TEXT_POOL_FAILED};
+  TextPoolReserve(&Small, 8190);  // 16,382 bytes
+  TextPoolAppendText(&Small, Letters.data(), Letters.size());
+  const uint64_t Allocations = Firmware.AllocationCount();
+  for (TEXT_POOL *Unchanged : {&Small, &Empty, &Failed}) {
+    TextPoolProjectGrowth(Unchanged, 1000, 4000, 1000);
+  }
+  EXPECT_EQ(Firmware.AllocationCount(), Allocations);
+  EXPECT_EQ(Small.Capacity, 16382u);
+  EXPECT_EQ(Empty.Capacity, 0u);
+  EXPECT_TRUE(TextPoolFailed(&Failed));
+  FreeBootPool(Small.Text);
+
+  TextPoolReserve(&Pool, 8191);  // 16,384 bytes
+  TextPoolAppendText(&Pool, Letters.data(), Letters.size());
+  CHAR16 *Buffer = Pool.Text;
+  Firmware.FailNthAllocation(1);
+  TextPoolProjectGrowth(&Pool, 1000, 4000, 1000);
+  Firmware.ClearAllocationFailures();
+  EXPECT_FALSE(TextPoolFailed(&Pool));
+  EXPECT_EQ(Pool.Text, Buffer);
+  EXPECT_EQ(Pool.Capacity, 16384u);
+  EXPECT_EQ(Text(), std::string(8000, 'q'));
+  EXPECT_EQ(Firmware.LivePoolBlocks().size(), 1u);
+  TextPoolAppendText(&Pool, Letters.data(), 200);
+  EXPECT_EQ(Pool.Capacity, 2u * 16384);
+  EXPECT_EQ(Text(), std::string(8200, 'q'));
+}
+
 }  // namespace
