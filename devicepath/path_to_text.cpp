@@ -160,6 +160,7 @@ EFI_STATUS DevicePathToText(const VOID *Path, UINTN PathSize, BOOLEAN DisplayOnl
     UINTN TextCount = 0;
     // Every node but a truncated header and the End-of-entire-path node shows a text.
     if (Verdict != NODE_HEADER_TRUNCATED && Verdict != NODE_END_OF_PATH) {
+      TextPoolProjectGrowth(&Pool, Offset, PathSize, DevicePathNodeLength(Node));
       const BOOLEAN EndsInstance =
           Verdict == NODE_RENDERED && Node->Type == END_DEVICE_PATH_TYPE ? TRUE : FALSE;
       const BOOLEAN Separated = InstanceHasText != FALSE && EndsInstance == FALSE ? TRUE : FALSE;

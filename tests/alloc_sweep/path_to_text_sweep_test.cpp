@@ -107,6 +107,18 @@ TEST_F(PathToTextSweep, EveryRowWithEveryFlagCombination) {
   }
 }
 
+// A path whose text outgrows 16 KiB, so that its pool also grows to the text projected for the
+// whole path: that enlargement failing leaves the pool as it was, and the text still comes out
+// whole through the ordinary growth.
+TEST_F(PathToTextSweep, LongPathGrowingByProjection) {
+  std::vector<UINT8> Path;
+  for (unsigned Index = 0; Index < 8000; Index++) {
+    Path.insert(Path.end(), {1, 1, 6, 0, UINT8(Index % 8), UINT8(Index % 32)});
+  }
+  Path.insert(Path.end(), {0x7F, 0xFF, 4, 0});
+  Sweep(Path, true, FALSE, FALSE);
+}
+
 // The corpus holds a node of every row of the rendering table.
 TEST_F(PathToTextSweep, CorpusCoversEveryRenderingRow) {
   std::set<std::pair<UINT8, UINT8>> Seen;
