@@ -9,8 +9,9 @@
 static_assert(SPEED_CONTROL(IC_CON_SPEED_STANDARD) == 0x63 &&
               SPEED_CONTROL(IC_CON_SPEED_FAST) == 0x65);
 
-// Indexed by BusSpeed. Fast mode plus runs in the core's fast speed mode with its own counts.
-static const BUS_SPEED_TIMING BusSpeedTimings[BUS_SPEED_COUNT] = {
+// Indexed by BusSpeed. Fast mode plus runs in the core's fast speed mode with its own counts. At
+// its fields' alignment, not the 16 bytes a large array gets by default: no padding before it.
+__attribute__((aligned(4))) static const BUS_SPEED_TIMING BusSpeedTimings[BUS_SPEED_COUNT] = {
     {400000, 0x001E001Eu, 193, 313, IC_FS_SCL_HCNT, IC_FS_SCL_LCNT,
      SPEED_CONTROL(IC_CON_SPEED_FAST)},
     {100000, 0x001C001Cu, 528, 640, IC_SS_SCL_HCNT, IC_SS_SCL_LCNT,

@@ -4,6 +4,8 @@
 #include "platform/platform.h"
 #include "support/support.h"
 
+// At its fields' alignment, not the 16 bytes a large array gets by default: no padding before it.
+__attribute__((aligned(8)))
 const I2C_CONTROLLER_LOCATION ControllerLocationTable[I2C_CONTROLLER_COUNT] = {
     {0, 0, 0x15, 0},
     {0, 0, 0x15, 1},
