@@ -99,6 +99,10 @@ UINTN EngineCount(unsigned Row) {
   return Engine(nullptr, 0, PRINT_COUNT_ONLY | PRINT_WIDE_FORMAT | PRINT_WIDE_OUTPUT,
                 Formats[Row].EngineWide, WideName, Row);
 }
+// The count of the same text from the 8-bit format, as the pool's 8-bit-format appends run it.
+UINTN EngineCountAscii(unsigned Row) {
+  return Engine(nullptr, 0, PRINT_COUNT_ONLY | PRINT_WIDE_OUTPUT, Formats[Row].Engine, Name, Row);
+}
 
 // snprintf into Buffer, or with a null Buffer only the length.
 int Libc(char *Buffer, size_t Size, unsigned Row) {
@@ -297,6 +301,18 @@ void BM_PrintCoreCount(benchmark::State &State) {
   }
 }
 
+void BM_PrintCoreCountAscii(benchmark::State &State) {
+  for (unsigned Row = 0; Row < ROWS; Row++) {
+    if (EngineCountAscii(Row) != EngineCount(Row)) {
+      State.SkipWithError(("counts differ in row " + std::to_string(Row)).c_str());
+      return;
+    }
+  }
+  for (auto _ : State) {
+    for (unsigned Row = 0; Row < ROWS; Row++) benchmark::DoNotOptimize(EngineCountAscii(Row));
+  }
+}
+
 void BM_SnprintfCount(benchmark::State &State) {
   for (unsigned Row = 0; Row < ROWS; Row++) {
     if (UINTN(Libc(nullptr, 0, Row)) != EngineCount(Row)) {
@@ -363,15 +379,20 @@ BENCH(BM_FmtFormattedSize);
 BENCH(BM_PrintCoreWide);
 BENCH(BM_Swprintf);
 BENCH(BM_PrintCoreCount);
+BENCH(BM_PrintCoreCountAscii);
 BENCH(BM_SnprintfCount);
 
 }  // namespace
 
 int main(int argc, char **argv) {
   std::vector<std::pair<std::string, std::string>> Pairs = {
-      {"BM_PrintCore", "BM_Snprintf"},           {"BM_PrintCore", "BM_FmtCompile"},
-      {"BM_PrintCore", "BM_FmtRuntime"},         {"BM_PrintCoreWide", "BM_Swprintf"},
-      {"BM_PrintCoreCount", "BM_SnprintfCount"}, {"BM_PrintCoreCount", "BM_FmtFormattedSize"}};
+      {"BM_PrintCore", "BM_Snprintf"},
+      {"BM_PrintCore", "BM_FmtCompile"},
+      {"BM_PrintCore", "BM_FmtRuntime"},
+      {"BM_PrintCoreWide", "BM_Swprintf"},
+      {"BM_PrintCoreCount", "BM_SnprintfCount"},
+      {"BM_PrintCoreCount", "BM_FmtFormattedSize"},
+      {"BM_PrintCoreCountAscii", "BM_FmtFormattedSize"}};
   for (const KIND &Kind : Kinds) {
     const std::string Engine = std::string("BM_PrintCore") + Kind.Name;
     const std::string Fmt = std::string("BM_FmtRuntime") + Kind.Name;
