@@ -412,6 +412,14 @@ struct FORMAT_TEXT {
   }
 };
 
+// A UTF-16 format, its width known where it is read.
+struct WIDE_FORMAT_TEXT {
+  const UINT8 *Bytes;
+  static constexpr UINTN Shift = 1;
+
+  CHAR16 At(UINTN Position) const { return LoadUnit(Bytes + 2 * Position); }
+};
+
 // NUL, "%", line feed and carriage return end a run of literal characters: all at most "%",
 // the others of those pick their bits from a mask.
 constexpr UINT64 RUN_END_MASK = (1ull << 0) | (1ull << u'%') | (1ull << u'\n') | (1ull << u'\r');
@@ -649,27 +657,28 @@ UINTN EmitDirective(PRINT_SINK &Sink, const FORMAT_TEXT &Format, UINTN Index, va
   return Index;
 }
 
-// Counts, from the start of a UTF-16 format (what the text pool counts), its literal runs and
-// its plainest directives, which need no layout to be counted: "d", "u", "x" and "X" numbers
+// Counts, from the start of a format of either width (what the text pool counts), its literal runs
+// and its plainest directives, which need no layout to be counted: "d", "u", "x" and "X" numbers
 // and "a" and "s" texts, with at most "-" and "0" flags, a width and "l". Stops at the first
 // character of anything else (other flags and conversions, a precision, a line break, the
 // NUL), whose arguments it has not read, for the main loop to go on from; returns its index.
-UINTN CountPlain(const UINT8 *Format, UINTN &Counted, va_list *Slots) {
+template <typename FORMAT>
+UINTN CountPlain(const FORMAT &Format, UINTN &Counted, va_list *Slots) {
   UINTN Index = 0, Total = 0;
   for (;;) {
     const UINTN Start = Index;
-    Index = LiteralRunEnd({Format, 1}, Index);
+    Index = LiteralRunEnd({Format.Bytes, Format.Shift}, Index);
     Total += Index - Start;
     UINTN Next = Index + 1, Width = 0;
-    CHAR16 Conversion = LoadUnit(Format + 2 * Index);
+    CHAR16 Conversion = Format.At(Index);
     if (Conversion != u'%') break;
-    while ((Conversion = LoadUnit(Format + 2 * Next)) == u'-' || Conversion == u'0') Next++;
+    while ((Conversion = Format.At(Next)) == u'-' || Conversion == u'0') Next++;
     for (UINTN Digit; (Digit = (UINTN)Conversion - u'0') < 10;) {
       Width = Width * 10 + Digit;
-      Conversion = LoadUnit(Format + 2 * ++Next);
+      Conversion = Format.At(++Next);
     }
     const BOOLEAN Long = (Conversion | 0x20) == u'l' ? TRUE : FALSE;
-    if (Long) Conversion = LoadUnit(Format + 2 * ++Next);
+    if (Long) Conversion = Format.At(++Next);
     const UINTN Kind = Conversion < 0x80 ? DirectiveKinds.Of[Conversion] : KIND_SELF;
     if (Kind < KIND_DECIMAL || Kind > KIND_WIDE_TEXT || Kind == KIND_POINTER) break;
     const UINT64 Slot = va_arg(*Slots, UINT64);
@@ -714,10 +723,13 @@ UINTN PrintCore(VOID *Buffer, UINTN BufferSize, UINTN Flags, const VOID *Format,
   va_list Slots;
   va_copy(Slots, Arguments);
   UINTN Index = 0;
-  if (CountOnly && Text.Shift) {
-    Index = CountPlain(Text.Bytes, Sink.Counted, &Slots);
+  if (CountOnly && (Text.Shift || FOR_SPEED)) {
+    // A UTF-16 format, what the text pool counts most, is read by a loop of its own; where
+    // speed is asked for, an 8-bit format (the pool's 8-bit-format appends) by one too.
+    Index = Text.Shift ? CountPlain(WIDE_FORMAT_TEXT{Text.Bytes}, Sink.Counted, &Slots)
+                       : CountPlain(Text, Sink.Counted, &Slots);
     // Counted to the NUL: nothing is left for the main loop.
-    if (LoadUnit(Text.Bytes + 2 * Index) == 0) {
+    if (Text.At(Index) == 0) {
       va_end(Slots);
       return Index > TEXT_LENGTH_LIMIT ? 0 : Sink.Counted;
     }
