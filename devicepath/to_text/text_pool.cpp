@@ -75,7 +75,8 @@ CHAR16 *AppendFormatted(TEXT_POOL *Pool, UINTN FormatFlags, const VOID *Format, 
     return Pool->Text;
   }
   if (!Whole) {
-    if (InPool) Pool->Text[Pool->Count] = 0;
+    // A cut text written into the room is either written over whole below or left behind in
+    // the old buffer, only the text before it being copied.
     va_list CountArguments;
     va_copy(CountArguments, Arguments);
     Needed = PrintCore(nullptr, 0, PRINT_COUNT_ONLY | Flags, Format, CountArguments);
@@ -85,8 +86,9 @@ CHAR16 *AppendFormatted(TEXT_POOL *Pool, UINTN FormatFlags, const VOID *Format, 
   if (!MakeRoom(Pool, Needed)) return nullptr;
   if (!Whole) {
     PrintCore(Pool->Text + Pool->Count, RoomLeft(Pool), Flags, Format, Arguments);
-  } else if (Needed > 0) {
-    CopyBytes(Pool->Text + Pool->Count, Local, (Needed + 1) * sizeof(CHAR16));
+  } else {
+    // The NUL after it is one of the zero bytes past the text.
+    CopyBytes(Pool->Text + Pool->Count, Local, Needed * sizeof(CHAR16));
   }
   Pool->Count += Needed;
   return Pool->Text;
