@@ -19,9 +19,6 @@ UINTN RoomLeft(const TEXT_POOL *Pool) {
   return Room > TEXT_LENGTH_LIMIT ? TEXT_LENGTH_LIMIT : Room;
 }
 
-// Pools from this size on grow to the text projected for the whole input (see
-// TextPoolProjectGrowth); smaller ones double, their text too short to project from.
-constexpr UINTN PROJECTED_GROWTH_FROM = 16384;
 // The room a node is taken to need: bytes of text per byte of the node, above what any kind
 // writes on average.
 constexpr UINTN NODE_TEXT_BYTES_PER_BYTE = 16;
@@ -129,12 +126,13 @@ VOID TextPoolReserve(TEXT_POOL *Pool, UINTN Characters) {
   if (Pool->Capacity == 0) Enlarge(Pool, (Characters + 1) * sizeof(CHAR16));
 }
 
-VOID TextPoolProjectGrowth(TEXT_POOL *Pool, UINTN Done, UINTN Total, UINTN Next) {
+// Smaller pools double: their text is too short to project from.
+VOID TextPoolProjectLargeGrowth(TEXT_POOL *Pool, UINTN Done, UINTN Total, UINTN Next) {
   const UINTN Capacity = Pool->Capacity;
   const UINTN Used = Pool->Count * sizeof(CHAR16);
   const UINTN Wanted = Used + Next * NODE_TEXT_BYTES_PER_BYTE;
   // A pool without text is below the size; a failed one's capacity holds anything.
-  if (Capacity < PROJECTED_GROWTH_FROM || Wanted <= Capacity) return;
+  if (Capacity < TEXT_POOL_PROJECTED_GROWTH_FROM || Wanted <= Capacity) return;
   // A product past 64 bits (a text and an input of over 4 GiB each) wraps: the step is then
   // not the projected one but still within the bounds below, never below the buffer.
   UINTN Projected = Used * Total / Done;

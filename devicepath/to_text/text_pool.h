@@ -33,7 +33,13 @@ VOID TextPoolReserve(TEXT_POOL *Pool, UINTN Characters);
 // last growth holds neither twice the text nor a large old buffer beside it. Nothing when the
 // step is under a sixteenth of the buffer or the enlargement fails: the pool is then as it was
 // and its ordinary growth runs when it must. Done is above 0 once a pool holds 16 KiB.
-VOID TextPoolProjectGrowth(TEXT_POOL *Pool, UINTN Done, UINTN Total, UINTN Next);
+VOID TextPoolProjectLargeGrowth(TEXT_POOL *Pool, UINTN Done, UINTN Total, UINTN Next);
+#define TEXT_POOL_PROJECTED_GROWTH_FROM 16384
+// A node of a path's walk costs a call only once its pool is that large (a failed one too).
+inline VOID TextPoolProjectGrowth(TEXT_POOL *Pool, UINTN Done, UINTN Total, UINTN Next) {
+  if (Pool->Capacity >= TEXT_POOL_PROJECTED_GROWTH_FROM)
+    TextPoolProjectLargeGrowth(Pool, Done, Total, Next);
+}
 
 // Cuts the text back to its first Count characters (nothing when it is no longer), clearing
 // what goes, so every byte after the terminator stays zero.
