@@ -283,18 +283,27 @@ constexpr UINTN LAYOUT_FLAGS =
 // The widest field the short layout builds in the call's own storage and emits at once.
 constexpr UINTN SHORT_FIELD = 24;
 
+// The magnitude of a "d", "u", "x", "X" or "p" value of the short layout, its directive flags
+// already set, and whether a signed one is negative. Inlined in both builds: out of line its
+// call costs the image more than its two copies.
+__attribute__((always_inline)) UINT64 ShortNumberMagnitude(UINTN Flags, UINT64 Slot,
+                                                           BOOLEAN &Negative) {
+  UINT64 Value = (Flags & PRINT_64BIT) ? Slot : (UINT64)(UINT32)Slot;
+  Negative = FALSE;
+  if (!(Flags & (PRINT_HEX | PRINT_UNSIGNED))) {
+    const INT64 Signed = (Flags & PRINT_64BIT) ? (INT64)Slot : (INT64)(INT32)(UINT32)Slot;
+    Negative = Signed < 0;
+    Value = Negative ? 0 - (UINT64)Signed : (UINT64)Signed;
+  }
+  return Value;
+}
+
 // The characters of a "d", "u", "x", "X" or "p" value without precision, sign or grouping,
 // its directive flags already set: its digits and a minus sign. No digit is made.
 UINTN ShortNumberCount(UINTN Flags, UINT64 Slot) {
-  UINT64 Value = (Flags & PRINT_64BIT) ? Slot : (UINT64)(UINT32)Slot;
-  UINTN Count = 0;
-  if (!(Flags & (PRINT_HEX | PRINT_UNSIGNED))) {
-    const INT64 Signed = (Flags & PRINT_64BIT) ? (INT64)Slot : (INT64)(INT32)(UINT32)Slot;
-    if (Signed < 0) {
-      Count = 1;
-      Value = 0 - (UINT64)Signed;
-    }
-  }
+  BOOLEAN Negative;
+  UINT64 Value = ShortNumberMagnitude(Flags, Slot, Negative);
+  UINTN Count = Negative ? 1 : 0;
   if (Flags & PRINT_HEX) return Count + HexCount(Value);
   SHORT_LOOP
   do {
@@ -315,13 +324,8 @@ VOID EmitNumber(PRINT_SINK &Sink, UINTN Flags, UINTN Width, UINTN Precision, UIN
   if ((Flags & LAYOUT_FLAGS) == 0) {
     // No precision, sign or grouping: the digits and a minus sign before them, filled to the
     // width with blanks on either side, or with zeros after the sign.
-    UINT64 Value = (Flags & PRINT_64BIT) ? Slot : (UINT64)(UINT32)Slot;
-    BOOLEAN Negative = FALSE;
-    if (!(Flags & (PRINT_HEX | PRINT_UNSIGNED))) {
-      const INT64 Signed = (Flags & PRINT_64BIT) ? (INT64)Slot : (INT64)(INT32)(UINT32)Slot;
-      Negative = Signed < 0;
-      Value = Negative ? 0 - (UINT64)Signed : (UINT64)Signed;
-    }
+    BOOLEAN Negative;
+    const UINT64 Value = ShortNumberMagnitude(Flags, Slot, Negative);
     if (Flags & PRINT_HEX) {
       First = HexDigits(End, Value);
     } else {
