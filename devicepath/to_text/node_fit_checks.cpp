@@ -487,15 +487,6 @@ BOOLEAN MessagingNodeFitsRenderer(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Le
   return NodeFitsRenderer(Node, Length, FALSE);
 }
 
-BOOLEAN NodeTextHoldsEveryByte(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
-                               BOOLEAN AllowShortcuts) {
-  const NODE_RENDERING_ENTRY *Entry = FindNodeRenderingEntry(Node->Type, Node->SubType);
-  return Entry != nullptr &&
-                 CheckNodeAgainstRow(Entry, Node, Length, AllowShortcuts) == ROW_TEXT_HOLDS_NODE
-             ? TRUE
-             : FALSE;
-}
-
 ROW_CHECK_RESULT CheckNodeAgainstRow(const NODE_RENDERING_ENTRY *Entry,
                                      const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
                                      BOOLEAN AllowShortcuts) {

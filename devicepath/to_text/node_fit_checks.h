@@ -11,12 +11,6 @@
 BOOLEAN NodeFitsRenderer(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
                          BOOLEAN AllowShortcuts);
 
-// Whether the text of the node's row (its full form, with AllowShortcuts as given) carries
-// every byte of it, so that the text parses back to the same node. For a node that fits its
-// renderer; FALSE means the node is to be shown in the generic form instead.
-BOOLEAN NodeTextHoldsEveryByte(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Length,
-                               BOOLEAN AllowShortcuts);
-
 // Both checks in one: whether the node fits its row's renderer and whether that text holds it.
 // A hold check's BOOLEAN is the result for a node that fits.
 enum ROW_CHECK_RESULT : UINT8 {
