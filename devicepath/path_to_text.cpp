@@ -78,11 +78,13 @@ VOID AppendNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Ava
   AppendGenericNode(Pool, Node, Size);
 }
 
-// The "/" between two texts of an instance: straight into the pool when it has the room (the
-// zero bytes after the text give the new NUL), otherwise as any appended character.
+// The "/" between two texts of an instance: straight into the pool when it has the room,
+// otherwise as any appended character.
 VOID AppendSeparator(TEXT_POOL *Pool) {
   if (Pool->Text != nullptr && (Pool->Count + 2) * sizeof(CHAR16) <= Pool->Capacity) {
-    Pool->Text[Pool->Count++] = u'/';
+    CHAR16 *End = Pool->Text + Pool->Count++;
+    End[0] = u'/';
+    End[1] = 0;
     return;
   }
   TextPoolAppendCharacter(Pool, u'/');

@@ -28,7 +28,7 @@ VOID *AllocateBootPoolCopy(UINTN Size, const VOID *Source) {
   return Copy;
 }
 
-VOID *ReallocateBootPool(UINTN OldSize, UINTN NewSize, VOID *OldBuffer) {
+VOID *ReallocateBootPool(UINTN OldSize, UINTN NewSize, VOID *OldBuffer, BOOLEAN Clear) {
   VOID *New = AllocateBootPool(NewSize);
   if (New == nullptr) return nullptr;
   // The kept bytes are copied and only the bytes past them zeroed, once the old buffer is
@@ -41,7 +41,7 @@ VOID *ReallocateBootPool(UINTN OldSize, UINTN NewSize, VOID *OldBuffer) {
   }
   // A page at a time from the end down, so the first bytes an append writes next are the
   // ones touched last.
-  for (UINTN End = NewSize; End > Count;) {
+  for (UINTN End = Clear ? NewSize : 0; End > Count;) {
     const UINTN Start = End - Count > 4096 ? End - 4096 : Count;
     ZeroBytes((UINT8 *)New + Start, End - Start);
     End = Start;

@@ -31,7 +31,10 @@ EFI_PHYSICAL_ADDRESS AllocateBootPages();
 EFI_PHYSICAL_ADDRESS AllocateBootPagesBelow(EFI_PHYSICAL_ADDRESS MaxAddress);
 VOID *AllocateBootPool(UINTN Size);
 VOID *AllocateBootPoolCopy(UINTN Size, const VOID *Source);
-VOID *ReallocateBootPool(UINTN OldSize, UINTN NewSize, VOID *OldBuffer);
+// A buffer of NewSize bytes that starts with the first OldSize bytes of OldBuffer (none when it
+// is null), which is released, the rest zeroed (or, without Clear, as the pool gives it). Null
+// when there is none, and OldBuffer is then kept.
+VOID *ReallocateBootPool(UINTN OldSize, UINTN NewSize, VOID *OldBuffer, BOOLEAN Clear = TRUE);
 // Releases pool memory through the boot services; the status is ignored.
 VOID FreeBootPool(VOID *Buffer);
 

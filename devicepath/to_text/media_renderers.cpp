@@ -88,7 +88,7 @@ VOID EFIAPI RenderFilePathNode(TEXT_POOL *Pool, const EFI_DEVICE_PATH_PROTOCOL *
     if (Text != nullptr) Text[Count] = Character;
   }
   if (Text != nullptr) {
-    // The pool's bytes after its text are zero, so the NUL is in place already.
+    Text[Count] = 0;
     Pool->Count += Count;
     return;
   }

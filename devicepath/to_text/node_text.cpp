@@ -20,13 +20,14 @@ NODE_TEXT::NODE_TEXT(TEXT_POOL *Pool, const CHAR16 *Keyword) : Pool(Pool) {
 }
 
 VOID NODE_TEXT::Close() {
-  *Position++ = u')';
-  const UINTN Count = (UINTN)(Position - Start);
+  // The NUL too, within the NODE_TEXT_CHARACTERS + 1 either text has.
+  Position[0] = u')';
+  Position[1] = 0;
+  const UINTN Count = (UINTN)(++Position - Start);
   if (Start == Local) {
     TextPoolAppendText(Pool, Local, Count);
     return;
   }
-  // The bytes after the old text were zero, so the new NUL is already in place.
   Pool->Count += Count;
 }
 

@@ -23,10 +23,12 @@ UINTN RoomLeft(const TEXT_POOL *Pool) {
 // writes on average.
 constexpr UINTN NODE_TEXT_BYTES_PER_BYTE = 16;
 
-// Moves the text into a zero-filled buffer of NewCapacity bytes; FALSE when there is none, the
-// pool then failed, or with Keep as it was.
+// Moves the text and its NUL into a buffer of NewCapacity bytes; FALSE when there is none, the
+// pool then failed, or with Keep as it was. The bytes past the NUL are left as they come: for a
+// long text, clearing them cost as much memory traffic as writing the text itself.
 BOOLEAN Enlarge(TEXT_POOL *Pool, UINTN NewCapacity, BOOLEAN Keep = FALSE) {
-  CHAR16 *Larger = (CHAR16 *)ReallocateBootPool(Pool->Count * 2, NewCapacity, Pool->Text);
+  CHAR16 *Larger =
+      (CHAR16 *)ReallocateBootPool(Pool->Count * sizeof(CHAR16), NewCapacity, Pool->Text, FALSE);
   if (Larger == nullptr) {
     if (Keep) return FALSE;
     // The old buffer is still ours: release it and leave the pool visibly failed.
@@ -36,6 +38,7 @@ BOOLEAN Enlarge(TEXT_POOL *Pool, UINTN NewCapacity, BOOLEAN Keep = FALSE) {
     Pool->Capacity = TEXT_POOL_FAILED;
     return FALSE;
   }
+  Larger[Pool->Count] = 0;
   Pool->Text = Larger;
   Pool->Capacity = NewCapacity;
   return TRUE;
@@ -84,8 +87,8 @@ CHAR16 *AppendFormatted(TEXT_POOL *Pool, UINTN FormatFlags, const VOID *Format, 
   if (!Whole) {
     PrintCore(Pool->Text + Pool->Count, RoomLeft(Pool), Flags, Format, Arguments);
   } else {
-    // The NUL after it is one of the zero bytes past the text.
-    CopyBytes(Pool->Text + Pool->Count, Local, Needed * sizeof(CHAR16));
+    // Its NUL too.
+    CopyBytes(Pool->Text + Pool->Count, Local, (Needed + 1) * sizeof(CHAR16));
   }
   Pool->Count += Needed;
   return Pool->Text;
@@ -115,8 +118,8 @@ CHAR16 *TextPoolAppendCharacter(TEXT_POOL *Pool, CHAR16 Character) {
 
 CHAR16 *TextPoolAppendText(TEXT_POOL *Pool, const VOID *Text, UINTN Count) {
   if (TextPoolFailed(Pool) || !MakeRoom(Pool, Count)) return nullptr;
-  // The NUL after it is one of the zero bytes past the text.
-  CopyBytes(Pool->Text + Pool->Count, Text, Count * sizeof(CHAR16));
+  CHAR16 *End = (CHAR16 *)CopyBytes(Pool->Text + Pool->Count, Text, Count * sizeof(CHAR16));
+  End[Count] = 0;
   Pool->Count += Count;
   return Pool->Text;
 }

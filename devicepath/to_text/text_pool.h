@@ -5,7 +5,7 @@
 #include "include/uefi.h"
 
 struct TEXT_POOL {
-  CHAR16 *Text;    // NUL-terminated after every append; null before the first
+  CHAR16 *Text;    // NUL-terminated after every append, nothing past the NUL; null before the first
   UINTN Count;     // characters, terminator not counted
   UINTN Capacity;  // bytes
 };
@@ -21,7 +21,7 @@ inline BOOLEAN TextPoolFailed(const TEXT_POOL *Pool) {
 // Characters of the pool's text, terminator not counted.
 inline UINTN TextPoolLength(const TEXT_POOL *Pool) { return Pool->Count; }
 
-// Gives a pool that has no text yet a zero-filled buffer for Characters and the NUL, so that
+// Gives a pool that has no text yet a buffer for Characters and the NUL, so that
 // appends up to that length need no enlargement; nothing for a pool that has one or has
 // failed. A failed allocation leaves the pool failed, as a failed append does.
 VOID TextPoolReserve(TEXT_POOL *Pool, UINTN Characters);
@@ -42,7 +42,7 @@ inline VOID TextPoolProjectGrowth(TEXT_POOL *Pool, UINTN Done, UINTN Total, UINT
 }
 
 // Cuts the text back to its first Count characters (nothing when it is no longer), clearing
-// what goes, so every byte after the terminator stays zero.
+// what goes.
 VOID TextPoolShorten(TEXT_POOL *Pool, UINTN Count);
 
 // Format is a UTF-16 format of the print engine; the arguments follow, one per directive.

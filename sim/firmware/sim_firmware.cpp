@@ -206,7 +206,7 @@ EFI_STATUS SimFirmware::AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Bu
   void *Block = std::malloc(Size ? Size : 1);
   if (Block == nullptr) return EFI_OUT_OF_RESOURCES;
   // Fresh pool memory is not cleared: give it a recognisable pattern instead of zeros.
-  std::memset(Block, 0xAF, Size);
+  std::memset(Block, FRESH_POOL_BYTE, Size);
   LiveBlocks[Block] = POOL_BLOCK{Block, Size, Type, Allocations};
   LiveBytes += Size;
   if (LiveBytes > PeakBytes) PeakBytes = LiveBytes;

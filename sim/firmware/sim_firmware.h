@@ -51,6 +51,8 @@ class SimFirmware {
   // Live blocks whose allocation number is above Serial (see AllocationCount()).
   std::vector<POOL_BLOCK> LivePoolBlocksSince(uint64_t Serial) const;
   bool IsLivePoolBlock(const void *Address) const;
+  // Every byte of a block AllocatePool returns, as firmware pool memory is not cleared.
+  static constexpr uint8_t FRESH_POOL_BYTE = 0xAF;
   // What FreePool does with a block. Kept (the default, for tests): the block stays allocated,
   // filled and poisoned until the firmware is destroyed, so a second free or a use after free
   // shows. Released: it goes back to the host at once, so memory follows what is live; for the

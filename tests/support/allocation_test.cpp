@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "support/support.h"
 #include "tests/common/driver_environment.h"
@@ -49,19 +50,27 @@ struct REALLOCATE_CASE {
   size_t OldSize, NewSize;
 };
 
+// Without Clear the rest is as the pool gave it.
 TEST_F(AllocationTest, ReallocateCopiesTheShorterLengthZeroFillsTheRestAndFreesTheOld) {
-  const REALLOCATE_CASE Cases[] = {
-      {"Shrink10To4", 10, 4}, {"Grow4To10", 4, 10}, {"Same6", 6, 6}, {"ToZero", 5, 0}};
-  for (const REALLOCATE_CASE &Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    uint8_t *Old = Filled(Case.OldSize);
-    auto *New = static_cast<uint8_t *>(ReallocateBootPool(Case.OldSize, Case.NewSize, Old));
-    ASSERT_NE(New, nullptr);
-    for (size_t I = 0; I < Case.NewSize; I++) {
-      EXPECT_EQ(New[I], I < Case.OldSize ? uint8_t(0x10 + I) : 0) << "byte " << I;
+  const REALLOCATE_CASE Cases[] = {{"Shrink10To4", 10, 4},
+                                   {"Grow4To10", 4, 10},
+                                   {"Same6", 6, 6},
+                                   {"ToZero", 5, 0},
+                                   {"Grow4To5000", 4, 5000}};
+  for (const BOOLEAN Clear : {TRUE, FALSE}) {
+    for (const REALLOCATE_CASE &Case : Cases) {
+      SCOPED_TRACE(std::string(Case.Name) + (Clear ? "" : ", not cleared"));
+      uint8_t *Old = Filled(Case.OldSize);
+      auto *New =
+          static_cast<uint8_t *>(ReallocateBootPool(Case.OldSize, Case.NewSize, Old, Clear));
+      ASSERT_NE(New, nullptr);
+      const uint8_t Rest = Clear ? 0 : SimFirmware::FRESH_POOL_BYTE;
+      for (size_t I = 0; I < Case.NewSize; I++) {
+        ASSERT_EQ(New[I], I < Case.OldSize ? uint8_t(0x10 + I) : Rest) << "byte " << I;
+      }
+      EXPECT_FALSE(Firmware.IsLivePoolBlock(Old));
+      FreeBootPool(New);
     }
-    EXPECT_FALSE(Firmware.IsLivePoolBlock(Old));
-    FreeBootPool(New);
   }
   EXPECT_TRUE(PoolClean(Firmware));
 }
@@ -76,7 +85,7 @@ TEST_F(AllocationTest, ReallocateFromNullGivesAZeroedBufferAndFreesNothing) {
 }
 
 // What the new buffer's bytes past the kept ones held when the old buffer was released: the
-// firmware model fills fresh pool memory with 0xAF.
+// firmware model fills fresh pool memory with FRESH_POOL_BYTE.
 SimFirmware *Releasing = nullptr;
 EFI_FREE_POOL ReleasingFreePool = nullptr;
 bool TailUntouchedAtRelease = false;
@@ -86,7 +95,8 @@ EFI_STATUS EFIAPI FreePoolLookingAtTheNewestBlock(VOID *Buffer) {
   const auto &Newest = Blocks.back();
   const auto *Bytes = static_cast<const uint8_t *>(Newest.Address);
   TailUntouchedAtRelease = Newest.Address != Buffer;
-  for (size_t I = 4; I < Newest.Size; I++) TailUntouchedAtRelease &= Bytes[I] == 0xAF;
+  for (size_t I = 4; I < Newest.Size; I++)
+    TailUntouchedAtRelease &= Bytes[I] == SimFirmware::FRESH_POOL_BYTE;
   return ReleasingFreePool(Buffer);
 }
 

@@ -16,6 +16,15 @@ class TextPoolTest : public SimFirmwareTest {
     SimFirmwareTest::TearDown();
   }
   std::string Text() const { return NarrowText(Pool.Text, Pool.Count); }
+  // Whether the pool's characters from From to the end of its buffer are as the firmware gave
+  // them: nothing is written past a text's NUL.
+  bool UntouchedFrom(const TEXT_POOL &Of, UINTN From) const {
+    constexpr CHAR16 Fresh = CHAR16(SimFirmware::FRESH_POOL_BYTE * 0x101);
+    for (UINTN Index = From; Index < Of.Capacity / 2; Index++) {
+      if (Of.Text[Index] != Fresh) return false;
+    }
+    return true;
+  }
   TEXT_POOL Pool = {};
 };
 
@@ -48,7 +57,8 @@ TEST_F(TextPoolTest, ShortenClearsTheCutCharacters) {
   EXPECT_EQ(TextPoolLength(&Pool), 2u);
   EXPECT_EQ(Pool.Text, Buffer);
   EXPECT_EQ(Text(), "ab");
-  for (UINTN Index = 2; Index < Pool.Capacity / 2; Index++) EXPECT_EQ(Pool.Text[Index], 0) << Index;
+  for (UINTN Index = 2; Index <= 4; Index++) EXPECT_EQ(Pool.Text[Index], 0) << Index;
+  EXPECT_TRUE(UntouchedFrom(Pool, 5));
   TextPoolAppend(&Pool, u"z");
   EXPECT_EQ(Text(), "abz");
 }
@@ -86,7 +96,7 @@ TEST_F(TextPoolTest, ManySmallAppendsReallocateLogarithmicallyOften) {
   EXPECT_EQ(Text(), std::string(Appends, 'x'));
   EXPECT_EQ(Pool.Text[Pool.Count], 0);
   EXPECT_LE(2 * Pool.Count + 2, Pool.Capacity);
-  for (UINTN I = Pool.Count; I < Pool.Capacity / 2; I++) ASSERT_EQ(Pool.Text[I], 0) << I;
+  EXPECT_TRUE(UntouchedFrom(Pool, Pool.Count + 1));
   EXPECT_EQ(Firmware.LivePoolBlocks().size(), 1u);
 }
 
@@ -246,15 +256,16 @@ TEST_F(TextPoolTest, AsciiFormatMatchesTheUtf16Format) {
   EXPECT_EQ(Pool.Text, nullptr);
 }
 
-// A reserved pool has its whole zero-filled buffer at once, and appends that fit it allocate
-// nothing more; a pool with a text, or a failed one, is left as it is.
+// A reserved pool has its whole buffer at once, an empty text, and appends that fit it
+// allocate nothing more; a pool with a text, or a failed one, is left as it is.
 TEST_F(TextPoolTest, ReserveAllocatesOnceForAnEmptyPoolOnly) {
   TextPoolReserve(&Pool, 10);
   ASSERT_NE(Pool.Text, nullptr);
   EXPECT_EQ(Pool.Count, 0u);
   EXPECT_EQ(Pool.Capacity, 22u);
   ASSERT_EQ(Firmware.LivePoolBlocks().size(), 1u);
-  for (UINTN Index = 0; Index < 11; Index++) EXPECT_EQ(Pool.Text[Index], 0) << Index;
+  EXPECT_EQ(Pool.Text[0], 0);
+  EXPECT_TRUE(UntouchedFrom(Pool, 1));
   const uint64_t Allocations = Firmware.AllocationCount();
   CHAR16 *Buffer = Pool.Text;
   TextPoolAppend(&Pool, u"abc%s", u"defghij");
@@ -303,8 +314,8 @@ TEST_F(TextPoolTest, ProjectedGrowthTakesTheTextPerInputByteTimesTheInput) {
     TextPoolAppendText(&Projected, Text.data(), Text.size());
     TextPoolProjectGrowth(&Projected, Case.Done, Case.Total, Case.Next);
     EXPECT_EQ(Projected.Capacity, Case.Capacity);
-    EXPECT_EQ(std::u16string(Projected.Text, Projected.Capacity / 2),
-              Text + std::u16string(Projected.Capacity / 2 - Text.size(), 0));
+    EXPECT_EQ(std::u16string(Projected.Text, Text.size() + 1), Text + u'\0');
+    EXPECT_TRUE(UntouchedFrom(Projected, Text.size() + 1));
     FreeBootPool(Projected.Text);
   }
 }
