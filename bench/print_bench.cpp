@@ -243,6 +243,18 @@ bool SameTexts(benchmark::State &State, const unsigned *Rows, unsigned Count, WR
   return true;
 }
 
+// Whether Count gives the engine's count of a UTF-16 format's text on every one of the six rows.
+template <typename COUNTER>
+bool SameCounts(benchmark::State &State, COUNTER Count) {
+  for (unsigned Row = 0; Row < ROWS; Row++) {
+    if (UINTN(Count(Row)) != EngineCount(Row)) {
+      State.SkipWithError(("counts differ in row " + std::to_string(Row)).c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 constexpr unsigned AllRows[ROWS] = {0, 1, 2, 3, 4, 5};
 
 void BM_PrintCore(benchmark::State &State) {
@@ -302,24 +314,14 @@ void BM_PrintCoreCount(benchmark::State &State) {
 }
 
 void BM_PrintCoreCountAscii(benchmark::State &State) {
-  for (unsigned Row = 0; Row < ROWS; Row++) {
-    if (EngineCountAscii(Row) != EngineCount(Row)) {
-      State.SkipWithError(("counts differ in row " + std::to_string(Row)).c_str());
-      return;
-    }
-  }
+  if (!SameCounts(State, EngineCountAscii)) return;
   for (auto _ : State) {
     for (unsigned Row = 0; Row < ROWS; Row++) benchmark::DoNotOptimize(EngineCountAscii(Row));
   }
 }
 
 void BM_SnprintfCount(benchmark::State &State) {
-  for (unsigned Row = 0; Row < ROWS; Row++) {
-    if (UINTN(Libc(nullptr, 0, Row)) != EngineCount(Row)) {
-      State.SkipWithError(("counts differ in row " + std::to_string(Row)).c_str());
-      return;
-    }
-  }
+  if (!SameCounts(State, [](unsigned Row) { return Libc(nullptr, 0, Row); })) return;
   for (auto _ : State) {
     for (unsigned Row = 0; Row < ROWS; Row++) benchmark::DoNotOptimize(Libc(nullptr, 0, Row));
   }
@@ -342,12 +344,7 @@ void BM_FmtRuntime(benchmark::State &State) {
 }
 
 void BM_FmtFormattedSize(benchmark::State &State) {
-  for (unsigned Row = 0; Row < ROWS; Row++) {
-    if (FmtSize(Row) != EngineCount(Row)) {
-      State.SkipWithError(("counts differ in row " + std::to_string(Row)).c_str());
-      return;
-    }
-  }
+  if (!SameCounts(State, FmtSize)) return;
   for (auto _ : State) {
     for (unsigned Row = 0; Row < ROWS; Row++) benchmark::DoNotOptimize(FmtSize(Row));
   }
